@@ -1,0 +1,35 @@
+#include "app.hpp"
+
+#include <cstdlib>
+
+#include "classes.hpp"
+#include "shell/scenes.hpp"
+
+#ifndef PLAYROOM_PACK_DIR
+#define PLAYROOM_PACK_DIR "pack"
+#endif
+
+namespace pr {
+
+namespace {
+scene::Registry make_registry() {
+    scene::Registry r;
+    register_classes(r);
+    return r;
+}
+}  // namespace
+
+App::App(std::filesystem::path asset_root)
+    : registry_(make_registry()), loader_(std::move(asset_root), shell::scene_files(), registry_) {}
+
+std::filesystem::path default_asset_root(const char* argv0) {
+    if (const char* env = std::getenv("PLAYROOM_ASSETS"); env != nullptr && *env != '\0') {
+        return env;
+    }
+    std::error_code ec;
+    std::filesystem::path beside = std::filesystem::path(argv0).parent_path() / "pack";
+    if (std::filesystem::is_directory(beside / "scenes", ec)) return beside;
+    return PLAYROOM_PACK_DIR;
+}
+
+}  // namespace pr

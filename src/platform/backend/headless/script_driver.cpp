@@ -1,0 +1,273 @@
+#include "platform/backend/headless/script_driver.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/ui/button.hpp"
+#include "platform/ui/text.hpp"
+
+namespace pr {
+
+namespace {
+
+std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool parse_long(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    std::size_t used = 0;
+    try {
+        out = std::stoll(s, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == s.size();
+}
+
+bool parse_double(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    std::size_t used = 0;
+    try {
+        out = std::stod(s, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == s.size() && std::isfinite(out);
+}
+
+std::string format_float(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+constexpr long long kMaxFrames = 100'000'000;
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(Engine& engine, HeadlessHost& host, std::ostream& out, int width,
+                           int height, double frame_time)
+    : engine_(engine),
+      host_(host),
+      out_(out),
+      width_(width),
+      height_(height),
+      frame_time_(frame_time) {}
+
+void ScriptDriver::error(const std::string& text) {
+    ++errors_;
+    out_ << "error: " << text << '\n';
+    out_.flush();
+}
+
+void ScriptDriver::run_frames(long long n) {
+    for (long long i = 0; i < n && !engine_.quit_requested(); ++i) {
+        FrameInput in;
+        if (!pending_.empty()) {
+            in = pending_.front();
+            pending_.pop_front();
+        }
+        if (in.pointer_pressed || in.pointer_released) pointer_ = in.pointer;
+        in.pointer = pointer_;
+        in.width = width_;
+        in.height = height_;
+        in.dt = frame_time_;
+        bool forced = engine_.gui().press_pending();
+        engine_.step(in);
+        if (forced) {
+            if (auto missed = engine_.gui().take_missed_press()) {
+                error("gui: no button \"" + *missed + "\" in the GUI pass");
+            }
+        }
+    }
+}
+
+FrameInput& ScriptDriver::pending_at(std::size_t i) {
+    while (pending_.size() <= i) pending_.emplace_back();
+    return pending_[i];
+}
+
+void ScriptDriver::queue_tap(Vec2 at) {
+    std::size_t i = 0;
+    while (i < pending_.size() &&
+           (pending_[i].pointer_pressed || pending_[i].pointer_released ||
+            (i + 1 < pending_.size() &&
+             (pending_[i + 1].pointer_pressed || pending_[i + 1].pointer_released)))) {
+        ++i;
+    }
+    FrameInput& press = pending_at(i);
+    press.pointer_pressed = true;
+    press.pointer = at;
+    FrameInput& release = pending_at(i + 1);
+    release.pointer_released = true;
+    release.pointer = at;
+}
+
+bool ScriptDriver::screen_point_of(const std::string& path, Vec2& out) {
+    GameObject* o = engine_.find(path);
+    if (o == nullptr) {
+        error("no object at path '" + path + "'");
+        return false;
+    }
+    out = engine_.main_camera().world_to_screen(o->world_position());
+    return true;
+}
+
+bool ScriptDriver::run_line(const std::string& raw) {
+    std::string line = raw;
+    // '#' starts a comment, except inside a path segment such as board/#3.
+    for (std::size_t hash = line.find('#'); hash != std::string::npos;
+         hash = line.find('#', hash + 1)) {
+        if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') {
+            line = line.substr(0, hash);
+            break;
+        }
+    }
+    line = trim(line);
+    if (line.empty()) return !engine_.quit_requested();
+    std::istringstream words(line);
+    std::string cmd;
+    words >> cmd;
+    std::string rest = trim(line.substr(cmd.size()));
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+
+    if (cmd == "frames") {
+        long long n = 0;
+        if (args.size() != 1 || !parse_long(args[0], n) || n < 0 || n > kMaxFrames) {
+            error("frames: expected a frame count, got '" + rest + "'");
+        } else {
+            run_frames(n);
+        }
+    } else if (cmd == "wait") {
+        double s = 0;
+        if (args.size() != 1 || !parse_double(args[0], s) || s < 0 ||
+            s / frame_time_ > static_cast<double>(kMaxFrames)) {
+            error("wait: expected seconds, got '" + rest + "'");
+        } else {
+            run_frames(static_cast<long long>(std::ceil(s / frame_time_ - 1e-9)));
+        }
+    } else if (cmd == "tap") {
+        double x = 0;
+        double y = 0;
+        if (args.size() != 2 || !parse_double(args[0], x) || !parse_double(args[1], y)) {
+            error("tap: expected X Y, got '" + rest + "'");
+        } else {
+            queue_tap({static_cast<float>(x), static_cast<float>(y)});
+        }
+    } else if (cmd == "tap-object") {
+        Vec2 at;
+        if (rest.empty()) {
+            error("tap-object: expected a path");
+        } else if (screen_point_of(rest, at)) {
+            queue_tap(at);
+        }
+    } else if (cmd == "click") {
+        if (rest.empty()) {
+            error("click: expected CLASS.ACTION or a path");
+            return true;
+        }
+        ui::Button* found = nullptr;
+        GameObject* owner = nullptr;
+        bool by_path = rest.find('/') != std::string::npos || rest.find('.') == std::string::npos;
+        if (!by_path) {
+            engine_.for_each_object([&](GameObject& o) {
+                if (found == nullptr && o.find_button() != nullptr && o.find_button()->bound_to(rest)) {
+                    found = o.find_button();
+                    owner = &o;
+                }
+            });
+        }
+        if (found == nullptr) {
+            owner = engine_.find(rest);
+            found = owner != nullptr ? owner->find_button() : nullptr;
+        }
+        if (found == nullptr) {
+            error("click: no button bound to or at '" + rest + "'");
+        } else if (!owner->active_in_hierarchy()) {
+            error("click: the button '" + owner->path() + "' is hidden");
+        } else if (!found->interactable()) {
+            error("click: the button '" + owner->path() + "' is not interactable");
+        } else {
+            engine_.queue_click(*found);
+        }
+    } else if (cmd == "gui") {
+        if (rest.empty()) {
+            error("gui: expected a button caption");
+        } else {
+            engine_.gui().press_next(rest);
+        }
+    } else if (cmd == "key") {
+        if (args.size() == 1 && (args[0] == "escape" || args[0] == "back")) {
+            std::size_t i = 0;
+            while (i < pending_.size() && pending_[i].escape) ++i;
+            pending_at(i).escape = true;
+        } else {
+            error("key: expected escape or back, got '" + rest + "'");
+        }
+    } else if (cmd == "focus") {
+        if (args.size() == 1 && (args[0] == "lost" || args[0] == "gained")) {
+            std::size_t i = 0;
+            while (i < pending_.size() && pending_[i].focus != 0) ++i;
+            pending_at(i).focus = args[0] == "lost" ? -1 : 1;
+        } else {
+            error("focus: expected lost or gained, got '" + rest + "'");
+        }
+    } else if (cmd == "scene") {
+        out_ << "scene: " << engine_.current_scene() << '\n';
+    } else if (cmd == "query") {
+        GameObject* o = rest.empty() ? nullptr : engine_.find(rest);
+        if (o == nullptr) {
+            error("query: no object at path '" + rest + "'");
+        } else {
+            std::string sprite;
+            if (auto* s = o->find_sprite_renderer()) sprite = s->sprite.name();
+            std::string collider = "none";
+            if (auto* c = o->find_collider()) collider = c->enabled ? "on" : "off";
+            std::string text;
+            if (auto* t = o->find_text_in_children()) text = t->text();
+            out_ << "object: " << rest << " active=" << (o->active_self() ? 1 : 0)
+                 << " sprite=" << sprite << " collider=" << collider << " text=\"" << text
+                 << "\"\n";
+        }
+    } else if (cmd == "windows") {
+        for (const auto& w : engine_.gui().last_windows()) {
+            out_ << "window: id=" << w.id << " title=\"" << w.title
+                 << "\" rect=" << format_float(w.rect.x) << "," << format_float(w.rect.y) << ","
+                 << format_float(w.rect.width) << "," << format_float(w.rect.height) << '\n';
+        }
+        const auto& skin = engine_.gui().skin();
+        out_ << "skin: window=" << format_float(skin.window.font_size)
+             << " label=" << format_float(skin.label.font_size)
+             << " button=" << format_float(skin.button.font_size) << '\n';
+    } else if (cmd == "screenshot") {
+        if (rest.empty()) {
+            error("screenshot: expected a file name");
+        } else if (!screenshot) {
+            error("screenshot: not available in this build");
+        } else {
+            DrawList list;
+            engine_.draw(list);
+            std::string why;
+            if (!screenshot(list, rest, why)) error("screenshot: " + why);
+        }
+    } else {
+        error("unknown command '" + cmd + "'");
+    }
+    out_.flush();
+    return !engine_.quit_requested();
+}
+
+int ScriptDriver::run(std::istream& in) {
+    for (std::string line; std::getline(in, line);) {
+        if (!run_line(line)) break;
+    }
+    return errors() > 0 ? 1 : 0;
+}
+
+}  // namespace pr

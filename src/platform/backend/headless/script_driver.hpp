@@ -1,0 +1,51 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "platform/backend/headless/headless_host.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
+
+namespace pr {
+
+// Runs the app from a script, one command a line (see README):
+// frames, wait, tap, tap-object, click, gui, key, focus, scene, query,
+// windows, screenshot.
+class ScriptDriver {
+public:
+    ScriptDriver(Engine& engine, HeadlessHost& host, std::ostream& out, int width, int height,
+                 double frame_time = 1.0 / 60.0);
+
+    // Runs one command line; false once the app has quit.
+    bool run_line(const std::string& line);
+    // Runs every line; the exit code is non-zero if any error was printed.
+    int run(std::istream& in);
+
+    void run_frames(long long n);
+    int errors() const { return host_.errors() + errors_; }
+
+    // Writes a PNG of the frame; returns false with a message on failure.
+    std::function<bool(const DrawList&, const std::string& file, std::string& error)> screenshot;
+
+private:
+    void error(const std::string& text);
+    void queue_tap(Vec2 at);
+    FrameInput& pending_at(std::size_t i);
+    bool screen_point_of(const std::string& path, Vec2& out);
+
+    Engine& engine_;
+    HeadlessHost& host_;
+    std::ostream& out_;
+    int width_;
+    int height_;
+    double frame_time_;
+    Vec2 pointer_;
+    std::deque<FrameInput> pending_;
+    int errors_ = 0;
+};
+
+}  // namespace pr

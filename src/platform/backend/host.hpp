@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/types.hpp"
+
+namespace pr {
+
+enum class RuntimePlatform {
+    windows_player,
+    windows_editor,
+    android,
+    iphone_player,
+    linux_player,
+    osx_player,
+};
+
+const char* platform_name(RuntimePlatform p);
+bool parse_platform(std::string_view name, RuntimePlatform& out);
+
+// What one frame brings from the backend.
+struct FrameInput {
+    int width = 1080;
+    int height = 1920;
+    double dt = 1.0 / 60.0;
+    bool pointer_pressed = false;   // primary pointer went down this frame
+    bool pointer_released = false;  // and up this frame
+    Vec2 pointer;                   // position in screen pixels, origin top left
+    bool escape = false;            // Escape or the platform's back key went down
+    int focus = 0;                  // -1 focus lost, +1 focus gained
+};
+
+// The services below the engine: where its outward actions go.
+class Host {
+public:
+    virtual ~Host() = default;
+    // Everything observable, one line each. kind is one of log, screen, ads,
+    // rating, notify, url, quit, sound, error.
+    virtual void emit(std::string_view kind, std::string_view text) = 0;
+    virtual void open_url(const std::string& url) = 0;
+    virtual void play_sound(const std::string& clip) = 0;
+    virtual void quit() = 0;
+    virtual void set_sleep_never() {}
+    virtual void show_notification(const std::string& title, const std::string& text) = 0;
+    virtual RuntimePlatform platform() const = 0;
+};
+
+// Only http and https addresses may leave the app.
+bool is_web_address(std::string_view url);
+
+}  // namespace pr

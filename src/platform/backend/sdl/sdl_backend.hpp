@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/draw_list.hpp"
+
+namespace pr {
+
+class App;
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    std::uint64_t seed = 0;
+    bool debug_overlay = false;
+};
+
+// Plays the app in a desktop window until it quits; returns the exit code.
+int run_window(App& app, const WindowOptions& options);
+
+// Draws a frame with SDL's software renderer into a PNG file, with no
+// display needed.
+bool write_screenshot(const DrawList& frame, const std::filesystem::path& asset_root,
+                      const std::string& file, std::string& error);
+
+}  // namespace pr

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/sprite.hpp"
+#include "platform/types.hpp"
+#include "platform/ui/text.hpp"
+
+namespace pr {
+
+// One frame as the backends draw it, in screen pixels, back to front.
+struct DrawCommand {
+    enum class Kind {
+        sprite,  // image (or one grid cell of it) stretched over rect
+        box,     // filled rounded box
+        frame,   // outline of a rounded box, `thickness` wide
+        text,    // text in rect, one line, vertically centred
+    };
+    Kind kind = Kind::box;
+    Rect rect;
+    Sprite sprite;
+    Color color{255, 255, 255, 255};
+    float radius = 0;
+    float thickness = 0;
+    std::string text;
+    float font_size = 0;
+    bool bold = false;
+    ui::Align align = ui::Align::center;
+};
+
+struct DrawList {
+    int width = 0;
+    int height = 0;
+    Color clear{255, 255, 255, 255};
+    std::vector<DrawCommand> commands;
+
+    void sprite(const Rect& r, const Sprite& s, Color tint = {255, 255, 255, 255}) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::sprite;
+        c.rect = r;
+        c.sprite = s;
+        c.color = tint;
+        commands.push_back(std::move(c));
+    }
+    void box(const Rect& r, Color color, float radius = 0) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::box;
+        c.rect = r;
+        c.color = color;
+        c.radius = radius;
+        commands.push_back(std::move(c));
+    }
+    void frame(const Rect& r, Color color, float thickness, float radius = 0) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::frame;
+        c.rect = r;
+        c.color = color;
+        c.thickness = thickness;
+        c.radius = radius;
+        commands.push_back(std::move(c));
+    }
+    void text(const Rect& r, std::string s, float size, Color color,
+              ui::Align align = ui::Align::center, bool bold = true) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::text;
+        c.rect = r;
+        c.text = std::move(s);
+        c.font_size = size;
+        c.color = color;
+        c.align = align;
+        c.bold = bold;
+        commands.push_back(std::move(c));
+    }
+};
+
+}  // namespace pr

@@ -1,0 +1,415 @@
+#include "platform/engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/packages/house_ads.hpp"
+#include "platform/packages/local_notifications.hpp"
+#include "platform/packages/rating_popup.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/text.hpp"
+
+namespace pr {
+
+// --- Camera ---
+
+void Camera::fit(const SceneInfo& info, int screen_w, int screen_h) {
+    float sx = static_cast<float>(screen_w) / info.world_width;
+    float sy = static_cast<float>(screen_h) / info.world_height;
+    scale_ = std::max(0.0001f, std::min(sx, sy));
+    offset_x_ = (static_cast<float>(screen_w) - info.world_width * scale_) / 2;
+    offset_y_ = (static_cast<float>(screen_h) - info.world_height * scale_) / 2;
+}
+
+Vec3 Camera::screen_to_world(Vec3 s) const {
+    return {(s.x - offset_x_) / scale_, (s.y - offset_y_) / scale_, 0};
+}
+
+Vec2 Camera::world_to_screen(Vec2 w) const {
+    return {w.x * scale_ + offset_x_, w.y * scale_ + offset_y_};
+}
+
+Rect Camera::world_rect_to_screen(const Rect& r) const {
+    Vec2 p = world_to_screen(Vec2{r.x, r.y});
+    return {p.x, p.y, r.width * scale_, r.height * scale_};
+}
+
+// --- Engine ---
+
+Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed)
+    : host_(host), loader_(loader), random_(seed) {
+    ads_ = std::make_unique<HouseAds>(*this);
+    rating_ = std::make_unique<RatingPopup>(*this);
+    notifications_ = std::make_unique<LocalNotifications>(*this);
+    pending_scene_ = 0;
+}
+
+Engine::~Engine() {
+    routines_.clear();
+    roots_.clear();
+}
+
+void Engine::set_packages(std::unique_ptr<Advertising> ads, std::unique_ptr<RatingPrompt> rating,
+                          std::unique_ptr<Notifications> notifications) {
+    if (ads) ads_ = std::move(ads);
+    if (rating) rating_ = std::move(rating);
+    if (notifications) notifications_ = std::move(notifications);
+}
+
+void Engine::step(const FrameInput& in) {
+    ++frames_;
+    width_ = std::max(1, in.width);
+    height_ = std::max(1, in.height);
+    dt_ = std::max(0.0, in.dt);
+    time_ += dt_;
+    camera_.fit(info_, width_, height_);
+
+    handle_pointer(in);
+    if (in.focus != 0) {
+        for (Controller* c : active_controllers()) {
+            guard(c->class_name(), "OnApplicationFocus",
+                  [&] { c->on_application_focus(in.focus > 0); });
+        }
+    }
+
+    if (pending_scene_) apply_scene_load();
+    start_new_controllers();
+    run_clicks();
+    run_updates();
+    run_routines();
+    run_gui();
+    for (Overlay* o : overlays()) o->advance(dt_);
+}
+
+void Engine::handle_pointer(const FrameInput& in) {
+    bool modal = false;
+    for (Overlay* o : overlays()) modal = modal || o->modal();
+    bool scene_pointer = !modal && !pointer_down_on_overlay_;
+    if (in.pointer_pressed) {
+        press_at_ = in.pointer;
+        pointer_down_on_overlay_ = modal;
+        scene_pointer = !modal;
+        pressed_button_ = scene_pointer ? button_at(in.pointer) : nullptr;
+    }
+    input_.set(in.pointer_pressed && scene_pointer, in.pointer, in.escape && !modal);
+
+    released_this_frame_ = false;
+    if (in.pointer_released) {
+        bool used = false;
+        for (Overlay* o : overlays()) {
+            if (!used && o->click(press_at_, in.pointer, width_, height_)) used = true;
+        }
+        if (!used && !pointer_down_on_overlay_ && !modal) {
+            released_this_frame_ = true;
+            release_at_ = in.pointer;
+            if (pressed_button_ != nullptr && button_at(in.pointer) == pressed_button_) {
+                queue_click(*pressed_button_);
+            }
+        }
+        pressed_button_ = nullptr;
+        pointer_down_on_overlay_ = false;
+    }
+}
+
+void Engine::load_scene(int number) { pending_scene_ = number; }
+
+void Engine::end_scene() {
+    std::vector<std::unique_ptr<GameObject>> survivors;
+    for (auto& o : roots_) {
+        if (o->survives_scene_load) survivors.push_back(std::move(o));
+    }
+    roots_.clear();
+    roots_ = std::move(survivors);
+    clicks_.clear();
+    pressed_button_ = nullptr;
+    gui_.take_queue();
+}
+
+void Engine::apply_scene_load() {
+    int number = *pending_scene_;
+    pending_scene_.reset();
+    // Routines of surviving objects live on; the scene's own end with it.
+    std::vector<RunningRoutine> keep;
+    for (auto& r : routines_) {
+        GameObject* root = &r.owner->object();
+        while (root->parent() != nullptr) root = root->parent();
+        if (root->survives_scene_load) keep.push_back(std::move(r));
+    }
+    routines_.clear();
+    end_scene();
+    routines_ = std::move(keep);
+
+    scene_ = number;
+    scene_error_.reset();
+    info_ = SceneInfo{};
+    std::vector<std::unique_ptr<GameObject>> built;
+    try {
+        loader_.build(*this, number, built, info_);
+    } catch (const std::exception& e) {
+        built.clear();
+        info_ = SceneInfo{};
+        scene_error_ = e.what();
+        host_.emit("error", e.what());
+    }
+    for (auto& o : built) roots_.push_back(std::move(o));
+    camera_.fit(info_, width_, height_);
+}
+
+void Engine::for_each_object(const std::function<void(GameObject&)>& f) const {
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        f(o);
+        for (std::size_t i = 0; i < o.children().size(); ++i) visit(*o.children()[i]);
+    };
+    for (std::size_t i = 0; i < roots_.size(); ++i) visit(*roots_[i]);
+}
+
+std::vector<Controller*> Engine::active_controllers() const {
+    std::vector<Controller*> out;
+    for_each_object([&](GameObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        for (const auto& c : o.controllers()) {
+            if (c->started) out.push_back(c.get());
+        }
+    });
+    return out;
+}
+
+void Engine::start_new_controllers() {
+    std::vector<Controller*> all;
+    for_each_object([&](GameObject& o) {
+        for (const auto& c : o.controllers()) all.push_back(c.get());
+    });
+    for (Controller* c : all) {
+        if (c->started || !c->object().active_in_hierarchy()) continue;
+        c->started = true;
+        guard(c->class_name(), "Start", [c] { c->start(); });
+    }
+}
+
+void Engine::queue_click(ui::Button& button) { clicks_.push_back(&button); }
+
+void Engine::run_clicks() {
+    auto clicks = std::exchange(clicks_, {});
+    for (ui::Button* b : clicks) {
+        for (const auto& binding : b->bindings()) {
+            auto dot = binding.target.find('.');
+            std::string cls = binding.target.substr(0, dot);
+            std::string op = dot == std::string::npos ? "" : binding.target.substr(dot + 1);
+            guard(cls, op, binding.call);
+        }
+    }
+}
+
+void Engine::run_updates() {
+    for (Controller* c : active_controllers()) {
+        guard(c->class_name(), "Update", [c] { c->update(); });
+    }
+}
+
+void Engine::start_routine(Controller& owner, Routine routine, const char* name) {
+    if (!routine.valid()) return;
+    bool ok = guard(owner.class_name(), name, [&] { routine.resume(); });
+    if (!ok || routine.done()) return;
+    double wait = routine.requested_wait();
+    routines_.push_back({std::move(routine), &owner, name, time_ + wait, frames_});
+}
+
+void Engine::run_routines() {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].routine.done()) continue;
+        if (routines_[i].started_frame >= frames_ || routines_[i].resume_at > time_ + 1e-9) continue;
+        // Resuming may start routines and grow the list: work on a local.
+        Routine r = std::move(routines_[i].routine);
+        Controller* owner = routines_[i].owner;
+        std::string name = routines_[i].name;
+        bool ok = guard(owner->class_name(), name, [&] { r.resume(); });
+        if (ok && !r.done()) {
+            routines_[i].routine = std::move(r);
+            routines_[i].resume_at = time_ + routines_[i].routine.requested_wait();
+            routines_[i].started_frame = frames_;
+        }
+    }
+    std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done(); });
+}
+
+void Engine::run_gui() {
+    gui_.begin_pass(nullptr, released_this_frame_, press_at_, release_at_);
+    for (Controller* c : active_controllers()) {
+        gui_.set_owner(c);
+        guard(c->class_name(), "OnGUI", [c] { c->on_gui(); });
+    }
+    gui_.set_owner(nullptr);
+    for (auto& w : gui_.take_queue()) {
+        gui_.begin_window(w);
+        std::string cls = w.owner != nullptr ? w.owner->class_name() : "GUI";
+        guard(cls, "window " + std::to_string(w.id) + " \"" + w.title + "\"", [&] {
+            if (w.content) w.content(w.id);
+        });
+        gui_.end_window();
+    }
+    gui_.finish_pass();
+}
+
+bool Engine::guard(const std::string& class_name, const std::string& operation,
+                   const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        host_.emit("error", class_name + "." + operation + ": " + e.what());
+    } catch (...) {
+        host_.emit("error", class_name + "." + operation + ": unknown fault");
+    }
+    return false;
+}
+
+void Engine::set_sleep_timeout_never() {
+    sleep_never_ = true;
+    host_.set_sleep_never();
+}
+
+void Engine::log(const std::string& text) { host_.emit("log", text); }
+
+void Engine::open_url(const std::string& url) {
+    if (!is_web_address(url)) {
+        host_.emit("error", "refused to open an address that is not http or https: " + url);
+        return;
+    }
+    host_.open_url(url);
+}
+
+void Engine::quit() {
+    quit_requested_ = true;
+    host_.quit();
+}
+
+void Engine::play_sound(const std::string& clip) { host_.play_sound(clip); }
+
+Collider2D* Engine::overlap_point(Vec2 world) const {
+    Collider2D* found = nullptr;
+    for_each_object([&](GameObject& o) {
+        Collider2D* c = o.find_collider();
+        if (c != nullptr && c->enabled && o.active_in_hierarchy() && o.world_rect().contains(world)) {
+            found = c;
+        }
+    });
+    return found;
+}
+
+ui::Button* Engine::button_at(Vec2 screen) const {
+    Vec3 w = camera_.screen_to_world({screen.x, screen.y, 0});
+    ui::Button* found = nullptr;
+    for_each_object([&](GameObject& o) {
+        ui::Button* b = o.find_button();
+        if (b != nullptr && o.active_in_hierarchy() && o.world_rect().contains({w.x, w.y})) {
+            found = b;
+        }
+    });
+    return found != nullptr && found->interactable() ? found : nullptr;
+}
+
+GameObject& Engine::create_object(const std::string& name) {
+    roots_.push_back(std::make_unique<GameObject>(name));
+    return *roots_.back();
+}
+
+Controller* Engine::add_controller(
+    GameObject& object, const std::string& class_name,
+    const std::function<std::unique_ptr<Controller>(const ControllerContext&)>& make) {
+    std::unique_ptr<Controller> made;
+    ControllerContext ctx{*this, object, class_name};
+    if (!guard(class_name, "create", [&] { made = make(ctx); }) || !made) return nullptr;
+    return &object.add_controller(std::move(made));
+}
+
+GameObject* Engine::find(const std::string& path) const {
+    if (path.empty()) return nullptr;
+    std::vector<std::string> parts;
+    std::size_t start = path[0] == '/' ? 1 : 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    auto step_into = [](GameObject* o, const std::string& part) -> GameObject* {
+        if (part.size() > 1 && part[0] == '#') {
+            try {
+                std::size_t used = 0;
+                int k = std::stoi(part.substr(1), &used);
+                if (used != part.size() - 1 || k < 0 || k >= o->child_count()) return nullptr;
+                return &o->child(k);
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        }
+        return o->find_child(part);
+    };
+    GameObject* cur = nullptr;
+    if (path[0] == '/') {
+        for (const auto& r : roots_) {
+            if (r->name() == parts[0]) {
+                cur = r.get();
+                break;
+            }
+        }
+    } else {
+        for_each_object([&](GameObject& o) {
+            if (cur == nullptr && o.name() == parts[0]) cur = &o;
+        });
+    }
+    for (std::size_t i = 1; cur != nullptr && i < parts.size(); ++i) cur = step_into(cur, parts[i]);
+    return cur;
+}
+
+std::vector<Overlay*> Engine::overlays() const {
+    return {ads_.get(), rating_.get(), notifications_.get()};
+}
+
+void Engine::draw_object(const GameObject& o, DrawList& out) const {
+    if (!o.active_self()) return;
+    auto& obj = const_cast<GameObject&>(o);
+    Rect r = camera_.world_rect_to_screen(o.world_rect());
+    bool pressed = pressed_button_ != nullptr && obj.find_button() == pressed_button_;
+    if (Fill* f = obj.find_fill()) {
+        Color c = f->color;
+        if (pressed) c = {static_cast<std::uint8_t>(c.r * 0.85), static_cast<std::uint8_t>(c.g * 0.85),
+                          static_cast<std::uint8_t>(c.b * 0.85), c.a};
+        out.box(r, c, f->radius * camera_.scale());
+    }
+    if (SpriteRenderer* s = obj.find_sprite_renderer(); s != nullptr && !s->sprite.empty()) {
+        Color tint = s->tint;
+        if (pressed) tint = {200, 200, 200, tint.a};
+        Rect dr = r;
+        if (pressed) {
+            float inset = std::min(r.width, r.height) * 0.03f;
+            dr = {r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
+        }
+        out.sprite(dr, s->sprite, tint);
+    }
+    if (ui::Text* t = obj.find_text(); t != nullptr && !t->text().empty()) {
+        out.text(r, t->text(), t->font_size * camera_.scale(), t->color, t->align, t->bold);
+    }
+    for (const auto& c : o.children()) draw_object(*c, out);
+}
+
+void Engine::draw(DrawList& out) const {
+    out.width = width_;
+    out.height = height_;
+    out.clear = info_.background;
+    out.commands.clear();
+    for (const auto& o : roots_) draw_object(*o, out);
+    for (const auto& c : gui_.draw_commands()) out.commands.push_back(c);
+    if (scene_error_) {
+        float w = static_cast<float>(width_);
+        float h = static_cast<float>(height_);
+        out.box({w * 0.05f, h * 0.35f, w * 0.9f, h * 0.3f}, {255, 235, 235, 255}, w * 0.03f);
+        out.text({w * 0.08f, h * 0.37f, w * 0.84f, h * 0.08f}, "This screen could not be loaded",
+                 w * 0.05f, {170, 30, 30, 255});
+        out.text({w * 0.08f, h * 0.47f, w * 0.84f, h * 0.15f}, *scene_error_, w * 0.025f,
+                 {90, 30, 30, 255}, ui::Align::center, false);
+    }
+    for (Overlay* o : overlays()) o->draw(out);
+}
+
+}  // namespace pr

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/host.hpp"
+#include "platform/controller.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/gui/gui.hpp"
+#include "platform/object.hpp"
+#include "platform/packages/advertising.hpp"
+#include "platform/packages/notifications.hpp"
+#include "platform/packages/rating_prompt.hpp"
+#include "platform/random.hpp"
+#include "platform/routine.hpp"
+
+namespace pr {
+
+class Engine;
+
+// What a scene looks like beyond its objects.
+struct SceneInfo {
+    float world_width = 1080;   // the camera shows this much of the world,
+    float world_height = 1920;  // scaled to fit the screen and centred
+    Color background{255, 244, 214, 255};
+};
+
+// Builds scene n into the engine: objects, controllers and their fields.
+// Throws SceneError (scene/scene_error.hpp) on bad scene data.
+class SceneLoader {
+public:
+    virtual ~SceneLoader() = default;
+    virtual void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
+                       SceneInfo& info) = 0;
+};
+
+// Maps screen pixels to the world and back.
+class Camera {
+public:
+    void fit(const SceneInfo& info, int screen_w, int screen_h);
+    Vec3 screen_to_world(Vec3 screen) const;
+    Vec2 world_to_screen(Vec2 world) const;
+    Rect world_rect_to_screen(const Rect& world) const;
+    float scale() const { return scale_; }
+
+private:
+    float scale_ = 1;
+    float offset_x_ = 0;
+    float offset_y_ = 0;
+};
+
+// The input of the current frame, as controllers read it.
+class Input {
+public:
+    bool mouse_button_down(int button) const { return button == 0 && pressed_; }
+    Vec3 mouse_position() const { return {pointer_.x, pointer_.y, 0}; }
+    bool escape_down() const { return escape_; }
+
+    void set(bool pressed, Vec2 pointer, bool escape) {
+        pressed_ = pressed;
+        pointer_ = pointer;
+        escape_ = escape;
+    }
+
+private:
+    bool pressed_ = false;
+    Vec2 pointer_;
+    bool escape_ = false;
+};
+
+class Engine {
+public:
+    Engine(Host& host, SceneLoader& loader, std::uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- the frame, as one call ---
+    void step(const FrameInput& input);
+    void draw(DrawList& out) const;
+
+    // --- services for controllers ---
+    // Deferred: the new scene starts on a later frame.
+    void load_scene(int number);
+    int current_scene() const { return scene_; }
+    int screen_width() const { return width_; }
+    int screen_height() const { return height_; }
+    void set_sleep_timeout_never();
+    bool sleep_timeout_never() const { return sleep_never_; }
+    float delta_time() const { return static_cast<float>(dt_); }
+    double time() const { return time_; }
+    int random_range(int min, int max) { return random_.range(min, max); }
+    Random& random() { return random_; }
+    void log(const std::string& text);
+    RuntimePlatform platform() const { return host_.platform(); }
+    void open_url(const std::string& url);
+    void quit();
+    void play_sound(const std::string& clip);
+    const Camera& main_camera() const { return camera_; }
+    const Input& input() const { return input_; }
+    // The collider at a world point: the topmost enabled one on an active
+    // object, or null.
+    Collider2D* overlap_point(Vec2 world) const;
+    void start_routine(Controller& owner, Routine routine, const char* name);
+    gui::Gui& gui() { return gui_; }
+    Advertising& ads() { return *ads_; }
+    RatingPrompt& rating() { return *rating_; }
+    Notifications& notifications() { return *notifications_; }
+    void set_packages(std::unique_ptr<Advertising> ads, std::unique_ptr<RatingPrompt> rating,
+                      std::unique_ptr<Notifications> notifications);
+    Host& host() { return host_; }
+
+    // A new root object of the current scene.
+    GameObject& create_object(const std::string& name);
+    void dont_destroy_on_load(GameObject& object) { object.survives_scene_load = true; }
+    // Attaches a controller; its creation step runs now, under fault
+    // containment. Returns null when the creation step failed.
+    Controller* add_controller(GameObject& object, const std::string& class_name,
+                               const std::function<std::unique_ptr<Controller>(
+                                   const ControllerContext&)>& make);
+    template <class T>
+    T* add_controller(GameObject& object, const std::string& class_name) {
+        return static_cast<T*>(add_controller(object, class_name, [](const ControllerContext& c) {
+            return std::make_unique<T>(c);
+        }));
+    }
+
+    // Calls f, containing any fault: the engine prints the class, the
+    // operation and the message, and goes on. Returns false on a fault.
+    bool guard(const std::string& class_name, const std::string& operation,
+               const std::function<void()>& f);
+
+    // --- for the driver and the tests ---
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // PATH: names separated by '/', '#K' for child K; a path not starting
+    // with '/' begins at the first object in scene order with its first name.
+    GameObject* find(const std::string& path) const;
+    void queue_click(ui::Button& button);
+    // Visits every object in scene order (depth first).
+    void for_each_object(const std::function<void(GameObject&)>& f) const;
+    const SceneInfo& scene_info() const { return info_; }
+    const std::optional<std::string>& scene_error() const { return scene_error_; }
+    bool quit_requested() const { return quit_requested_; }
+    std::uint64_t frame_count() const { return frames_; }
+    // The retained-UI button under a screen point, if interactable and active.
+    ui::Button* button_at(Vec2 screen) const;
+
+private:
+    struct RunningRoutine {
+        Routine routine;
+        Controller* owner;
+        std::string name;
+        double resume_at;
+        std::uint64_t started_frame;
+    };
+
+    void apply_scene_load();
+    void end_scene();
+    void start_new_controllers();
+    void run_clicks();
+    void run_updates();
+    void run_routines();
+    void run_gui();
+    void handle_pointer(const FrameInput& in);
+    std::vector<Controller*> active_controllers() const;
+    void forget_controller_routines(GameObject& object);
+    void draw_object(const GameObject& o, DrawList& out) const;
+    std::vector<Overlay*> overlays() const;
+
+    Host& host_;
+    SceneLoader& loader_;
+    Random random_;
+    gui::Gui gui_;
+    std::unique_ptr<Advertising> ads_;
+    std::unique_ptr<RatingPrompt> rating_;
+    std::unique_ptr<Notifications> notifications_;
+    Camera camera_;
+    Input input_;
+    SceneInfo info_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<ui::Button*> clicks_;
+    std::optional<int> pending_scene_;
+    std::optional<std::string> scene_error_;
+    int scene_ = -1;
+    int width_ = 1080;
+    int height_ = 1920;
+    double dt_ = 0;
+    double time_ = 0;
+    std::uint64_t frames_ = 0;
+    bool sleep_never_ = false;
+    bool quit_requested_ = false;
+    ui::Button* pressed_button_ = nullptr;
+    bool pointer_down_on_overlay_ = false;
+    bool released_this_frame_ = false;
+    Vec2 press_at_;
+    Vec2 release_at_;
+};
+
+}  // namespace pr

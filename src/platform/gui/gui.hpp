@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/draw_list.hpp"
+#include "platform/types.hpp"
+
+namespace pr {
+class Controller;
+}
+
+namespace pr::gui {
+
+struct Style {
+    float font_size = 0;
+};
+
+// The one shared skin; its sizes stay as the last screen left them.
+struct Skin {
+    Style window{24};
+    Style label{20};
+    Style button{24};
+};
+
+// The immediate-mode GUI. A window request only queues the window; once every
+// controller's GUI pass has run, the engine lays the queued windows out in
+// request order and their content functions run then.
+class Gui {
+public:
+    struct WindowRecord {
+        int id = 0;
+        std::string title;
+        Rect rect;
+    };
+
+    Rect window(int id, Rect rect, std::string title, std::function<void(int)> content);
+    void label(Rect rect, std::string text);
+    bool button(Rect rect, std::string text);
+    Skin& skin() { return skin_; }
+
+    // --- engine side ---
+    struct Queued {
+        int id = 0;
+        Rect rect;
+        std::string title;
+        std::function<void(int)> content;
+        Controller* owner = nullptr;
+    };
+    // Pointer state of this frame, in screen pixels.
+    void begin_pass(Controller* owner_hint, bool released, Vec2 press_at, Vec2 release_at);
+    void set_owner(Controller* owner) { owner_ = owner; }
+    std::vector<Queued> take_queue() { return std::exchange(queue_, {}); }
+    void begin_window(const Queued& w);
+    void end_window();
+    void finish_pass();
+    // The driver's `gui TEXT`: press the button with this caption in the next pass.
+    void press_next(std::string caption) { forced_ = std::move(caption); }
+    bool press_pending() const { return forced_.has_value(); }
+    // The caption of a driver press that found no button in its pass, once.
+    std::optional<std::string> take_missed_press() { return std::exchange(missed_, {}); }
+    const std::vector<WindowRecord>& last_windows() const { return last_windows_; }
+    const std::vector<DrawCommand>& draw_commands() const { return draw_; }
+    // Captions of the buttons laid out in the last pass, for the driver.
+    const std::vector<std::string>& last_buttons() const { return last_buttons_; }
+
+private:
+    Skin skin_;
+    std::vector<Queued> queue_;
+    Controller* owner_ = nullptr;
+    bool released_ = false;
+    Vec2 press_at_;
+    Vec2 release_at_;
+    std::optional<std::string> forced_;
+    bool forced_used_ = false;
+    std::optional<std::string> missed_;
+    Rect current_;  // the window being laid out
+    bool in_window_ = false;
+    std::vector<WindowRecord> windows_;
+    std::vector<WindowRecord> last_windows_;
+    std::vector<std::string> buttons_;
+    std::vector<std::string> last_buttons_;
+    std::vector<DrawCommand> draw_;
+    std::vector<DrawCommand> next_draw_;
+};
+
+}  // namespace pr::gui

@@ -1,0 +1,84 @@
+#include "platform/packages/rating_popup.hpp"
+
+#include <algorithm>
+
+#include "platform/engine.hpp"
+
+namespace pr {
+
+void RatingPopup::show_popup(std::function<void()> on_closed) {
+    if (shown_once_) {
+        engine_.host().emit("rating", "declined");
+        return;
+    }
+    shown_once_ = true;
+    open_ = true;
+    on_closed_ = std::move(on_closed);
+    engine_.host().emit("rating", "show");
+}
+
+void RatingPopup::close() {
+    if (!open_) return;
+    open_ = false;
+    engine_.host().emit("rating", "closed");
+    auto done = std::exchange(on_closed_, {});
+    if (done) engine_.guard("rating", "closed", done);
+}
+
+void RatingPopup::rate() {
+    engine_.host().emit("rating", "rate");
+    engine_.open_url(store_address);
+    close();
+}
+
+Rect RatingPopup::panel_rect(int w, int h) {
+    float pw = static_cast<float>(w) * 0.84f;
+    float ph = pw * 0.8f;
+    return {(static_cast<float>(w) - pw) / 2, (static_cast<float>(h) - ph) / 2, pw, ph};
+}
+
+Rect RatingPopup::rate_rect(int w, int h) {
+    Rect p = panel_rect(w, h);
+    return {p.x + p.width * 0.08f, p.y + p.height * 0.62f, p.width * 0.4f, p.height * 0.24f};
+}
+
+Rect RatingPopup::close_rect(int w, int h) {
+    Rect p = panel_rect(w, h);
+    return {p.x + p.width * 0.52f, p.y + p.height * 0.62f, p.width * 0.4f, p.height * 0.24f};
+}
+
+bool RatingPopup::click(Vec2 press, Vec2 release, int w, int h) {
+    if (!open_) return false;
+    auto hit = [&](const Rect& r) { return r.contains(press) && r.contains(release); };
+    if (hit(rate_rect(w, h))) {
+        rate();
+    } else if (hit(close_rect(w, h))) {
+        close();
+    }
+    return true;
+}
+
+void RatingPopup::draw(DrawList& out) const {
+    if (!open_) return;
+    int w = out.width;
+    int h = out.height;
+    out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {20, 20, 50, 150});
+    Rect p = panel_rect(w, h);
+    out.box(p, {255, 252, 240, 255}, p.width * 0.06f);
+    out.frame(p, {255, 190, 60, 255}, p.width * 0.015f, p.width * 0.06f);
+    out.text({p.x, p.y + p.height * 0.06f, p.width, p.height * 0.2f}, "Do you like Playroom?",
+             p.height * 0.11f, {200, 80, 40, 255});
+    float star = p.width * 0.13f;
+    for (int i = 0; i < 5; ++i) {
+        float x = p.x + (p.width - star * 5.4f) / 2 + static_cast<float>(i) * star * 1.1f;
+        out.sprite({x, p.y + p.height * 0.3f, star, star}, Sprite{"images/ui/star.png"});
+    }
+    Rect r = rate_rect(w, h);
+    out.box(r, {76, 200, 120, 255}, r.height * 0.4f);
+    out.text(r, "Rate", r.height * 0.45f, {255, 255, 255, 255});
+    Rect c = close_rect(w, h);
+    out.box(c, {170, 170, 190, 255}, c.height * 0.4f);
+    out.text(c, "Not now", c.height * 0.4f, {255, 255, 255, 255});
+}
+
+}  // namespace pr

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/scene/scene_error.hpp"
+
+namespace pr::scene {
+
+// Loads scene n from `<asset root>/<files[n]>`, a JSON scene file.
+class JsonSceneLoader : public SceneLoader {
+public:
+    JsonSceneLoader(std::filesystem::path asset_root, std::vector<std::string> files,
+                    const Registry& registry)
+        : root_(std::move(asset_root)), files_(std::move(files)), registry_(registry) {}
+
+    void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
+               SceneInfo& info) override;
+    // Builds from text, reporting errors against `file`.
+    void build_text(Engine& engine, const std::string& file, const std::string& text,
+                    std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
+
+    const std::filesystem::path& asset_root() const { return root_; }
+    const std::vector<std::string>& files() const { return files_; }
+
+private:
+    std::filesystem::path root_;
+    std::vector<std::string> files_;
+    const Registry& registry_;
+};
+
+// Builds every scene into a scratch engine; throws the first SceneError.
+void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok);
+
+}  // namespace pr::scene

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pr::ui {
+
+// A retained-mode button: a click (press and release over the same button)
+// calls its bound operations between frames, while it is interactable.
+class Button {
+public:
+    struct Binding {
+        std::string target;  // "CLASS.ACTION", as the driver names it
+        std::function<void()> call;
+    };
+
+    bool interactable() const { return interactable_; }
+    void set_interactable(bool on) { interactable_ = on; }
+
+    void bind(std::string target, std::function<void()> call) {
+        bindings_.push_back({std::move(target), std::move(call)});
+    }
+    const std::vector<Binding>& bindings() const { return bindings_; }
+    bool bound_to(const std::string& target) const {
+        for (const auto& b : bindings_) {
+            if (b.target == target) return true;
+        }
+        return false;
+    }
+
+private:
+    bool interactable_ = true;
+    std::vector<Binding> bindings_;
+};
+
+}  // namespace pr::ui

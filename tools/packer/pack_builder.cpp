@@ -1,0 +1,538 @@
+#include "pack_builder.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "codec.hpp"
+#include "image.hpp"
+
+namespace packer {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kStampsPackage = "tuxpaint-stamps-default";
+constexpr const char* kFontsPackage = "fonts-comic-neue";
+
+// Pastels for card faces, one per face of a set, so that even two brown
+// animals sit on clearly different cards.
+constexpr const char* kCardPastels[] = {"#ffe0b2", "#c8e6c9", "#bbdefb", "#f8bbd0",
+                                        "#fff9c4", "#d1c4e9", "#b2ebf2", "#ffccbc",
+                                        "#dcedc8", "#f0f4c3", "#e1bee7", "#b3e5fc"};
+
+// Colours in our SVG art that the manifest's "recolor" and the composers
+// replace; the art files use exactly these spellings.
+constexpr const char* kCardPastelKey = "#ffe0ec";
+constexpr const char* kTileKey = "#ffb74d";
+constexpr const char* kTileShadeKey = "#e08a1e";
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw PackError("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out) throw PackError("cannot write " + file.string());
+}
+
+// Reads manifest fields and names the place of anything missing or mistyped.
+class Field {
+public:
+    Field(const json& node, std::string where) : node_(node), where_(std::move(where)) {}
+
+    Field operator[](const char* key) const {
+        if (!node_.is_object() || !node_.contains(key)) {
+            throw PackError(where_ + ": missing \"" + key + "\"");
+        }
+        return Field(node_.at(key), where_ + "." + key);
+    }
+    bool has(const char* key) const { return node_.is_object() && node_.contains(key); }
+
+    std::vector<Field> items() const {
+        if (!node_.is_array()) throw PackError(where_ + ": expected a list");
+        std::vector<Field> out;
+        for (size_t i = 0; i < node_.size(); ++i) {
+            out.emplace_back(node_[i], where_ + "[" + std::to_string(i) + "]");
+        }
+        return out;
+    }
+    std::string str() const {
+        if (!node_.is_string()) throw PackError(where_ + ": expected a string");
+        return node_.get<std::string>();
+    }
+    int integer() const {
+        if (!node_.is_number_integer()) throw PackError(where_ + ": expected a whole number");
+        return node_.get<int>();
+    }
+    std::pair<int, int> pair() const {
+        auto v = items();
+        if (v.size() != 2) throw PackError(where_ + ": expected [width, height]");
+        return {v[0].integer(), v[1].integer()};
+    }
+    Rgba colour() const {
+        try {
+            return parse_colour(str());
+        } catch (const std::invalid_argument& e) {
+            throw PackError(where_ + ": " + e.what());
+        }
+    }
+    std::map<std::string, std::string> string_map() const {
+        if (!node_.is_object()) throw PackError(where_ + ": expected an object");
+        std::map<std::string, std::string> out;
+        for (const auto& [k, v] : node_.items()) out[k] = Field(v, where_ + "." + k).str();
+        return out;
+    }
+    const std::string& where() const { return where_; }
+
+private:
+    const json& node_;
+    std::string where_;
+};
+
+std::string two_digits(size_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string darker(const std::string& hex, float factor) {
+    const Rgba c = parse_colour(hex);
+    auto byte = [&](float v) { return static_cast<int>(std::lround(v * factor * 255.0f)); };
+    char out[8];
+    std::snprintf(out, sizeof out, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return out;
+}
+
+ordered_json sized(const std::string& path, const Image& img) {
+    return {{"image", path}, {"size", {img.width(), img.height()}}};
+}
+
+// One picture to write: made on a worker thread, saved under path.
+struct Job {
+    std::string path;
+    std::function<Image()> make;
+    Image result;
+};
+
+class Builder {
+public:
+    explicit Builder(const PackInputs& in) : in_(in) {}
+
+    void run() {
+        check_roots();
+        json manifest;
+        try {
+            manifest = json::parse(read_text(in_.manifest));
+        } catch (const json::parse_error& e) {
+            throw PackError(in_.manifest.string() + ": " + e.what());
+        }
+        const Field root(manifest, in_.manifest.filename().string());
+        if (root["version"].integer() != 1) {
+            throw PackError(root["version"].where() + ": only version 1 is understood");
+        }
+        credits_ = read_text(in_.credits);
+
+        const fs::path tmp = fs::path(in_.out_dir.string() + ".partial");
+        fs::remove_all(tmp);
+        fs::create_directories(tmp);
+        work_ = tmp;
+
+        ordered_json index;
+        index["version"] = 1;
+        index["fonts"] = copy_fonts(root["fonts"]);
+        plan_ui(root["ui"]);
+        plan_puzzle(root["puzzle"]);
+        plan_cards(root["cards"]);
+        plan_sounds(root["sounds"]);
+        make_all();
+
+        index["ui"] = ui_index_;
+        index["puzzle"] = puzzle_index_;
+        index["cards"] = cards_index_;
+        index["sounds"] = sounds_index_;
+        index["scenes"] = copy_scenes();
+        fs::copy_file(in_.credits, work_ / "CREDITS.md", fs::copy_options::overwrite_existing);
+        write_text(work_ / "index.json", index.dump(2) + "\n");
+
+        fs::remove_all(in_.out_dir);
+        fs::rename(tmp, in_.out_dir);
+    }
+
+private:
+    void check_roots() const {
+        if (!fs::is_directory(in_.stamps_root)) {
+            throw PackError("stamps folder " + in_.stamps_root.string() +
+                            " not found: install the Debian package " + kStampsPackage +
+                            " (scripts/setup does)");
+        }
+        if (!fs::is_directory(in_.fonts_dir)) {
+            throw PackError("font folder " + in_.fonts_dir.string() +
+                            " not found: install the Debian package " + kFontsPackage +
+                            " (scripts/setup does)");
+        }
+        if (!fs::is_regular_file(in_.credits)) {
+            throw PackError("credits file " + in_.credits.string() + " not found");
+        }
+    }
+
+    // A stamp the manifest names: it must exist and be credited before any
+    // work is done with it.
+    fs::path stamp_file(const Field& field) const {
+        const std::string rel = field.str();
+        const fs::path file = in_.stamps_root / rel;
+        if (!fs::is_regular_file(file)) {
+            throw PackError(field.where() + ": " + file.string() + " not found; is the package " +
+                            kStampsPackage + " complete?");
+        }
+        if (credits_.find(rel) == std::string::npos) {
+            throw PackError(field.where() + ": " + rel + " is not listed in " +
+                            in_.credits.string());
+        }
+        return file;
+    }
+
+    ordered_json copy_fonts(const Field& fonts) {
+        ordered_json out = ordered_json::object();
+        for (const Field& f : fonts.items()) {
+            const fs::path from = in_.fonts_dir / f["from"].str();
+            if (!fs::is_regular_file(from)) {
+                throw PackError(f.where() + ": " + from.string() +
+                                " not found: install the Debian package " + kFontsPackage);
+            }
+            const std::string to = f["to"].str();
+            fs::create_directories((work_ / to).parent_path());
+            fs::copy_file(from, work_ / to, fs::copy_options::overwrite_existing);
+            const bool bold = to.find("Bold") != std::string::npos;
+            out[bold ? "bold" : "regular"] = to;
+            (bold ? bold_font_ : regular_font_) = from;
+        }
+        if (bold_font_.empty() || regular_font_.empty()) {
+            throw PackError(fonts.where() + ": needs a bold and a regular font");
+        }
+        return out;
+    }
+
+    // Art is named by file and by the manifest place that asked for it.
+    struct ArtRef {
+        std::string file;
+        std::string where;
+    };
+    ArtRef art_ref(const Field& f) const { return checked({f.str(), f.where()}); }
+    ArtRef checked(ArtRef ref) const {
+        const fs::path file = in_.art_dir / ref.file;
+        if (!fs::is_regular_file(file)) throw PackError(ref.where + ": " + file.string() + " not found");
+        return ref;
+    }
+
+    std::string art_svg(const ArtRef& name, const std::map<std::string, std::string>& recolor) const {
+        const fs::path file = in_.art_dir / name.file;
+        std::string svg = read_text(file);
+        for (const auto& [from, to] : recolor) {
+            size_t at = svg.find(from);
+            if (at == std::string::npos) {
+                throw PackError(name.where + ": recolour " + from + " does not occur in " +
+                                file.string());
+            }
+            for (; at != std::string::npos; at = svg.find(from, at + to.size())) {
+                svg.replace(at, from.size(), to);
+            }
+        }
+        return svg;
+    }
+
+    // Our own art at exactly w x h; its drawing must have that shape.
+    Image art(const ArtRef& name, int w, int h,
+              const std::map<std::string, std::string>& recolor = {}) const {
+        Image img = rasterise_svg(art_svg(name, recolor), w, h);
+        if (std::abs(img.width() - w) > 1 || std::abs(img.height() - h) > 1) {
+            throw PackError(name.where + ": art is drawn " + std::to_string(img.width()) + "x" +
+                            std::to_string(img.height()) + " when fitted to " + std::to_string(w) +
+                            "x" + std::to_string(h) + "; give it the same shape");
+        }
+        return resized(img, w, h);
+    }
+
+    // The stamp's visible part, scaled to just fit the box.
+    static Image stamp_fitted(const fs::path& file, int box_w, int box_h) {
+        Image img;
+        if (file.extension() == ".svg") {
+            // Drawings often sit inside a larger page: rasterise once to find
+            // the drawing, then again at the scale that makes it fill the box.
+            const std::string svg = read_text(file);
+            img = rasterise_svg(svg, box_w, box_h);
+            Box b = opaque_bounds(img);
+            if (b.w == 0) throw PackError(file.string() + ": the drawing is empty");
+            const double grow = std::min(static_cast<double>(box_w) / b.w,
+                                         static_cast<double>(box_h) / b.h);
+            if (grow > 1.02) {
+                img = rasterise_svg(svg, static_cast<int>(std::ceil(img.width() * grow)) + 2,
+                                    static_cast<int>(std::ceil(img.height() * grow)) + 2);
+            }
+        } else {
+            img = load_image(file);
+        }
+        const Box b = opaque_bounds(img);
+        if (b.w == 0) throw PackError(file.string() + ": the picture is empty");
+        img = cropped(img, b);
+        int w = 0, h = 0;
+        fit_size(img.width(), img.height(), box_w, box_h, w, h);
+        return resized(img, w, h);
+    }
+
+    // A stamp with a white sticker rim and a soft drop shadow, centred on dst.
+    static void place_sticker(Image& dst, const Image& stamp, float rim, int blur, int drop) {
+        const int pad = static_cast<int>(std::ceil(rim)) + 3 * blur + drop + 2;
+        const Image base = padded(stamp, pad);
+        const Image outline = grown_silhouette(base, rim, {1, 1, 1, 1});
+        const Image shadow = blurred(tinted(outline, {0.12f, 0.08f, 0.2f, 1}), blur);
+        const int x = (dst.width() - base.width()) / 2;
+        const int y = (dst.height() - base.height()) / 2;
+        draw_over(dst, shadow, x, y + drop, 0.35f);
+        draw_over(dst, outline, x, y);
+        draw_over(dst, base, x, y);
+    }
+
+    void add_job(std::string path, std::function<Image()> make) {
+        jobs_.push_back({std::move(path), std::move(make), {}});
+    }
+
+    void plan_ui(const Field& ui) {
+        ui_index_ = ordered_json::object();
+        for (const Field& item : ui.items()) {
+            const std::string id = item["id"].str();
+            const auto [w, h] = item["size"].pair();
+            const auto recolor =
+                item.has("recolor") ? item["recolor"].string_map() : std::map<std::string, std::string>{};
+            std::vector<Field> texts = item.has("text") ? item["text"].items() : std::vector<Field>{};
+            // Check the text fields now so that a mistake is reported before
+            // any picture is made.
+            struct Text {
+                std::string text;
+                TextStyle style;
+                int cx, cy, max_w;
+            };
+            std::vector<Text> lines;
+            for (const Field& t : texts) {
+                Text line;
+                line.text = t["text"].str();
+                const std::string font = t["font"].str();
+                if (font != "bold" && font != "regular") {
+                    throw PackError(t["font"].where() + ": \"bold\" or \"regular\"");
+                }
+                line.style.font = font == "bold" ? bold_font_ : regular_font_;
+                line.style.px = t["px"].integer();
+                line.style.colour = t["color"].colour();
+                if (t.has("outline")) {
+                    line.style.outline = t["outline"].colour();
+                    line.style.outline_px = t["outline_px"].integer();
+                }
+                std::tie(line.cx, line.cy) = t["center"].pair();
+                line.max_w = t.has("max_width") ? t["max_width"].integer() : w - 40;
+                lines.push_back(line);
+            }
+            const std::string path = "images/ui/" + id + ".png";
+            ui_index_[id] = {{"image", path}, {"size", {w, h}}};
+            add_job(path, [this, art_name = art_ref(item["art"]), w = w, h = h, recolor, lines]() {
+                Image img = art(art_name, w, h, recolor);
+                for (const Text& line : lines) {
+                    TextStyle style = line.style;
+                    Image text = render_text(line.text, style);
+                    // Shrink rather than clip when a line is too long.
+                    while (text.width() > line.max_w && style.px > 8) {
+                        style.px = style.px * 9 / 10;
+                        text = render_text(line.text, style);
+                    }
+                    draw_over(img, text, line.cx - text.width() / 2, line.cy - text.height() / 2);
+                }
+                return img;
+            });
+        }
+    }
+
+    void plan_puzzle(const Field& puzzle) {
+        const int size = puzzle["size"].integer();
+        if (size % 60 != 0) {
+            throw PackError(puzzle["size"].where() + ": must divide by 3, 4 and 5 (a multiple of 60)");
+        }
+        puzzle_index_["empty"] = {{"image", "images/puzzle/empty.png"}, {"size", {size, size}}};
+        add_job("images/puzzle/empty.png",
+                [this, name = art_ref(puzzle["empty"]["art"]), size] { return art(name, size, size); });
+        puzzle_index_["pictures"] = ordered_json::array();
+        size_t n = 0;
+        for (const Field& pic : puzzle["pictures"].items()) {
+            const std::string path = "images/puzzle/picture" + std::to_string(++n) + ".png";
+            const fs::path stamp = stamp_file(pic["stamp"]);
+            puzzle_index_["pictures"].push_back({{"name", pic["name"].str()},
+                                                 {"title", pic["title"].str()},
+                                                 {"image", path},
+                                                 {"size", {size, size}}});
+            add_job(path, [this, bg = art_ref(pic["background"]), stamp, size] {
+                Image img = art(bg, size, size);
+                const int box = size * 3 / 4;
+                place_sticker(img, stamp_fitted(stamp, box, box), size / 70.0f, size / 80, size / 70);
+                return img;
+            });
+        }
+    }
+
+    void plan_cards(const Field& cards) {
+        const int size = cards["size"].integer();
+        cards_index_["back"] = {{"image", "images/cards/back.png"}, {"size", {size, size}}};
+        add_job("images/cards/back.png",
+                [this, name = art_ref(cards["back"]["art"]), size] { return art(name, size, size); });
+        cards_index_["sets"] = ordered_json::array();
+        const ArtRef face_art = checked({"card_face.svg", cards.where()});
+        for (const Field& set : cards["sets"].items()) {
+            const std::string id = set["id"].str();
+            ordered_json faces = ordered_json::array();
+            size_t n = 0;
+            for (const Field& face : set["faces"].items()) {
+                const std::string path = "images/cards/" + id + "/" + two_digits(++n) + ".png";
+                const fs::path stamp = stamp_file(face["stamp"]);
+                const std::string pastel = kCardPastels[(n - 1) % std::size(kCardPastels)];
+                faces.push_back({{"name", face["name"].str()}, {"image", path}, {"size", {size, size}}});
+                add_job(path, [this, stamp, size, pastel, face_art] {
+                    Image img = art(face_art, size, size,
+                                    {{kCardPastelKey, pastel}});
+                    const int box = size * 66 / 100;
+                    place_sticker(img, stamp_fitted(stamp, box, box), size / 80.0f, size / 100,
+                                  size / 90);
+                    return img;
+                });
+            }
+            if (faces.size() != 12) throw PackError(set["faces"].where() + ": a card set has 12 faces");
+            cards_index_["sets"].push_back({{"id", id}, {"title", set["title"].str()}, {"faces", faces}});
+        }
+    }
+
+    void plan_sounds(const Field& sounds) {
+        const int size = sounds["tile_size"].integer();
+        sounds_index_["categories"] = ordered_json::array();
+        const ArtRef tile_art = checked({"sound_tile.svg", sounds.where()});
+        for (const Field& cat : sounds["categories"].items()) {
+            const std::string id = cat["id"].str();
+            const std::string colour = cat["color"].str();
+            cat["color"].colour();
+            const std::string shade = darker(colour, 0.8f);
+            const std::string icon_name = cat["icon"].str();
+            const auto tile = [this, size, colour, shade, tile_art](fs::path stamp) {
+                return [this, size, colour, shade, stamp, tile_art] {
+                    Image img = art(tile_art, size, size,
+                                    {{kTileKey, colour}, {kTileShadeKey, shade}});
+                    const int box = size * 70 / 100;
+                    place_sticker(img, stamp_fitted(stamp, box, box), size / 64.0f, size / 90,
+                                  size / 80);
+                    return img;
+                };
+            };
+            ordered_json items = ordered_json::array();
+            std::optional<fs::path> icon_stamp;
+            for (const Field& item : cat["items"].items()) {
+                const std::string name = item["name"].str();
+                const std::string image = "images/sounds/" + id + "/" + name + ".png";
+                const std::string sound = "sounds/" + id + "/" + name + ".ogg";
+                const fs::path stamp = stamp_file(item["stamp"]);
+                const fs::path ogg = stamp_file(item["sound"]);
+                if (ogg.extension() != ".ogg") throw PackError(item["sound"].where() + ": not an .ogg");
+                if (name == "icon") throw PackError(item["name"].where() + ": \"icon\" is taken");
+                fs::create_directories((work_ / sound).parent_path());
+                fs::copy_file(ogg, work_ / sound, fs::copy_options::overwrite_existing);
+                if (name == icon_name) icon_stamp = stamp;
+                items.push_back({{"name", name},
+                                 {"title", item["title"].str()},
+                                 {"image", image},
+                                 {"size", {size, size}},
+                                 {"sound", sound}});
+                add_job(image, tile(stamp));
+            }
+            if (!icon_stamp) throw PackError(cat["icon"].where() + ": names no item of the category");
+            if (items.size() < 8) throw PackError(cat["items"].where() + ": a board needs at least 8");
+            const std::string icon = "images/sounds/" + id + "/icon.png";
+            add_job(icon, tile(*icon_stamp));
+            sounds_index_["categories"].push_back({{"id", id},
+                                                   {"title", cat["title"].str()},
+                                                   {"color", colour},
+                                                   {"icon", {{"image", icon}, {"size", {size, size}}}},
+                                                   {"items", items}});
+        }
+    }
+
+    // Pictures are independent, so they are made on every core; they are
+    // written in plan order, so the result does not depend on scheduling.
+    void make_all() {
+        const unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+        std::vector<std::thread> pool;
+        std::vector<std::string> errors(workers);
+        for (unsigned w = 0; w < workers; ++w) {
+            pool.emplace_back([this, w, workers, &errors] {
+                try {
+                    for (size_t i = w; i < jobs_.size(); i += workers) jobs_[i].result = jobs_[i].make();
+                } catch (const std::exception& e) {
+                    errors[w] = e.what();
+                }
+            });
+        }
+        for (std::thread& t : pool) t.join();
+        for (const std::string& e : errors) {
+            if (!e.empty()) throw PackError(e);
+        }
+        for (const Job& job : jobs_) {
+            fs::create_directories((work_ / job.path).parent_path());
+            save_png(job.result, work_ / job.path);
+        }
+    }
+
+    ordered_json copy_scenes() const {
+        ordered_json out = ordered_json::array();
+        if (!fs::is_directory(in_.scenes_dir)) return out;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(in_.scenes_dir)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        if (!files.empty()) fs::create_directories(work_ / "scenes");
+        for (const fs::path& f : files) {
+            fs::copy_file(f, work_ / "scenes" / f.filename(), fs::copy_options::overwrite_existing);
+            out.push_back("scenes/" + f.filename().string());
+        }
+        return out;
+    }
+
+    const PackInputs& in_;
+    fs::path work_;
+    std::string credits_;
+    fs::path bold_font_, regular_font_;
+    std::vector<Job> jobs_;
+    ordered_json ui_index_, puzzle_index_, cards_index_, sounds_index_;
+};
+
+}  // namespace
+
+void build_pack(const PackInputs& inputs) {
+    SdlSession sdl;
+    Builder builder(inputs);
+    try {
+        builder.run();
+    } catch (...) {
+        // A half-made pack must never be mistaken for a finished one.
+        std::error_code ignored;
+        fs::remove_all(fs::path(inputs.out_dir.string() + ".partial"), ignored);
+        throw;
+    }
+}
+
+}  // namespace packer
