@@ -69,7 +69,7 @@ void HouseAds::draw(DrawList& out) const {
     if (banner_) {
         Rect b = banner_rect(w, h);
         out.box(b, {255, 214, 102, 255});
-        out.sprite(b, Sprite{"images/ui/banner.png"});
+        out.sprite(b, Sprite{"images/ui/banner_ad.png"});
     }
     if (interstitial_open_) {
         out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {30, 30, 60, 235});
@@ -77,7 +77,7 @@ void HouseAds::draw(DrawList& out) const {
         float ih = std::min(static_cast<float>(h) * 0.8f, iw * 1.55f);
         Rect r{(static_cast<float>(w) - iw) / 2, (static_cast<float>(h) - ih) / 2, iw, ih};
         out.box(r, {255, 250, 240, 255}, iw * 0.05f);
-        out.sprite(r, Sprite{"images/ui/interstitial.png"});
+        out.sprite(r, Sprite{"images/ui/interstitial_ad.png"});
         Rect c = close_rect(w, h);
         out.box(c, {255, 255, 255, 255}, c.width / 2);
         out.frame(c, {230, 60, 60, 255}, c.width * 0.08f, c.width / 2);
