@@ -43,7 +43,9 @@ Image from_surface(Surface surface, const std::string& what) {
     return img;
 }
 
-Uint8 to_byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 to_byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -82,8 +84,8 @@ void save_png(const Image& img, const std::filesystem::path& file) {
         }
     }
     const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
-    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, img.width(), img.height(), opaque ? 24 : 32,
-                                                   format));
+    Surface surface(
+        SDL_CreateRGBSurfaceWithFormat(0, img.width(), img.height(), opaque ? 24 : 32, format));
     if (!surface) throw sdl_error("cannot make a surface for " + file.string());
     const int bpp = opaque ? 3 : 4;
     for (int y = 0; y < img.height(); ++y) {
@@ -98,7 +100,8 @@ void save_png(const Image& img, const std::filesystem::path& file) {
             if (!opaque) out[3] = to_byte(p.a);
         }
     }
-    if (IMG_SavePNG(surface.get(), file.c_str()) != 0) throw sdl_error("cannot write " + file.string());
+    if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
+        throw sdl_error("cannot write " + file.string());
 }
 
 Image render_text(const std::string& utf8, const TextStyle& style) {

@@ -12,7 +12,7 @@ namespace packer {
 // Initialises SDL (no video, no audio), SDL_image and SDL_ttf for its
 // lifetime. One per process.
 class SdlSession {
-public:
+  public:
     SdlSession();
     ~SdlSession();
     SdlSession(const SdlSession&) = delete;

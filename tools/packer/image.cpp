@@ -17,7 +17,9 @@ int hex_digit(char c) {
     return -1;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 Rgba clamped(Rgba p) {
     p.a = clamp01(p.a);
@@ -86,7 +88,9 @@ void distance_1d(const std::vector<double>& f, std::vector<double>& d, std::vect
                  std::vector<double>& z) {
     const int n = static_cast<int>(f.size());
     const double inf = std::numeric_limits<double>::infinity();
-    auto at = [](auto& vec, int i) -> auto& { return vec[static_cast<size_t>(i)]; };
+    auto at = [](auto& vec, int i) -> auto& {
+        return vec[static_cast<size_t>(i)];
+    };
     auto meet = [&](int q, int p) {
         return ((at(f, q) + double(q) * q) - (at(f, p) + double(p) * p)) / (2.0 * (q - p));
     };

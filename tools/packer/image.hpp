@@ -17,7 +17,7 @@ struct Rgba {
 Rgba parse_colour(std::string_view hex);
 
 class Image {
-public:
+  public:
     Image() = default;
     Image(int width, int height, Rgba fill = {});
 
@@ -28,7 +28,7 @@ public:
     Rgba& at(int x, int y) { return px_[static_cast<size_t>(y) * width_ + x]; }
     const Rgba& at(int x, int y) const { return px_[static_cast<size_t>(y) * width_ + x]; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<Rgba> px_;

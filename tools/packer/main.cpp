@@ -24,13 +24,20 @@ int main(int argc, char** argv) {
             return 2;
         }
         const char* value = argv[++i];
-        if (opt == "--manifest") in.manifest = value;
-        else if (opt == "--art") in.art_dir = value;
-        else if (opt == "--scenes") in.scenes_dir = value;
-        else if (opt == "--credits") in.credits = value;
-        else if (opt == "--out") in.out_dir = value;
-        else if (opt == "--stamps") in.stamps_root = value;
-        else if (opt == "--fonts") in.fonts_dir = value;
+        if (opt == "--manifest")
+            in.manifest = value;
+        else if (opt == "--art")
+            in.art_dir = value;
+        else if (opt == "--scenes")
+            in.scenes_dir = value;
+        else if (opt == "--credits")
+            in.credits = value;
+        else if (opt == "--out")
+            in.out_dir = value;
+        else if (opt == "--stamps")
+            in.stamps_root = value;
+        else if (opt == "--fonts")
+            in.fonts_dir = value;
         else {
             std::cerr << "packer: unknown option " << opt << "\n" << kUsage;
             return 2;

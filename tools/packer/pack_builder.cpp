@@ -1,14 +1,14 @@
 #include "pack_builder.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -55,7 +55,7 @@ void write_text(const fs::path& file, const std::string& text) {
 
 // Reads manifest fields and names the place of anything missing or mistyped.
 class Field {
-public:
+  public:
     Field(const json& node, std::string where) : node_(node), where_(std::move(where)) {}
 
     Field operator[](const char* key) const {
@@ -102,12 +102,14 @@ public:
     }
     const std::string& where() const { return where_; }
 
-private:
+  private:
     const json& node_;
     std::string where_;
 };
 
-std::string two_digits(size_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string two_digits(size_t n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 std::string darker(const std::string& hex, float factor) {
     const Rgba c = parse_colour(hex);
@@ -115,10 +117,6 @@ std::string darker(const std::string& hex, float factor) {
     char out[8];
     std::snprintf(out, sizeof out, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
     return out;
-}
-
-ordered_json sized(const std::string& path, const Image& img) {
-    return {{"image", path}, {"size", {img.width(), img.height()}}};
 }
 
 // One picture to write: made on a worker thread, saved under path.
@@ -129,7 +127,7 @@ struct Job {
 };
 
 class Builder {
-public:
+  public:
     explicit Builder(const PackInputs& in) : in_(in) {}
 
     void run() {
@@ -172,7 +170,7 @@ public:
         fs::rename(tmp, in_.out_dir);
     }
 
-private:
+  private:
     void check_roots() const {
         if (!fs::is_directory(in_.stamps_root)) {
             throw PackError("stamps folder " + in_.stamps_root.string() +
@@ -234,11 +232,13 @@ private:
     ArtRef art_ref(const Field& f) const { return checked({f.str(), f.where()}); }
     ArtRef checked(ArtRef ref) const {
         const fs::path file = in_.art_dir / ref.file;
-        if (!fs::is_regular_file(file)) throw PackError(ref.where + ": " + file.string() + " not found");
+        if (!fs::is_regular_file(file))
+            throw PackError(ref.where + ": " + file.string() + " not found");
         return ref;
     }
 
-    std::string art_svg(const ArtRef& name, const std::map<std::string, std::string>& recolor) const {
+    std::string art_svg(const ArtRef& name,
+                        const std::map<std::string, std::string>& recolor) const {
         const fs::path file = in_.art_dir / name.file;
         std::string svg = read_text(file);
         for (const auto& [from, to] : recolor) {
@@ -276,8 +276,8 @@ private:
             img = rasterise_svg(svg, box_w, box_h);
             Box b = opaque_bounds(img);
             if (b.w == 0) throw PackError(file.string() + ": the drawing is empty");
-            const double grow = std::min(static_cast<double>(box_w) / b.w,
-                                         static_cast<double>(box_h) / b.h);
+            const double grow =
+                std::min(static_cast<double>(box_w) / b.w, static_cast<double>(box_h) / b.h);
             if (grow > 1.02) {
                 img = rasterise_svg(svg, static_cast<int>(std::ceil(img.width() * grow)) + 2,
                                     static_cast<int>(std::ceil(img.height() * grow)) + 2);
@@ -315,9 +315,10 @@ private:
         for (const Field& item : ui.items()) {
             const std::string id = item["id"].str();
             const auto [w, h] = item["size"].pair();
-            const auto recolor =
-                item.has("recolor") ? item["recolor"].string_map() : std::map<std::string, std::string>{};
-            std::vector<Field> texts = item.has("text") ? item["text"].items() : std::vector<Field>{};
+            const auto recolor = item.has("recolor") ? item["recolor"].string_map()
+                                                     : std::map<std::string, std::string>{};
+            std::vector<Field> texts =
+                item.has("text") ? item["text"].items() : std::vector<Field>{};
             // Check the text fields now so that a mistake is reported before
             // any picture is made.
             struct Text {
@@ -366,11 +367,13 @@ private:
     void plan_puzzle(const Field& puzzle) {
         const int size = puzzle["size"].integer();
         if (size % 60 != 0) {
-            throw PackError(puzzle["size"].where() + ": must divide by 3, 4 and 5 (a multiple of 60)");
+            throw PackError(puzzle["size"].where() +
+                            ": must divide by 3, 4 and 5 (a multiple of 60)");
         }
         puzzle_index_["empty"] = {{"image", "images/puzzle/empty.png"}, {"size", {size, size}}};
-        add_job("images/puzzle/empty.png",
-                [this, name = art_ref(puzzle["empty"]["art"]), size] { return art(name, size, size); });
+        add_job("images/puzzle/empty.png", [this, name = art_ref(puzzle["empty"]["art"]), size] {
+            return art(name, size, size);
+        });
         puzzle_index_["pictures"] = ordered_json::array();
         size_t n = 0;
         for (const Field& pic : puzzle["pictures"].items()) {
@@ -383,7 +386,8 @@ private:
             add_job(path, [this, bg = art_ref(pic["background"]), stamp, size] {
                 Image img = art(bg, size, size);
                 const int box = size * 3 / 4;
-                place_sticker(img, stamp_fitted(stamp, box, box), size / 70.0f, size / 80, size / 70);
+                place_sticker(img, stamp_fitted(stamp, box, box), size / 70.0f, size / 80,
+                              size / 70);
                 return img;
             });
         }
@@ -392,8 +396,9 @@ private:
     void plan_cards(const Field& cards) {
         const int size = cards["size"].integer();
         cards_index_["back"] = {{"image", "images/cards/back.png"}, {"size", {size, size}}};
-        add_job("images/cards/back.png",
-                [this, name = art_ref(cards["back"]["art"]), size] { return art(name, size, size); });
+        add_job("images/cards/back.png", [this, name = art_ref(cards["back"]["art"]), size] {
+            return art(name, size, size);
+        });
         cards_index_["sets"] = ordered_json::array();
         const ArtRef face_art = checked({"card_face.svg", cards.where()});
         for (const Field& set : cards["sets"].items()) {
@@ -404,18 +409,20 @@ private:
                 const std::string path = "images/cards/" + id + "/" + two_digits(++n) + ".png";
                 const fs::path stamp = stamp_file(face["stamp"]);
                 const std::string pastel = kCardPastels[(n - 1) % std::size(kCardPastels)];
-                faces.push_back({{"name", face["name"].str()}, {"image", path}, {"size", {size, size}}});
+                faces.push_back(
+                    {{"name", face["name"].str()}, {"image", path}, {"size", {size, size}}});
                 add_job(path, [this, stamp, size, pastel, face_art] {
-                    Image img = art(face_art, size, size,
-                                    {{kCardPastelKey, pastel}});
+                    Image img = art(face_art, size, size, {{kCardPastelKey, pastel}});
                     const int box = size * 66 / 100;
                     place_sticker(img, stamp_fitted(stamp, box, box), size / 80.0f, size / 100,
                                   size / 90);
                     return img;
                 });
             }
-            if (faces.size() != 12) throw PackError(set["faces"].where() + ": a card set has 12 faces");
-            cards_index_["sets"].push_back({{"id", id}, {"title", set["title"].str()}, {"faces", faces}});
+            if (faces.size() != 12)
+                throw PackError(set["faces"].where() + ": a card set has 12 faces");
+            cards_index_["sets"].push_back(
+                {{"id", id}, {"title", set["title"].str()}, {"faces", faces}});
         }
     }
 
@@ -431,8 +438,8 @@ private:
             const std::string icon_name = cat["icon"].str();
             const auto tile = [this, size, colour, shade, tile_art](fs::path stamp) {
                 return [this, size, colour, shade, stamp, tile_art] {
-                    Image img = art(tile_art, size, size,
-                                    {{kTileKey, colour}, {kTileShadeKey, shade}});
+                    Image img =
+                        art(tile_art, size, size, {{kTileKey, colour}, {kTileShadeKey, shade}});
                     const int box = size * 70 / 100;
                     place_sticker(img, stamp_fitted(stamp, box, box), size / 64.0f, size / 90,
                                   size / 80);
@@ -447,7 +454,8 @@ private:
                 const std::string sound = "sounds/" + id + "/" + name + ".ogg";
                 const fs::path stamp = stamp_file(item["stamp"]);
                 const fs::path ogg = stamp_file(item["sound"]);
-                if (ogg.extension() != ".ogg") throw PackError(item["sound"].where() + ": not an .ogg");
+                if (ogg.extension() != ".ogg")
+                    throw PackError(item["sound"].where() + ": not an .ogg");
                 if (name == "icon") throw PackError(item["name"].where() + ": \"icon\" is taken");
                 fs::create_directories((work_ / sound).parent_path());
                 fs::copy_file(ogg, work_ / sound, fs::copy_options::overwrite_existing);
@@ -459,15 +467,18 @@ private:
                                  {"sound", sound}});
                 add_job(image, tile(stamp));
             }
-            if (!icon_stamp) throw PackError(cat["icon"].where() + ": names no item of the category");
-            if (items.size() < 8) throw PackError(cat["items"].where() + ": a board needs at least 8");
+            if (!icon_stamp)
+                throw PackError(cat["icon"].where() + ": names no item of the category");
+            if (items.size() < 8)
+                throw PackError(cat["items"].where() + ": a board needs at least 8");
             const std::string icon = "images/sounds/" + id + "/icon.png";
             add_job(icon, tile(*icon_stamp));
-            sounds_index_["categories"].push_back({{"id", id},
-                                                   {"title", cat["title"].str()},
-                                                   {"color", colour},
-                                                   {"icon", {{"image", icon}, {"size", {size, size}}}},
-                                                   {"items", items}});
+            sounds_index_["categories"].push_back(
+                {{"id", id},
+                 {"title", cat["title"].str()},
+                 {"color", colour},
+                 {"icon", {{"image", icon}, {"size", {size, size}}}},
+                 {"items", items}});
         }
     }
 
@@ -480,7 +491,8 @@ private:
         for (unsigned w = 0; w < workers; ++w) {
             pool.emplace_back([this, w, workers, &errors] {
                 try {
-                    for (size_t i = w; i < jobs_.size(); i += workers) jobs_[i].result = jobs_[i].make();
+                    for (size_t i = w; i < jobs_.size(); i += workers)
+                        jobs_[i].result = jobs_[i].make();
                 } catch (const std::exception& e) {
                     errors[w] = e.what();
                 }
@@ -501,7 +513,8 @@ private:
         if (!fs::is_directory(in_.scenes_dir)) return out;
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(in_.scenes_dir)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
         if (!files.empty()) fs::create_directories(work_ / "scenes");

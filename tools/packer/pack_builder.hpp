@@ -11,7 +11,7 @@ namespace packer {
 
 // A problem with the inputs, worded for whoever runs the build.
 class PackError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
