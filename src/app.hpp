@@ -13,7 +13,7 @@ namespace pr {
 // The app as the backends start it: its classes, its scene table and the
 // asset pack it reads.
 class App {
-public:
+  public:
     explicit App(std::filesystem::path asset_root);
 
     std::unique_ptr<Engine> make_engine(Host& host, std::uint64_t seed) {
@@ -22,7 +22,7 @@ public:
     scene::JsonSceneLoader& loader() { return loader_; }
     const std::filesystem::path& asset_root() const { return loader_.asset_root(); }
 
-private:
+  private:
     scene::Registry registry_;
     scene::JsonSceneLoader loader_;
 };

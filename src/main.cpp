@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
     }
 
     if (!seeded) {
-        seed = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }
 
     if (!headless) {
@@ -142,10 +142,12 @@ int main(int argc, char** argv) {
     }
     pr::HeadlessHost host(std::cout, platform);
     auto engine = app.make_engine(host, seed);
-    if (auto* ads = dynamic_cast<pr::HouseAds*>(&engine->ads())) ads->show_debug_lines = debug_overlay;
+    if (auto* ads = dynamic_cast<pr::HouseAds*>(&engine->ads()))
+        ads->show_debug_lines = debug_overlay;
     pr::ScriptDriver driver(*engine, host, std::cout, width, height);
     std::filesystem::path root = app.asset_root();
-    driver.screenshot = [root](const pr::DrawList& frame, const std::string& out, std::string& err) {
+    driver.screenshot = [root](const pr::DrawList& frame, const std::string& out,
+                               std::string& err) {
         return pr::write_screenshot(frame, root, out, err);
     };
     return driver.run(*in);

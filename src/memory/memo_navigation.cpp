@@ -16,7 +16,9 @@ ui::Text& need(ui::Text* t) {
 }
 }  // namespace
 
-void memo_navigation::start() { need(t).set_text(""); }
+void memo_navigation::start() {
+    need(t).set_text("");
+}
 
 void memo_navigation::pick(std::int32_t set) {
     need(t).set_text("LOADING.....");
@@ -24,7 +26,9 @@ void memo_navigation::pick(std::int32_t set) {
     engine().load_scene(shell::kMemoryScene);
 }
 
-void memo_navigation::back() { engine().load_scene(shell::kMenuScene); }
+void memo_navigation::back() {
+    engine().load_scene(shell::kMenuScene);
+}
 
 void register_memo_navigation(scene::Registry& registry) {
     registry.add(scene::ClassBuilder<memo_navigation>("memo_navigation")

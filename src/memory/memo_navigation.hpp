@@ -10,7 +10,7 @@ namespace pr {
 
 // The card-set picker on the menu's memory panel.
 class memo_navigation : public Controller {
-public:
+  public:
     using Controller::Controller;
 
     ui::Text* t = nullptr;
@@ -25,7 +25,7 @@ public:
     void logsound4() { pick(4); }
     void back();
 
-private:
+  private:
     void pick(std::int32_t set);
 };
 

@@ -19,7 +19,7 @@ struct ControllerContext {
 // is created"; start() runs once at scene start, update() every frame and
 // on_gui() in every GUI pass, while the controller's object is active.
 class Controller {
-public:
+  public:
     explicit Controller(const ControllerContext& ctx)
         : engine_(&ctx.engine), object_(&ctx.object), class_name_(ctx.class_name) {}
     virtual ~Controller() = default;
@@ -38,7 +38,7 @@ public:
 
     bool started = false;
 
-private:
+  private:
     Engine* engine_;
     GameObject* object_;
     std::string class_name_;

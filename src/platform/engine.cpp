@@ -111,7 +111,9 @@ void Engine::handle_pointer(const FrameInput& in) {
     }
 }
 
-void Engine::load_scene(int number) { pending_scene_ = number; }
+void Engine::load_scene(int number) {
+    pending_scene_ = number;
+}
 
 void Engine::end_scene() {
     std::vector<std::unique_ptr<GameObject>> survivors;
@@ -186,7 +188,9 @@ void Engine::start_new_controllers() {
     }
 }
 
-void Engine::queue_click(ui::Button& button) { clicks_.push_back(&button); }
+void Engine::queue_click(ui::Button& button) {
+    clicks_.push_back(&button);
+}
 
 void Engine::run_clicks() {
     auto clicks = std::exchange(clicks_, {});
@@ -217,7 +221,8 @@ void Engine::start_routine(Controller& owner, Routine routine, const char* name)
 void Engine::run_routines() {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         if (routines_[i].routine.done()) continue;
-        if (routines_[i].started_frame >= frames_ || routines_[i].resume_at > time_ + 1e-9) continue;
+        if (routines_[i].started_frame >= frames_ || routines_[i].resume_at > time_ + 1e-9)
+            continue;
         // Resuming may start routines and grow the list: work on a local.
         Routine r = std::move(routines_[i].routine);
         Controller* owner = routines_[i].owner;
@@ -268,7 +273,9 @@ void Engine::set_sleep_timeout_never() {
     host_.set_sleep_never();
 }
 
-void Engine::log(const std::string& text) { host_.emit("log", text); }
+void Engine::log(const std::string& text) {
+    host_.emit("log", text);
+}
 
 void Engine::open_url(const std::string& url) {
     if (!is_web_address(url)) {
@@ -283,13 +290,16 @@ void Engine::quit() {
     host_.quit();
 }
 
-void Engine::play_sound(const std::string& clip) { host_.play_sound(clip); }
+void Engine::play_sound(const std::string& clip) {
+    host_.play_sound(clip);
+}
 
 Collider2D* Engine::overlap_point(Vec2 world) const {
     Collider2D* found = nullptr;
     for_each_object([&](GameObject& o) {
         Collider2D* c = o.find_collider();
-        if (c != nullptr && c->enabled && o.active_in_hierarchy() && o.world_rect().contains(world)) {
+        if (c != nullptr && c->enabled && o.active_in_hierarchy() &&
+            o.world_rect().contains(world)) {
             found = c;
         }
     });
@@ -373,8 +383,9 @@ void Engine::draw_object(const GameObject& o, DrawList& out) const {
     bool pressed = pressed_button_ != nullptr && obj.find_button() == pressed_button_;
     if (Fill* f = obj.find_fill()) {
         Color c = f->color;
-        if (pressed) c = {static_cast<std::uint8_t>(c.r * 0.85), static_cast<std::uint8_t>(c.g * 0.85),
-                          static_cast<std::uint8_t>(c.b * 0.85), c.a};
+        if (pressed)
+            c = {static_cast<std::uint8_t>(c.r * 0.85), static_cast<std::uint8_t>(c.g * 0.85),
+                 static_cast<std::uint8_t>(c.b * 0.85), c.a};
         out.box(r, c, f->radius * camera_.scale());
     }
     if (SpriteRenderer* s = obj.find_sprite_renderer(); s != nullptr && !s->sprite.empty()) {

@@ -33,7 +33,7 @@ struct SceneInfo {
 // Builds scene n into the engine: objects, controllers and their fields.
 // Throws SceneError (scene/scene_error.hpp) on bad scene data.
 class SceneLoader {
-public:
+  public:
     virtual ~SceneLoader() = default;
     virtual void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
                        SceneInfo& info) = 0;
@@ -41,14 +41,14 @@ public:
 
 // Maps screen pixels to the world and back.
 class Camera {
-public:
+  public:
     void fit(const SceneInfo& info, int screen_w, int screen_h);
     Vec3 screen_to_world(Vec3 screen) const;
     Vec2 world_to_screen(Vec2 world) const;
     Rect world_rect_to_screen(const Rect& world) const;
     float scale() const { return scale_; }
 
-private:
+  private:
     float scale_ = 1;
     float offset_x_ = 0;
     float offset_y_ = 0;
@@ -56,7 +56,7 @@ private:
 
 // The input of the current frame, as controllers read it.
 class Input {
-public:
+  public:
     bool mouse_button_down(int button) const { return button == 0 && pressed_; }
     Vec3 mouse_position() const { return {pointer_.x, pointer_.y, 0}; }
     bool escape_down() const { return escape_; }
@@ -67,14 +67,14 @@ public:
         escape_ = escape;
     }
 
-private:
+  private:
     bool pressed_ = false;
     Vec2 pointer_;
     bool escape_ = false;
 };
 
 class Engine {
-public:
+  public:
     Engine(Host& host, SceneLoader& loader, std::uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -120,14 +120,13 @@ public:
     void dont_destroy_on_load(GameObject& object) { object.survives_scene_load = true; }
     // Attaches a controller; its creation step runs now, under fault
     // containment. Returns null when the creation step failed.
-    Controller* add_controller(GameObject& object, const std::string& class_name,
-                               const std::function<std::unique_ptr<Controller>(
-                                   const ControllerContext&)>& make);
+    Controller* add_controller(
+        GameObject& object, const std::string& class_name,
+        const std::function<std::unique_ptr<Controller>(const ControllerContext&)>& make);
     template <class T>
     T* add_controller(GameObject& object, const std::string& class_name) {
-        return static_cast<T*>(add_controller(object, class_name, [](const ControllerContext& c) {
-            return std::make_unique<T>(c);
-        }));
+        return static_cast<T*>(add_controller(
+            object, class_name, [](const ControllerContext& c) { return std::make_unique<T>(c); }));
     }
 
     // Calls f, containing any fault: the engine prints the class, the
@@ -150,7 +149,7 @@ public:
     // The retained-UI button under a screen point, if interactable and active.
     ui::Button* button_at(Vec2 screen) const;
 
-private:
+  private:
     struct RunningRoutine {
         Routine routine;
         Controller* owner;

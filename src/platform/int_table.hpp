@@ -10,7 +10,7 @@ namespace pr {
 // A table from int keys to int values. Reading an absent key and adding a
 // present one are failures, as the board maps expect.
 class IntTable {
-public:
+  public:
     void add(int key, int value) {
         if (!entries_.emplace(key, value).second) {
             throw std::invalid_argument("an item with the key " + std::to_string(key) +
@@ -30,13 +30,13 @@ public:
     void clear() { entries_.clear(); }
     int count() const { return static_cast<int>(entries_.size()); }
 
-private:
+  private:
     std::map<int, int> entries_;
 };
 
 // A growable list of ints whose reads and writes outside 0..count-1 fail.
 class IntList {
-public:
+  public:
     IntList() = default;
     IntList(std::initializer_list<int> values) : items_(values) {}
 
@@ -46,7 +46,7 @@ public:
     void set(int index, int value) { items_.at(checked(index)) = value; }
     const std::vector<int>& items() const { return items_; }
 
-private:
+  private:
     std::size_t checked(int index) const {
         if (index < 0 || index >= count()) {
             throw std::out_of_range("index " + std::to_string(index) + " is out of range");

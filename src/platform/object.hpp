@@ -40,7 +40,7 @@ struct AudioSource {
 // A node of a scene's object tree. Places are the centre of the object in
 // world units, relative to the parent's centre; sizes are in world units.
 class GameObject {
-public:
+  public:
     explicit GameObject(std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -95,7 +95,7 @@ public:
 
     std::string path() const;
 
-private:
+  private:
     std::string name_;
     bool active_ = true;
     GameObject* parent_ = nullptr;

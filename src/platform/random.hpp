@@ -8,7 +8,7 @@ namespace pr {
 // Our own generator (PCG32), so that a seed replays the same game on every
 // platform and standard library.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { reseed(seed); }
 
     void reseed(std::uint64_t seed) {
@@ -37,7 +37,7 @@ public:
         return static_cast<int>(static_cast<std::int64_t>(min) + r % span);
     }
 
-private:
+  private:
     static constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
     std::uint64_t state_ = 0;
 };

@@ -10,7 +10,7 @@ namespace pr {
 // runs inside the call that starts it; after `co_await wait_seconds(s)` it
 // resumes in the first frame after s seconds of game time have passed.
 class Routine {
-public:
+  public:
     struct promise_type {
         double wait = 0;
         std::exception_ptr fault;
@@ -52,7 +52,7 @@ public:
     }
     double requested_wait() const { return handle_.promise().wait; }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -67,6 +67,8 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait_seconds(double seconds) { return WaitSeconds{seconds}; }
+inline WaitSeconds wait_seconds(double seconds) {
+    return WaitSeconds{seconds};
+}
 
 }  // namespace pr

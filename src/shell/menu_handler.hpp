@@ -10,7 +10,7 @@ namespace pr {
 
 // The main menu: four tabs, each with its panel.
 class menu_handler : public Controller {
-public:
+  public:
     using Controller::Controller;
 
     GameObject* music = nullptr;

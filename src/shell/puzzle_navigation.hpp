@@ -8,7 +8,7 @@
 namespace pr {
 
 class puzzle_navigation : public Controller {
-public:
+  public:
     using Controller::Controller;
 
     static std::int32_t puzzle_nav;

@@ -8,7 +8,7 @@
 namespace pr {
 
 class soundhandler_start : public Controller {
-public:
+  public:
     using Controller::Controller;
 
     static std::int32_t sound;

@@ -9,7 +9,7 @@ namespace pr {
 // The splash: keeps the screen awake, opens the menu on its first tab, and
 // hands over to the menu after two seconds.
 class splash : public Controller {
-public:
+  public:
     using Controller::Controller;
     void start() override;
     Routine wait();

@@ -1,8 +1,9 @@
+#include "platform/engine.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/engine.hpp"
 #include "platform/int_table.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
@@ -17,7 +18,7 @@ using testing::TextSceneLoader;
 
 // A controller that records what the engine calls, and can be told to fail.
 class probe : public Controller {
-public:
+  public:
     explicit probe(const ControllerContext& c) : Controller(c) {
         if (fail_create) throw std::runtime_error("bad creation");
         engine().log(tag_or("probe") + " created");
@@ -122,8 +123,8 @@ TEST_F(EngineTest, SceneLoadIsDeferredAndEndsTheOldScene) {
     EXPECT_EQ(engine->current_scene(), 1);
     EXPECT_EQ(engine->find("a"), nullptr);
     EXPECT_EQ(host.of("log"),
-              (std::vector<std::string>{"p created", "a start", "a after load request",
-                                        "p created", "b start"}));
+              (std::vector<std::string>{"p created", "a start", "a after load request", "p created",
+                                        "b start"}));
 }
 
 TEST_F(EngineTest, RoutineRunsFirstStepAtOnceAndResumesAfterGameTime) {

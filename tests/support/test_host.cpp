@@ -13,7 +13,9 @@ std::vector<std::string> RecordingHost::of(const std::string& kind) const {
     return out;
 }
 
-bool RecordingHost::has_errors() const { return !of("error").empty(); }
+bool RecordingHost::has_errors() const {
+    return !of("error").empty();
+}
 
 TextSceneLoader::TextSceneLoader(const scene::Registry& registry)
     : json_(PLAYROOM_FIXTURES, {}, registry) {}

@@ -12,7 +12,7 @@ namespace pr::testing {
 
 // Records every line the engine sends out, as "kind: text".
 class RecordingHost : public Host {
-public:
+  public:
     void emit(std::string_view kind, std::string_view text) override {
         lines.push_back(std::string(kind) + ": " + std::string(text));
     }
@@ -35,14 +35,14 @@ public:
 
 // Scenes given as JSON text by number, built against the fixture assets.
 class TextSceneLoader : public SceneLoader {
-public:
+  public:
     explicit TextSceneLoader(const scene::Registry& registry);
     void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
                SceneInfo& info) override;
 
     std::map<int, std::string> scenes;
 
-private:
+  private:
     scene::JsonSceneLoader json_;
 };
 

@@ -33,7 +33,7 @@ struct FrameInput {
 
 // The services below the engine: where its outward actions go.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // Everything observable, one line each. kind is one of log, screen, ads,
     // rating, notify, url, quit, sound, error.

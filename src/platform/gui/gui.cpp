@@ -64,7 +64,9 @@ void Gui::begin_window(const Queued& w) {
     next_draw_.push_back(title);
 }
 
-void Gui::end_window() { in_window_ = false; }
+void Gui::end_window() {
+    in_window_ = false;
+}
 
 void Gui::label(Rect rect, std::string text) {
     Rect r = rect;

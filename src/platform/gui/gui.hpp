@@ -30,7 +30,7 @@ struct Skin {
 // controller's GUI pass has run, the engine lays the queued windows out in
 // request order and their content functions run then.
 class Gui {
-public:
+  public:
     struct WindowRecord {
         int id = 0;
         std::string title;
@@ -67,7 +67,7 @@ public:
     // Captions of the buttons laid out in the last pass, for the driver.
     const std::vector<std::string>& last_buttons() const { return last_buttons_; }
 
-private:
+  private:
     Skin skin_;
     std::vector<Queued> queue_;
     Controller* owner_ = nullptr;

@@ -11,7 +11,7 @@ enum class BannerPosition { bottom, top };
 enum class BannerType { smart, banner };
 
 class Advertising : public Overlay {
-public:
+  public:
     virtual void initialize() = 0;
     virtual void show_banner(BannerPosition position, BannerType type) = 0;
     virtual void show_interstitial(std::function<void()> on_closed) = 0;

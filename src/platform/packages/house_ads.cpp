@@ -61,7 +61,9 @@ bool HouseAds::click(Vec2 press, Vec2 release, int w, int h) {
     return false;
 }
 
-float HouseAds::reserved_bottom(int w, int h) const { return banner_ ? banner_rect(w, h).height : 0; }
+float HouseAds::reserved_bottom(int w, int h) const {
+    return banner_ ? banner_rect(w, h).height : 0;
+}
 
 void HouseAds::draw(DrawList& out) const {
     int w = out.width;
@@ -90,8 +92,8 @@ void HouseAds::draw(DrawList& out) const {
                  line * 1.2f * static_cast<float>(debug_lines_.size()) + 8},
                 {0, 0, 0, 150}, 6);
         for (std::size_t i = 0; i < debug_lines_.size(); ++i) {
-            out.text({10, top + 4 + line * 1.2f * static_cast<float>(i), static_cast<float>(w) * 0.6f,
-                      line * 1.2f},
+            out.text({10, top + 4 + line * 1.2f * static_cast<float>(i),
+                      static_cast<float>(w) * 0.6f, line * 1.2f},
                      debug_lines_[i], line, {255, 255, 255, 255}, ui::Align::left, false);
         }
     }

@@ -12,7 +12,7 @@ class Engine;
 
 // The app's own advertising: a house banner and interstitial, no network.
 class HouseAds : public Advertising {
-public:
+  public:
     explicit HouseAds(Engine& engine) : engine_(engine) {}
 
     void initialize() override;
@@ -35,7 +35,7 @@ public:
     // Whether the on-screen debug lines are drawn (they are always printed).
     bool show_debug_lines = false;
 
-private:
+  private:
     Engine& engine_;
     bool initialized_ = false;
     bool banner_ = false;

@@ -6,7 +6,9 @@
 
 namespace pr {
 
-void LocalNotifications::initialize() { engine_.host().emit("notify", "initialize"); }
+void LocalNotifications::initialize() {
+    engine_.host().emit("notify", "initialize");
+}
 
 void LocalNotifications::send_after(double delay_seconds, const std::string& title,
                                     const std::string& text, const std::string& /*small_icon*/,
@@ -14,7 +16,8 @@ void LocalNotifications::send_after(double delay_seconds, const std::string& tit
                                     const std::string& /*custom_data*/) {
     if (!std::isfinite(delay_seconds) || delay_seconds < 0) delay_seconds = 0;
     pending_.push_back({delay_seconds, title, text});
-    engine_.host().emit("notify", "send after " + std::to_string(static_cast<long long>(delay_seconds)) +
+    engine_.host().emit("notify", "send after " +
+                                      std::to_string(static_cast<long long>(delay_seconds)) +
                                       "s title=\"" + title + "\" text=\"" + text + "\"");
 }
 
@@ -22,7 +25,8 @@ void LocalNotifications::advance(double seconds) {
     for (auto& p : pending_) p.due_in -= seconds;
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->due_in <= 0) {
-            engine_.host().emit("notify", "shown title=\"" + it->title + "\" text=\"" + it->text + "\"");
+            engine_.host().emit("notify",
+                                "shown title=\"" + it->title + "\" text=\"" + it->text + "\"");
             engine_.host().show_notification(it->title, it->text);
             it = pending_.erase(it);
         } else {

@@ -12,7 +12,7 @@ class Engine;
 // Local notifications kept in the process: one that comes due while the app
 // runs is handed to the host, which shows it on the desktop.
 class LocalNotifications : public Notifications {
-public:
+  public:
     explicit LocalNotifications(Engine& engine) : engine_(engine) {}
 
     void initialize() override;
@@ -28,7 +28,7 @@ public:
     };
     const std::vector<Pending>& pending() const { return pending_; }
 
-private:
+  private:
     Engine& engine_;
     std::vector<Pending> pending_;
 };

@@ -7,11 +7,11 @@
 namespace pr {
 
 class Notifications : public Overlay {
-public:
+  public:
     virtual void initialize() = 0;
-    virtual void send_after(double delay_seconds, const std::string& title,
-                            const std::string& text, const std::string& small_icon,
-                            const std::string& large_icon, const std::string& custom_data) = 0;
+    virtual void send_after(double delay_seconds, const std::string& title, const std::string& text,
+                            const std::string& small_icon, const std::string& large_icon,
+                            const std::string& custom_data) = 0;
 };
 
 }  // namespace pr

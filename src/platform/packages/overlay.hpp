@@ -9,7 +9,7 @@ namespace pr {
 // popup). A modal overlay takes the pointer: the scene sees no tap while it
 // is up.
 class Overlay {
-public:
+  public:
     virtual ~Overlay() = default;
     virtual bool modal() const { return false; }
     // A press and release of the primary pointer, in screen pixels. Returns

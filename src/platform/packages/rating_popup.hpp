@@ -10,7 +10,7 @@ class Engine;
 
 // Asks once per run to rate the app; later requests are declined.
 class RatingPopup : public RatingPrompt {
-public:
+  public:
     explicit RatingPopup(Engine& engine) : engine_(engine) {}
 
     void show_popup(std::function<void()> on_closed) override;
@@ -28,7 +28,7 @@ public:
     // The store page that "rate" opens.
     std::string store_address = "https://play.google.com/store/apps/details?id=com.playroom.kids";
 
-private:
+  private:
     Engine& engine_;
     bool open_ = false;
     bool shown_once_ = false;

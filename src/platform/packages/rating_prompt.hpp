@@ -7,7 +7,7 @@
 namespace pr {
 
 class RatingPrompt : public Overlay {
-public:
+  public:
     // Shows the rate-the-app popup, unless the package declines to.
     virtual void show_popup(std::function<void()> on_closed) = 0;
 };

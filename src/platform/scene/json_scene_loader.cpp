@@ -15,15 +15,24 @@ using nlohmann::json;
 
 const char* kind_name(FieldKind kind) {
     switch (kind) {
-        case FieldKind::integer: return "an integer";
-        case FieldKind::number: return "a number";
-        case FieldKind::boolean: return "true or false";
-        case FieldKind::string: return "a string";
-        case FieldKind::sprite: return "a sprite name";
-        case FieldKind::sprites: return "an array of sprite names";
-        case FieldKind::object: return "an object path";
-        case FieldKind::button: return "the path of an object with a button";
-        case FieldKind::text: return "the path of an object with a text";
+        case FieldKind::integer:
+            return "an integer";
+        case FieldKind::number:
+            return "a number";
+        case FieldKind::boolean:
+            return "true or false";
+        case FieldKind::string:
+            return "a string";
+        case FieldKind::sprite:
+            return "a sprite name";
+        case FieldKind::sprites:
+            return "an array of sprite names";
+        case FieldKind::object:
+            return "an object path";
+        case FieldKind::button:
+            return "the path of an object with a button";
+        case FieldKind::text:
+            return "the path of an object with a text";
     }
     return "a value";
 }
@@ -32,18 +41,20 @@ namespace {
 
 constexpr int kVersion = 1;
 
-const char* json_type(const json& j) { return j.type_name(); }
+const char* json_type(const json& j) {
+    return j.type_name();
+}
 
 // One scene file being built; every error names the file and the place.
 class Builder {
-public:
+  public:
     Builder(Engine& engine, const std::filesystem::path& root, const Registry& registry,
             std::string file)
         : engine_(engine), root_(root), registry_(registry), file_(std::move(file)) {}
 
     void build(const json& doc, std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
 
-private:
+  private:
     struct PendingController {
         GameObject* object;
         const ClassInfo* cls;
@@ -57,7 +68,7 @@ private:
     };
 
     [[noreturn]] void fail(const std::string& place, const std::string& problem) const {
-        throw SceneError(file_, place, problem);
+        throw SceneError(file_, place.empty() ? "/" : place, problem);
     }
     void only_keys(const json& j, const std::string& place,
                    std::initializer_list<const char*> keys) const;
@@ -184,7 +195,8 @@ std::unique_ptr<GameObject> Builder::object(const json& j, const std::string& pl
     if (j.contains("active")) o->set_active(boolean(j["active"], place + "/active"));
     if (j.contains("position")) o->position = pair(j["position"], place + "/position");
     if (j.contains("size")) o->size = pair(j["size"], place + "/size");
-    if (j.contains("sprite")) o->add_sprite_renderer().sprite = sprite(j["sprite"], place + "/sprite");
+    if (j.contains("sprite"))
+        o->add_sprite_renderer().sprite = sprite(j["sprite"], place + "/sprite");
     if (j.contains("tint")) o->add_sprite_renderer().tint = color(j["tint"], place + "/tint");
     if (j.contains("fill")) {
         std::string p = place + "/fill";
@@ -230,10 +242,14 @@ std::unique_ptr<GameObject> Builder::object(const json& j, const std::string& pl
         if (t.contains("bold")) text.bold = boolean(t["bold"], p + "/bold");
         if (t.contains("align")) {
             const std::string& a = string(t["align"], p + "/align");
-            if (a == "left") text.align = ui::Align::left;
-            else if (a == "center") text.align = ui::Align::center;
-            else if (a == "right") text.align = ui::Align::right;
-            else fail(p + "/align", "unknown alignment '" + a + "'");
+            if (a == "left")
+                text.align = ui::Align::left;
+            else if (a == "center")
+                text.align = ui::Align::center;
+            else if (a == "right")
+                text.align = ui::Align::right;
+            else
+                fail(p + "/align", "unknown alignment '" + a + "'");
         }
     }
     if (j.contains("audio")) {
@@ -256,7 +272,8 @@ std::unique_ptr<GameObject> Builder::object(const json& j, const std::string& pl
             const ClassInfo* cls = registry_.find(name);
             if (cls == nullptr) fail(cp + "/class", "unknown class '" + name + "'");
             const json* fields = list[i].contains("fields") ? &list[i]["fields"] : nullptr;
-            if (fields != nullptr && !fields->is_object()) fail(cp + "/fields", "expected an object");
+            if (fields != nullptr && !fields->is_object())
+                fail(cp + "/fields", "expected an object");
             controllers_.push_back({o.get(), cls, fields, cp});
         }
     }
@@ -323,10 +340,14 @@ FieldValue Builder::value(const FieldInfo& f, const json& j, const std::string& 
                 fail(place, std::string("expected an integer, found ") + json_type(j));
             }
             return j.get<int>();
-        case FieldKind::number: return number(j, place);
-        case FieldKind::boolean: return boolean(j, place);
-        case FieldKind::string: return string(j, place);
-        case FieldKind::sprite: return sprite(j, place);
+        case FieldKind::number:
+            return number(j, place);
+        case FieldKind::boolean:
+            return boolean(j, place);
+        case FieldKind::string:
+            return string(j, place);
+        case FieldKind::sprite:
+            return sprite(j, place);
         case FieldKind::sprites: {
             if (!j.is_array()) fail(place, std::string("expected an array, found ") + json_type(j));
             std::vector<Sprite> out;
@@ -335,11 +356,13 @@ FieldValue Builder::value(const FieldInfo& f, const json& j, const std::string& 
             }
             return out;
         }
-        case FieldKind::object: return resolve(j, place);
+        case FieldKind::object:
+            return resolve(j, place);
         case FieldKind::button: {
             GameObject* o = resolve(j, place);
             if (o == nullptr) return static_cast<ui::Button*>(nullptr);
-            if (o->find_button() == nullptr) fail(place, "object '" + o->path() + "' has no button");
+            if (o->find_button() == nullptr)
+                fail(place, "object '" + o->path() + "' has no button");
             return o->find_button();
         }
         case FieldKind::text: {
@@ -355,15 +378,18 @@ FieldValue Builder::value(const FieldInfo& f, const json& j, const std::string& 
 void Builder::bind(const PendingBinding& b) {
     const json& e = *b.entry;
     only_keys(e, b.place, {"class", "action", "target"});
-    if (!e.contains("class") || !e.contains("action")) fail(b.place, "binding needs class and action");
+    if (!e.contains("class") || !e.contains("action"))
+        fail(b.place, "binding needs class and action");
     const std::string& cls = string(e["class"], b.place + "/class");
     const std::string& action = string(e["action"], b.place + "/action");
     GameObject* target = e.contains("target") ? resolve(e["target"], b.place + "/target") : nullptr;
     ui::Button& button = b.object->button();
     if (cls == "AudioSource") {
-        if (action != "Play") fail(b.place + "/action", "unknown action '" + action + "' of AudioSource");
+        if (action != "Play")
+            fail(b.place + "/action", "unknown action '" + action + "' of AudioSource");
         GameObject* src = target != nullptr ? target : b.object;
-        if (src->find_audio() == nullptr) fail(b.place, "object '" + src->path() + "' has no audio source");
+        if (src->find_audio() == nullptr)
+            fail(b.place, "object '" + src->path() + "' has no audio source");
         Engine* engine = &engine_;
         AudioSource* audio = src->find_audio();
         button.bind("AudioSource.Play", [engine, audio] { engine->play_sound(audio->clip); });
@@ -390,7 +416,7 @@ void Builder::bind(const PendingBinding& b) {
 void Builder::build(const json& doc, std::vector<std::unique_ptr<GameObject>>& roots,
                     SceneInfo& info) {
     roots_ = &roots;
-    only_keys(doc, "/", {"version", "world", "background", "grids", "objects"});
+    only_keys(doc, "", {"version", "world", "background", "grids", "objects"});
     if (!doc.contains("version")) fail("/version", "missing version");
     if (!doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion) {
         fail("/version", "unsupported version, expected " + std::to_string(kVersion));
@@ -465,15 +491,15 @@ std::string line_and_column(const std::string& text, std::size_t byte) {
 }  // namespace
 
 void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const std::string& text,
-                                 std::vector<std::unique_ptr<GameObject>>& roots,
-                                 SceneInfo& info) {
+                                 std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info) {
     json doc;
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         auto colon = what.rfind(": ");
-        std::string problem = "malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
+        std::string problem =
+            "malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
         throw SceneError(file, line_and_column(text, e.byte == 0 ? 0 : e.byte - 1), problem);
     }
     Builder builder(engine, root_, registry_, file);
@@ -491,9 +517,9 @@ void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const 
 void JsonSceneLoader::build(Engine& engine, int number,
                             std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info) {
     if (number < 0 || number >= static_cast<int>(files_.size())) {
-        throw SceneError("scene " + std::to_string(number), "-",
-                         "no scene with this number (there are " + std::to_string(files_.size()) +
-                             ")");
+        throw SceneError(
+            "scene " + std::to_string(number), "-",
+            "no scene with this number (there are " + std::to_string(files_.size()) + ")");
     }
     const std::string& file = files_[static_cast<std::size_t>(number)];
     std::ifstream in(root_ / file, std::ios::binary);
@@ -506,7 +532,7 @@ void JsonSceneLoader::build(Engine& engine, int number,
 namespace {
 
 class NullHost : public Host {
-public:
+  public:
     void emit(std::string_view, std::string_view) override {}
     void open_url(const std::string&) override {}
     void play_sound(const std::string&) override {}

@@ -12,7 +12,7 @@ namespace pr::scene {
 
 // Loads scene n from `<asset root>/<files[n]>`, a JSON scene file.
 class JsonSceneLoader : public SceneLoader {
-public:
+  public:
     JsonSceneLoader(std::filesystem::path asset_root, std::vector<std::string> files,
                     const Registry& registry)
         : root_(std::move(asset_root)), files_(std::move(files)), registry_(registry) {}
@@ -26,7 +26,7 @@ public:
     const std::filesystem::path& asset_root() const { return root_; }
     const std::vector<std::string>& files() const { return files_; }
 
-private:
+  private:
     std::filesystem::path root_;
     std::vector<std::string> files_;
     const Registry& registry_;

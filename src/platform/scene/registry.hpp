@@ -36,7 +36,7 @@ struct ClassInfo {
 };
 
 class Registry {
-public:
+  public:
     void add(ClassInfo info) {
         std::string name = info.name;
         classes_[name] = std::move(info);
@@ -46,20 +46,28 @@ public:
         return it == classes_.end() ? nullptr : &it->second;
     }
 
-private:
+  private:
     std::map<std::string, ClassInfo> classes_;
 };
 
 template <class V>
 constexpr FieldKind field_kind() {
-    if constexpr (std::is_same_v<V, int>) return FieldKind::integer;
-    else if constexpr (std::is_same_v<V, float>) return FieldKind::number;
-    else if constexpr (std::is_same_v<V, bool>) return FieldKind::boolean;
-    else if constexpr (std::is_same_v<V, std::string>) return FieldKind::string;
-    else if constexpr (std::is_same_v<V, Sprite>) return FieldKind::sprite;
-    else if constexpr (std::is_same_v<V, std::vector<Sprite>>) return FieldKind::sprites;
-    else if constexpr (std::is_same_v<V, GameObject*>) return FieldKind::object;
-    else if constexpr (std::is_same_v<V, ui::Button*>) return FieldKind::button;
+    if constexpr (std::is_same_v<V, int>)
+        return FieldKind::integer;
+    else if constexpr (std::is_same_v<V, float>)
+        return FieldKind::number;
+    else if constexpr (std::is_same_v<V, bool>)
+        return FieldKind::boolean;
+    else if constexpr (std::is_same_v<V, std::string>)
+        return FieldKind::string;
+    else if constexpr (std::is_same_v<V, Sprite>)
+        return FieldKind::sprite;
+    else if constexpr (std::is_same_v<V, std::vector<Sprite>>)
+        return FieldKind::sprites;
+    else if constexpr (std::is_same_v<V, GameObject*>)
+        return FieldKind::object;
+    else if constexpr (std::is_same_v<V, ui::Button*>)
+        return FieldKind::button;
     else {
         static_assert(std::is_same_v<V, ui::Text*>, "no scene field kind for this type");
         return FieldKind::text;
@@ -71,7 +79,7 @@ constexpr FieldKind field_kind() {
 //                      .action("onstartclick", &memo::onstartclick).build());
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(std::string name) {
         info_.name = std::move(name);
         info_.make = [](const ControllerContext& c) { return std::make_unique<T>(c); };
@@ -89,7 +97,7 @@ public:
     }
     ClassInfo build() { return std::move(info_); }
 
-private:
+  private:
     ClassInfo info_;
 };
 

@@ -7,7 +7,7 @@ namespace pr::scene {
 
 // Bad scene data: names the file, the place in it and the problem.
 class SceneError : public std::runtime_error {
-public:
+  public:
     SceneError(std::string file, std::string place, std::string problem)
         : std::runtime_error(file + ": " + place + ": " + problem),
           file_(std::move(file)),
@@ -17,7 +17,7 @@ public:
     const std::string& place() const { return place_; }
     const std::string& problem() const { return problem_; }
 
-private:
+  private:
     std::string file_;
     std::string place_;
     std::string problem_;

@@ -9,7 +9,7 @@ namespace pr::ui {
 // A retained-mode button: a click (press and release over the same button)
 // calls its bound operations between frames, while it is interactable.
 class Button {
-public:
+  public:
     struct Binding {
         std::string target;  // "CLASS.ACTION", as the driver names it
         std::function<void()> call;
@@ -29,7 +29,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool interactable_ = true;
     std::vector<Binding> bindings_;
 };

@@ -14,7 +14,7 @@ enum class Align { left, center, right };
 
 // A retained-mode text, drawn in its object's rectangle.
 class Text {
-public:
+  public:
     explicit Text(GameObject& owner) : owner_(&owner) {}
 
     const std::string& text() const { return text_; }
@@ -26,7 +26,7 @@ public:
     Align align = Align::center;
     bool bold = true;
 
-private:
+  private:
     GameObject* owner_;
     std::string text_;
 };

@@ -10,8 +10,9 @@ namespace pr {
 // The host of the headless driver: every outward action is printed, one line
 // each, and flushed at once so that another program can follow along.
 class HeadlessHost : public Host {
-public:
-    explicit HeadlessHost(std::ostream& out, RuntimePlatform platform = RuntimePlatform::linux_player)
+  public:
+    explicit HeadlessHost(std::ostream& out,
+                          RuntimePlatform platform = RuntimePlatform::linux_player)
         : out_(out), platform_(platform) {}
 
     void emit(std::string_view kind, std::string_view text) override;
@@ -24,7 +25,7 @@ public:
     int errors() const { return errors_; }
     bool quit_called() const { return quit_; }
 
-private:
+  private:
     std::ostream& out_;
     RuntimePlatform platform_;
     int errors_ = 0;

@@ -177,7 +177,8 @@ bool ScriptDriver::run_line(const std::string& raw) {
         bool by_path = rest.find('/') != std::string::npos || rest.find('.') == std::string::npos;
         if (!by_path) {
             engine_.for_each_object([&](GameObject& o) {
-                if (found == nullptr && o.find_button() != nullptr && o.find_button()->bound_to(rest)) {
+                if (found == nullptr && o.find_button() != nullptr &&
+                    o.find_button()->bound_to(rest)) {
                     found = o.find_button();
                     owner = &o;
                 }

@@ -16,7 +16,7 @@ namespace pr {
 // frames, wait, tap, tap-object, click, gui, key, focus, scene, query,
 // windows, screenshot.
 class ScriptDriver {
-public:
+  public:
     ScriptDriver(Engine& engine, HeadlessHost& host, std::ostream& out, int width, int height,
                  double frame_time = 1.0 / 60.0);
 
@@ -31,7 +31,7 @@ public:
     // Writes a PNG of the frame; returns false with a message on failure.
     std::function<bool(const DrawList&, const std::string& file, std::string& error)> screenshot;
 
-private:
+  private:
     void error(const std::string& text);
     void queue_tap(Vec2 at);
     FrameInput& pending_at(std::size_t i);

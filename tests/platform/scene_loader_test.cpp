@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine.hpp"
+#include "platform/scene/json_scene_loader.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/text.hpp"
+#include "support/test_host.hpp"
+
+namespace pr {
+namespace {
+
+class holder : public Controller {
+  public:
+    using Controller::Controller;
+    int count = 0;
+    float speed = 0;
+    bool on = false;
+    std::string label;
+    Sprite face;
+    std::vector<Sprite> faces;
+    GameObject* target = nullptr;
+    ui::Button* button = nullptr;
+    ui::Text* caption = nullptr;
+    void poke() { engine().log("poked " + label); }
+};
+
+scene::Registry registry() {
+    scene::Registry r;
+    r.add(scene::ClassBuilder<holder>("holder")
+              .field("count", &holder::count)
+              .field("speed", &holder::speed)
+              .field("on", &holder::on)
+              .field("label", &holder::label)
+              .field("face", &holder::face)
+              .field("faces", &holder::faces)
+              .field("target", &holder::target)
+              .field("button", &holder::button)
+              .field("caption", &holder::caption)
+              .action("poke", &holder::poke)
+              .build());
+    return r;
+}
+
+struct SceneLoaderTest : ::testing::Test {
+    scene::Registry reg = registry();
+    scene::JsonSceneLoader loader{PLAYROOM_FIXTURES, {}, reg};
+    testing::RecordingHost host;
+    Engine engine{host, loader};
+    std::vector<std::unique_ptr<GameObject>> roots;
+    SceneInfo info;
+
+    void build(const std::string& text) { loader.build_text(engine, "t.json", text, roots, info); }
+};
+
+TEST_F(SceneLoaderTest, BuildsObjectsComponentsFieldsAndBindings) {
+    build(R"({"version": 1, "world": [720, 1280], "background": "#102030",
+      "grids": {"images/grid.png": [3, 3]},
+      "objects": [
+        {"name": "root", "position": [100, 200], "size": [50, 60],
+         "controllers": [{"class": "holder", "fields": {
+            "count": 3, "speed": 1.5, "on": true, "label": "x",
+            "face": "images/grid.png#4", "faces": ["images/tile.png", "", "images/grid.png#8"],
+            "target": "root/#0", "button": "btn", "caption": "btn/label"}}],
+         "children": [
+           {"name": "kid", "position": [10, -20], "sprite": "images/tile.png",
+            "collider": {"enabled": false}, "audio": {"clip": "sounds/beep.ogg"}},
+           {"name": "btn", "button": {"onClick": [{"class": "holder", "action": "poke"},
+                                                  {"class": "AudioSource", "action": "Play",
+                                                   "target": "kid"}]},
+            "children": [{"name": "label", "text": {"text": "Go", "size": 30,
+                                                     "align": "left"}}]}]}]})");
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(info.world_width, 720);
+    EXPECT_EQ(info.background, (Color{0x10, 0x20, 0x30, 255}));
+    GameObject& root = *roots[0];
+    GameObject& kid = root.child(0);
+    EXPECT_FLOAT_EQ(kid.world_position().x, 110);
+    EXPECT_FLOAT_EQ(kid.world_position().y, 180);
+    EXPECT_FALSE(kid.collider().enabled);
+    auto& h = static_cast<holder&>(*root.controllers()[0]);
+    EXPECT_EQ(h.count, 3);
+    EXPECT_FLOAT_EQ(h.speed, 1.5f);
+    EXPECT_TRUE(h.on);
+    EXPECT_EQ(h.face.name(), "images/grid.png#4");
+    EXPECT_EQ(h.face.cols, 3);
+    ASSERT_EQ(h.faces.size(), 3u);
+    EXPECT_TRUE(h.faces[1].empty());
+    EXPECT_EQ(h.target, &kid);
+    EXPECT_EQ(h.button, &root.child(1).button());
+    EXPECT_EQ(h.caption->text(), "Go");
+    for (const auto& b : root.child(1).button().bindings()) b.call();
+    EXPECT_EQ(host.of("log"), std::vector<std::string>{"poked x"});
+    EXPECT_EQ(host.of("sound"), std::vector<std::string>{"sounds/beep.ogg"});
+}
+
+// Each bad file gives one error naming the file, the place and the problem.
+struct BadScene {
+    const char* what;
+    const char* text;
+    const char* place;
+    const char* problem;
+};
+
+const BadScene kBadScenes[] = {
+    {"malformed JSON", "{\"version\": 1,\n \"objects\": [}", "line 2, column 14", "malformed JSON"},
+    {"missing version", R"({"objects": []})", "/version", "missing version"},
+    {"unknown top-level key", R"({"version": 1, "objects": [], "colour": 1})", "/colour",
+     "unknown field 'colour'"},
+    {"unknown object key", R"({"version": 1, "objects": [{"name": "a", "sprit": "x"}]})",
+     "/objects/0/sprit", "unknown field 'sprit'"},
+    {"object without name", R"({"version": 1, "objects": [{"active": true}]})", "/objects/0",
+     "object without a name"},
+    {"unknown class",
+     R"({"version": 1, "objects": [{"name": "a", "controllers": [{"class": "nope"}]}]})",
+     "/objects/0/controllers/0/class", "unknown class 'nope'"},
+    {"unknown controller field",
+     R"({"version": 1, "objects": [{"name": "a", "controllers": [{"class": "holder",
+        "fields": {"colour": 1}}]}]})",
+     "/objects/0/controllers/0/fields/colour", "unknown field 'colour' of class holder"},
+    {"unknown action",
+     R"({"version": 1, "objects": [{"name": "a", "controllers": [{"class": "holder"}],
+        "button": {"onClick": [{"class": "holder", "action": "jump"}]}}]})",
+     "/objects/0/button/onClick/0/action", "unknown action 'jump' of class holder"},
+    {"wrong field type",
+     R"({"version": 1, "objects": [{"name": "a", "controllers": [{"class": "holder",
+        "fields": {"count": "three"}}]}]})",
+     "/objects/0/controllers/0/fields/count", "expected an integer, found string"},
+    {"wrong component type", R"({"version": 1, "objects": [{"name": "a", "position": [1, "2"]}]})",
+     "/objects/0/position/1", "expected a number, found string"},
+    {"missing image", R"({"version": 1, "objects": [{"name": "a", "sprite": "images/none.png"}]})",
+     "/objects/0/sprite", "image 'images/none.png' not found"},
+    {"missing sound",
+     R"({"version": 1, "objects": [{"name": "a", "audio": {"clip": "sounds/none.ogg"}}]})",
+     "/objects/0/audio/clip", "sound 'sounds/none.ogg' not found"},
+    {"path out of the asset root",
+     R"({"version": 1, "objects": [{"name": "a", "sprite": "../fixtures/images/tile.png"}]})",
+     "/objects/0/sprite", "bad image path"},
+    {"cell of an image not cut",
+     R"({"version": 1, "objects": [{"name": "a", "sprite": "images/tile.png#1"}]})",
+     "/objects/0/sprite", "which the scene's grids do not cut"},
+    {"cell outside the grid",
+     R"({"version": 1, "grids": {"images/grid.png": [3, 3]},
+        "objects": [{"name": "a", "sprite": "images/grid.png#9"}]})",
+     "/objects/0/sprite", "names no cell of a 3x3 grid"},
+    {"reference to no object",
+     R"({"version": 1, "objects": [{"name": "a", "controllers": [{"class": "holder",
+        "fields": {"target": "a/nothing"}}]}]})",
+     "/objects/0/controllers/0/fields/target", "no object at path 'a/nothing'"},
+    {"button field on an object without a button",
+     R"({"version": 1, "objects": [{"name": "a", "controllers": [{"class": "holder",
+        "fields": {"button": "a"}}]}]})",
+     "/objects/0/controllers/0/fields/button", "has no button"},
+    {"binding to a class absent from the scene",
+     R"({"version": 1, "objects": [{"name": "a",
+        "button": {"onClick": [{"class": "holder", "action": "poke"}]}}]})",
+     "/objects/0/button/onClick/0", "no controller of class holder"},
+    {"bad colour", R"({"version": 1, "background": "#12345g", "objects": []})", "/background",
+     "bad colour"},
+};
+
+class BadSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(BadSceneTest, GivesOneErrorWithFilePlaceAndProblem) {
+    const BadScene& c = GetParam();
+    try {
+        build(c.text);
+        FAIL() << c.what << ": no error";
+    } catch (const scene::SceneError& e) {
+        EXPECT_EQ(e.file(), "t.json") << c.what;
+        EXPECT_EQ(e.place(), c.place) << c.what;
+        EXPECT_NE(e.problem().find(c.problem), std::string::npos) << c.what << ": " << e.what();
+    }
+    EXPECT_TRUE(roots.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BadSceneTest, ::testing::ValuesIn(kBadScenes));
+
+TEST(SceneErrors, TheAppShowsTheErrorAndStaysUp) {
+    scene::Registry reg = registry();
+    testing::TextSceneLoader loader{reg};
+    loader.scenes[0] = R"({"version": 1, "objects": [{"name": "a", "sprite": "images/none.png"}]})";
+    loader.scenes[1] = R"({"version": 1, "objects": [{"name": "fine"}]})";
+    testing::RecordingHost host;
+    Engine engine(host, loader);
+    testing::Frames frames{engine};
+    frames.run(3);
+    ASSERT_EQ(host.of("error").size(), 1u);
+    EXPECT_NE(host.of("error")[0].find("scene0.json: /objects/0/sprite"), std::string::npos);
+    ASSERT_TRUE(engine.scene_error().has_value());
+    DrawList list;
+    engine.draw(list);
+    bool shown = false;
+    for (const auto& c : list.commands) shown = shown || c.text == *engine.scene_error();
+    EXPECT_TRUE(shown);
+    engine.load_scene(1);
+    frames.run();
+    EXPECT_FALSE(engine.scene_error().has_value());
+    EXPECT_NE(engine.find("fine"), nullptr);
+}
+
+TEST(SceneErrors, CheckScenesStopsAtTheFirstBadFile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "playroom_check_scenes";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/a.json") << R"({"version": 1, "objects": []})";
+    std::ofstream(dir / "scenes/b.json") << R"({"version": 1, "objects": [{"name": 5}]})";
+    std::ofstream(dir / "scenes/c.json") << R"({"version": 1, "objects": []})";
+    scene::Registry reg = registry();
+    scene::JsonSceneLoader loader(dir, {"scenes/a.json", "scenes/b.json", "scenes/c.json"}, reg);
+    std::vector<int> ok;
+    try {
+        scene::check_scenes(loader, [&](int n, const std::string&) { ok.push_back(n); });
+        FAIL() << "no error";
+    } catch (const scene::SceneError& e) {
+        EXPECT_EQ(e.file(), "scenes/b.json");
+        EXPECT_EQ(e.place(), "/objects/0/name");
+    }
+    EXPECT_EQ(ok, std::vector<int>{0});
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pr

@@ -1,0 +1,148 @@
+#include "platform/backend/headless/script_driver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/backend/headless/headless_host.hpp"
+#include "platform/engine.hpp"
+#include "platform/ui/text.hpp"
+#include "support/test_host.hpp"
+
+namespace pr {
+namespace {
+
+// Logs what reaches it, so the driver's commands can be seen to arrive.
+class echo : public Controller {
+  public:
+    using Controller::Controller;
+    GameObject* pad = nullptr;
+    void update() override {
+        if (engine().input().mouse_button_down(0)) {
+            Vec3 w = engine().main_camera().screen_to_world(engine().input().mouse_position());
+            Collider2D* hit = engine().overlap_point({w.x, w.y});
+            engine().log("tap " + std::string(hit != nullptr ? hit->owner->name() : "nothing"));
+        }
+        if (engine().input().escape_down()) engine().log("escape");
+    }
+    void on_gui() override {
+        engine().gui().window(3, {10, 20, 200, 100}, "Box", [this](int) {
+            if (engine().gui().button({0, 0, 50, 50}, "OK")) engine().log("ok");
+        });
+        engine().gui().skin().window.font_size = 33;
+    }
+    void on_application_focus(bool focused) override {
+        engine().log(focused ? "focus gained" : "focus lost");
+    }
+    void act() { engine().log("act"); }
+    void next() { engine().load_scene(1); }
+};
+
+struct ScriptDriverTest : ::testing::Test {
+    scene::Registry reg;
+    std::unique_ptr<testing::TextSceneLoader> loader;
+    std::ostringstream out;
+    HeadlessHost host{out};
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<ScriptDriver> driver;
+
+    ScriptDriverTest() {
+        reg.add(scene::ClassBuilder<echo>("echo")
+                    .field("pad", &echo::pad)
+                    .action("act", &echo::act)
+                    .action("next", &echo::next)
+                    .build());
+        loader = std::make_unique<testing::TextSceneLoader>(reg);
+        loader->scenes[0] = R"({"version": 1, "objects": [
+            {"name": "e", "controllers": [{"class": "echo"}]},
+            {"name": "board", "position": [540, 960], "size": [300, 300], "children": [
+               {"name": "cell", "position": [-100, 0], "size": [90, 90], "collider": true,
+                "sprite": "images/tile.png"},
+               {"name": "cell", "position": [100, 0], "size": [90, 90],
+                "collider": {"enabled": false}}]},
+            {"name": "btn", "position": [540, 1500], "size": [200, 100],
+             "button": {"onClick": [{"class": "echo", "action": "act"}]},
+             "children": [{"name": "caption", "text": {"text": "Hello \"you\""}}]},
+            {"name": "gone", "active": false,
+             "button": {"onClick": [{"class": "echo", "action": "next"}]}}]})";
+        loader->scenes[1] = R"({"version": 1, "objects": [{"name": "other"}]})";
+        engine = std::make_unique<Engine>(host, *loader, 3);
+        driver = std::make_unique<ScriptDriver>(*engine, host, out, 1080, 1920);
+    }
+
+    std::string run(const std::string& script) {
+        out.str("");
+        std::istringstream in(script);
+        last_exit = driver->run(in);
+        return out.str();
+    }
+    int last_exit = 0;
+};
+
+TEST_F(ScriptDriverTest, TapPressesInTheNextFrameAndReleasesInTheOneAfter) {
+    EXPECT_EQ(run("frames 1\ntap 440 960\n"), "");  // nothing happens until frames run
+    EXPECT_EQ(run("frames 1\n"), "log: tap cell\n");
+    EXPECT_EQ(run("tap-object board/#0\ntap-object board/#1\ntap 10 10\nframes 6\n"),
+              "log: tap cell\nlog: tap nothing\nlog: tap nothing\n");
+    EXPECT_EQ(last_exit, 0);
+}
+
+TEST_F(ScriptDriverTest, ClickByBindingOrPathAndGuiByCaption) {
+    EXPECT_EQ(run("frames 1\nclick echo.act\nframes 1\nclick btn\nframes 1\n"),
+              "log: act\nlog: act\n");
+    EXPECT_EQ(run("gui OK\nframes 1\n"), "log: ok\n");
+    EXPECT_EQ(run("gui Nope\nframes 1\n"), "error: gui: no button \"Nope\" in the GUI pass\n");
+    EXPECT_EQ(last_exit, 1);
+    EXPECT_EQ(run("click echo.next\n"), "error: click: the button 'gone' is hidden\n");
+}
+
+TEST_F(ScriptDriverTest, QueryWindowsSceneKeysAndFocus) {
+    std::string got =
+        run("frames 1  # a comment\n"
+            "# a whole comment line\n"
+            "query board/#0\nquery /board/#1\nquery btn\nquery e\n"
+            "windows\nscene\nkey escape\nfocus lost\nframes 1\nfocus gained\nframes 1\n");
+    EXPECT_EQ(got,
+              "object: board/#0 active=1 sprite=images/tile.png collider=on text=\"\"\n"
+              "object: /board/#1 active=1 sprite= collider=off text=\"\"\n"
+              "object: btn active=1 sprite= collider=none text=\"Hello \"you\"\"\n"
+              "object: e active=1 sprite= collider=none text=\"\"\n"
+              "window: id=3 title=\"Box\" rect=10,20,200,100\n"
+              "skin: window=33 label=20 button=24\n"
+              "scene: 0\n"
+              "log: focus lost\n"
+              "log: escape\n"
+              "log: focus gained\n");
+    EXPECT_EQ(last_exit, 0);
+}
+
+TEST_F(ScriptDriverTest, BadCommandsAreReportedAndTheRunGoesOn) {
+    std::string got =
+        run("jump\nframes\nframes -1\nframes x\nwait soon\ntap 1\nkey space\nfocus maybe\n"
+            "query nowhere\ntap-object nowhere\nclick nothing.here\nscreenshot\nscene\n");
+    EXPECT_EQ(got,
+              "error: unknown command 'jump'\n"
+              "error: frames: expected a frame count, got ''\n"
+              "error: frames: expected a frame count, got '-1'\n"
+              "error: frames: expected a frame count, got 'x'\n"
+              "error: wait: expected seconds, got 'soon'\n"
+              "error: tap: expected X Y, got '1'\n"
+              "error: key: expected escape or back, got 'space'\n"
+              "error: focus: expected lost or gained, got 'maybe'\n"
+              "error: query: no object at path 'nowhere'\n"
+              "error: no object at path 'nowhere'\n"
+              "error: click: no button bound to or at 'nothing.here'\n"
+              "error: screenshot: expected a file name\n"
+              "scene: -1\n");
+    EXPECT_EQ(last_exit, 1);
+}
+
+TEST_F(ScriptDriverTest, WaitRunsFramesForThatMuchGameTime) {
+    run("wait 1\n");
+    EXPECT_EQ(engine->frame_count(), 60u);
+    run("wait 0.01\n");
+    EXPECT_EQ(engine->frame_count(), 61u);
+}
+
+}  // namespace
+}  // namespace pr

@@ -1,0 +1,31 @@
+#include "support/run_app.hpp"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace pr::testing {
+
+AppRun run_playroom(const std::string& args, const std::string& input) {
+    namespace fs = std::filesystem;
+    std::random_device rd;
+    fs::path in = fs::temp_directory_path() / ("playroom_in_" + std::to_string(rd()) + ".txt");
+    std::ofstream(in) << input;
+    std::string cmd = std::string("PLAYROOM_ASSETS='") + PLAYROOM_PACK_DIR + "' '" + PLAYROOM_BIN +
+                      "' " + args + " < '" + in.string() + "' 2>&1";
+    AppRun run;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
+        int status = pclose(p);
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::remove(in);
+    return run;
+}
+
+}  // namespace pr::testing
