@@ -78,6 +78,10 @@ class Field {
         if (!node_.is_string()) throw PackError(where_ + ": expected a string");
         return node_.get<std::string>();
     }
+    bool boolean() const {
+        if (!node_.is_boolean()) throw PackError(where_ + ": expected true or false");
+        return node_.get<bool>();
+    }
     int integer() const {
         if (!node_.is_number_integer()) throw PackError(where_ + ": expected a whole number");
         return node_.get<int>();
@@ -293,16 +297,34 @@ class Builder {
         return resized(img, w, h);
     }
 
-    // A stamp with a white sticker rim and a soft drop shadow, centred on dst.
-    static void place_sticker(Image& dst, const Image& stamp, float rim, int blur, int drop) {
-        const int pad = static_cast<int>(std::ceil(rim)) + 3 * blur + drop + 2;
-        const Image base = padded(stamp, pad);
-        const Image outline = grown_silhouette(base, rim, {1, 1, 1, 1});
-        const Image shadow = blurred(tinted(outline, {0.12f, 0.08f, 0.2f, 1}), blur);
+    // A stamp the manifest places on a picture. Stamps made of thin sparks
+    // or white strokes ("rim": false) would drown in a white sticker rim.
+    struct StampRef {
+        fs::path file;
+        bool rim = true;
+    };
+    StampRef stamp_ref(const Field& entry) const {
+        StampRef ref{stamp_file(entry["stamp"]), true};
+        if (entry.has("rim")) ref.rim = entry["rim"].boolean();
+        return ref;
+    }
+
+    // The stamp fitted to a square box, with a white sticker rim and a soft
+    // drop shadow, centred on dst. Rim, blur and drop are fractions of the box.
+    static void place_sticker(Image& dst, const StampRef& ref, int box, float rim, float blur,
+                              float drop) {
+        const float rim_px = ref.rim ? box * rim : 0.0f;
+        const int blur_px = std::max(1, static_cast<int>(std::lround(box * blur)));
+        const int drop_px = static_cast<int>(std::lround(box * drop));
+        const int pad = static_cast<int>(std::ceil(rim_px)) + 3 * blur_px + drop_px + 2;
+        const Image base = padded(stamp_fitted(ref.file, box, box), pad);
+        const Image outline = ref.rim ? grown_silhouette(base, rim_px, {1, 1, 1, 1}) : Image();
+        const Image shadow =
+            blurred(tinted(ref.rim ? outline : base, {0.12f, 0.08f, 0.2f, 1}), blur_px);
         const int x = (dst.width() - base.width()) / 2;
         const int y = (dst.height() - base.height()) / 2;
-        draw_over(dst, shadow, x, y + drop, 0.35f);
-        draw_over(dst, outline, x, y);
+        draw_over(dst, shadow, x, y + drop_px, 0.35f);
+        if (ref.rim) draw_over(dst, outline, x, y);
         draw_over(dst, base, x, y);
     }
 
@@ -378,16 +400,14 @@ class Builder {
         size_t n = 0;
         for (const Field& pic : puzzle["pictures"].items()) {
             const std::string path = "images/puzzle/picture" + std::to_string(++n) + ".png";
-            const fs::path stamp = stamp_file(pic["stamp"]);
+            const StampRef stamp = stamp_ref(pic);
             puzzle_index_["pictures"].push_back({{"name", pic["name"].str()},
                                                  {"title", pic["title"].str()},
                                                  {"image", path},
                                                  {"size", {size, size}}});
             add_job(path, [this, bg = art_ref(pic["background"]), stamp, size] {
                 Image img = art(bg, size, size);
-                const int box = size * 3 / 4;
-                place_sticker(img, stamp_fitted(stamp, box, box), size / 70.0f, size / 80,
-                              size / 70);
+                place_sticker(img, stamp, size * 3 / 4, 0.019f, 0.017f, 0.019f);
                 return img;
             });
         }
@@ -407,15 +427,13 @@ class Builder {
             size_t n = 0;
             for (const Field& face : set["faces"].items()) {
                 const std::string path = "images/cards/" + id + "/" + two_digits(++n) + ".png";
-                const fs::path stamp = stamp_file(face["stamp"]);
+                const StampRef stamp = stamp_ref(face);
                 const std::string pastel = kCardPastels[(n - 1) % std::size(kCardPastels)];
                 faces.push_back(
                     {{"name", face["name"].str()}, {"image", path}, {"size", {size, size}}});
                 add_job(path, [this, stamp, size, pastel, face_art] {
                     Image img = art(face_art, size, size, {{kCardPastelKey, pastel}});
-                    const int box = size * 66 / 100;
-                    place_sticker(img, stamp_fitted(stamp, box, box), size / 80.0f, size / 100,
-                                  size / 90);
+                    place_sticker(img, stamp, size * 76 / 100, 0.016f, 0.013f, 0.014f);
                     return img;
                 });
             }
@@ -436,23 +454,21 @@ class Builder {
             cat["color"].colour();
             const std::string shade = darker(colour, 0.8f);
             const std::string icon_name = cat["icon"].str();
-            const auto tile = [this, size, colour, shade, tile_art](fs::path stamp) {
+            const auto tile = [this, size, colour, shade, tile_art](StampRef stamp) {
                 return [this, size, colour, shade, stamp, tile_art] {
                     Image img =
                         art(tile_art, size, size, {{kTileKey, colour}, {kTileShadeKey, shade}});
-                    const int box = size * 70 / 100;
-                    place_sticker(img, stamp_fitted(stamp, box, box), size / 64.0f, size / 90,
-                                  size / 80);
+                    place_sticker(img, stamp, size * 70 / 100, 0.022f, 0.016f, 0.018f);
                     return img;
                 };
             };
             ordered_json items = ordered_json::array();
-            std::optional<fs::path> icon_stamp;
+            std::optional<StampRef> icon_stamp;
             for (const Field& item : cat["items"].items()) {
                 const std::string name = item["name"].str();
                 const std::string image = "images/sounds/" + id + "/" + name + ".png";
                 const std::string sound = "sounds/" + id + "/" + name + ".ogg";
-                const fs::path stamp = stamp_file(item["stamp"]);
+                const StampRef stamp = stamp_ref(item);
                 const fs::path ogg = stamp_file(item["sound"]);
                 if (ogg.extension() != ".ogg")
                     throw PackError(item["sound"].where() + ": not an .ogg");
