@@ -218,9 +218,22 @@ void Engine::start_routine(Controller& owner, Routine routine, const char* name)
     routines_.push_back({std::move(routine), &owner, name, time_ + wait, frames_});
 }
 
+int Engine::stop_routines(Controller& owner) {
+    int stopped = 0;
+    // Entries are only marked here and dropped after the routine pass, since
+    // this may be called while run_routines walks the list.
+    for (auto& r : routines_) {
+        if (r.owner != &owner || r.stopped) continue;
+        r.stopped = true;
+        r.routine = Routine();
+        ++stopped;
+    }
+    return stopped;
+}
+
 void Engine::run_routines() {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i].routine.done()) continue;
+        if (routines_[i].stopped || routines_[i].routine.done()) continue;
         if (routines_[i].started_frame >= frames_ || routines_[i].resume_at > time_ + 1e-9)
             continue;
         // Resuming may start routines and grow the list: work on a local.
@@ -228,7 +241,7 @@ void Engine::run_routines() {
         Controller* owner = routines_[i].owner;
         std::string name = routines_[i].name;
         bool ok = guard(owner->class_name(), name, [&] { r.resume(); });
-        if (ok && !r.done()) {
+        if (ok && !r.done() && !routines_[i].stopped) {
             routines_[i].routine = std::move(r);
             routines_[i].resume_at = time_ + routines_[i].routine.requested_wait();
             routines_[i].started_frame = frames_;

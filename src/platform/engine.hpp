@@ -107,6 +107,10 @@ class Engine {
     // object, or null.
     Collider2D* overlap_point(Vec2 world) const;
     void start_routine(Controller& owner, Routine routine, const char* name);
+    // Ends every waiting routine of owner without running its remaining
+    // steps; returns how many were stopped. Safe to call from inside a
+    // routine of the same owner: that one ends when its current step returns.
+    int stop_routines(Controller& owner);
     gui::Gui& gui() { return gui_; }
     Advertising& ads() { return *ads_; }
     RatingPrompt& rating() { return *rating_; }
@@ -156,6 +160,7 @@ class Engine {
         std::string name;
         double resume_at;
         std::uint64_t started_frame;
+        bool stopped = false;
     };
 
     void apply_scene_load();

@@ -110,7 +110,7 @@ AudioSource& GameObject::add_audio() {
     return *audio_;
 }
 ui::Button& GameObject::add_button() {
-    if (!button_) button_ = std::make_unique<ui::Button>();
+    if (!button_) button_ = std::make_unique<ui::Button>(*this);
     return *button_;
 }
 ui::Text& GameObject::add_text() {

@@ -4,12 +4,23 @@
 #include <string>
 #include <vector>
 
+namespace pr {
+class GameObject;
+}
+
 namespace pr::ui {
 
 // A retained-mode button: a click (press and release over the same button)
 // calls its bound operations between frames, while it is interactable.
 class Button {
   public:
+    Button() = default;
+    explicit Button(GameObject& owner) : owner_(&owner) {}
+
+    // The object the button sits on (null for a free-standing button); its
+    // caption is the first text on that object or among its children.
+    GameObject* object() const { return owner_; }
+
     struct Binding {
         std::string target;  // "CLASS.ACTION", as the driver names it
         std::function<void()> call;
@@ -30,6 +41,7 @@ class Button {
     }
 
   private:
+    GameObject* owner_ = nullptr;
     bool interactable_ = true;
     std::vector<Binding> bindings_;
 };
