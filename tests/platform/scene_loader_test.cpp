@@ -176,7 +176,16 @@ TEST_P(BadSceneTest, GivesOneErrorWithFilePlaceAndProblem) {
     EXPECT_TRUE(roots.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, BadSceneTest, ::testing::ValuesIn(kBadScenes));
+INSTANTIATE_TEST_SUITE_P(Each, BadSceneTest, ::testing::ValuesIn(kBadScenes),
+                         [](const ::testing::TestParamInfo<BadScene>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != '\0'; ++c) {
+                                 bool alnum = (*c >= 'a' && *c <= 'z') ||
+                                              (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+                                 name += alnum ? *c : '_';
+                             }
+                             return name;
+                         });
 
 TEST(SceneErrors, TheAppShowsTheErrorAndStaysUp) {
     scene::Registry reg = registry();
