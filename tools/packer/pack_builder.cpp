@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "codec.hpp"
@@ -299,13 +300,16 @@ class Builder {
 
     // A stamp the manifest places on a picture. Stamps made of thin sparks
     // or white strokes ("rim": false) would drown in a white sticker rim.
+    // "offset" moves it from the centre, e.g. to stand a train on its rails.
     struct StampRef {
         fs::path file;
         bool rim = true;
+        int dx = 0, dy = 0;
     };
     StampRef stamp_ref(const Field& entry) const {
-        StampRef ref{stamp_file(entry["stamp"]), true};
+        StampRef ref{stamp_file(entry["stamp"])};
         if (entry.has("rim")) ref.rim = entry["rim"].boolean();
+        if (entry.has("offset")) std::tie(ref.dx, ref.dy) = entry["offset"].pair();
         return ref;
     }
 
@@ -321,8 +325,8 @@ class Builder {
         const Image outline = ref.rim ? grown_silhouette(base, rim_px, {1, 1, 1, 1}) : Image();
         const Image shadow =
             blurred(tinted(ref.rim ? outline : base, {0.12f, 0.08f, 0.2f, 1}), blur_px);
-        const int x = (dst.width() - base.width()) / 2;
-        const int y = (dst.height() - base.height()) / 2;
+        const int x = (dst.width() - base.width()) / 2 + ref.dx;
+        const int y = (dst.height() - base.height()) / 2 + ref.dy;
         draw_over(dst, shadow, x, y + drop_px, 0.35f);
         if (ref.rim) draw_over(dst, outline, x, y);
         draw_over(dst, base, x, y);

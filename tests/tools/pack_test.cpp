@@ -1,0 +1,359 @@
+// The built asset pack against assets/manifest.json and the layout that
+// assets/PACK.md promises the scene files, and the packer's refusals.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kPack = PACK_DIR;
+const fs::path kRepo = REPO_DIR;
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+json manifest() {
+    return json::parse(read_file(kRepo / "assets/manifest.json"));
+}
+
+struct ImageSpec {
+    std::string path;
+    int width = 0, height = 0;
+    bool operator<(const ImageSpec& o) const { return path < o.path; }
+};
+
+// Every picture the manifest asks for, at the path and size PACK.md gives.
+std::vector<ImageSpec> images_named_by(const json& m) {
+    std::vector<ImageSpec> out;
+    for (const json& ui : m["ui"]) {
+        out.push_back(
+            {"images/ui/" + ui["id"].get<std::string>() + ".png", ui["size"][0], ui["size"][1]});
+    }
+    const int puzzle = m["puzzle"]["size"];
+    out.push_back({"images/puzzle/empty.png", puzzle, puzzle});
+    for (size_t i = 1; i <= m["puzzle"]["pictures"].size(); ++i) {
+        out.push_back({"images/puzzle/picture" + std::to_string(i) + ".png", puzzle, puzzle});
+    }
+    const int card = m["cards"]["size"];
+    out.push_back({"images/cards/back.png", card, card});
+    for (const json& set : m["cards"]["sets"]) {
+        for (size_t i = 1; i <= set["faces"].size(); ++i) {
+            const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+            out.push_back(
+                {"images/cards/" + set["id"].get<std::string>() + "/" + n + ".png", card, card});
+        }
+    }
+    const int tile = m["sounds"]["tile_size"];
+    for (const json& cat : m["sounds"]["categories"]) {
+        const std::string dir = "images/sounds/" + cat["id"].get<std::string>() + "/";
+        out.push_back({dir + "icon.png", tile, tile});
+        for (const json& item : cat["items"]) {
+            out.push_back({dir + item["name"].get<std::string>() + ".png", tile, tile});
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> sounds_named_by(const json& m) {
+    std::vector<std::string> out;
+    for (const json& cat : m["sounds"]["categories"]) {
+        for (const json& item : cat["items"]) {
+            out.push_back("sounds/" + cat["id"].get<std::string>() + "/" +
+                          item["name"].get<std::string>() + ".ogg");
+        }
+    }
+    return out;
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
+};
+
+// Empty when the file does not decode.
+Pixels decode(const fs::path& file) {
+    Pixels px;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return px;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    px.width = rgba->w;
+    px.height = rgba->h;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        px.rgba.insert(px.rgba.end(), row, row + rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return px;
+}
+
+// Mean absolute RGB difference of two equal cells, 0 to 255.
+double cell_difference(const Pixels& img, int cell, int ax, int ay, int bx, int by) {
+    double sum = 0;
+    for (int y = 0; y < cell; ++y) {
+        for (int x = 0; x < cell; ++x) {
+            const uint8_t* a = img.at(ax * cell + x, ay * cell + y);
+            const uint8_t* b = img.at(bx * cell + x, by * cell + y);
+            for (int c = 0; c < 3; ++c) sum += std::abs(a[c] - b[c]);
+        }
+    }
+    return sum / (3.0 * cell * cell);
+}
+
+class BuiltPack : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    }
+    static void TearDownTestSuite() {
+        TTF_Quit();
+        Mix_CloseAudio();
+        Mix_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+};
+
+TEST_F(BuiltPack, EveryPictureTheManifestNamesLoadsAtItsSizeAndShowsSomething) {
+    const std::vector<ImageSpec> specs = images_named_by(manifest());
+    ASSERT_GT(specs.size(), 100u);
+    for (const ImageSpec& spec : specs) {
+        SCOPED_TRACE(spec.path);
+        const Pixels px = decode(kPack / spec.path);
+        ASSERT_FALSE(px.rgba.empty()) << "missing or not an image";
+        EXPECT_EQ(px.width, spec.width);
+        EXPECT_EQ(px.height, spec.height);
+        // A blank or single-colour picture means the art or a stamp was lost.
+        int lo = 255, hi = 0;
+        for (size_t i = 0; i < px.rgba.size(); i += 4) {
+            if (px.rgba[i + 3] < 128) continue;
+            lo = std::min<int>(lo, px.rgba[i + 1]);
+            hi = std::max<int>(hi, px.rgba[i + 1]);
+        }
+        EXPECT_GT(hi - lo, 40) << "looks blank";
+    }
+}
+
+TEST_F(BuiltPack, EverySoundIsAnAudibleClipOfAFewSeconds) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    const std::vector<std::string> sounds = sounds_named_by(manifest());
+    ASSERT_GE(sounds.size(), 6u * 8u);
+    for (const std::string& sound : sounds) {
+        SCOPED_TRACE(sound);
+        Mix_Chunk* chunk = Mix_LoadWAV((kPack / sound).c_str());
+        ASSERT_NE(chunk, nullptr) << Mix_GetError();
+        const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+        const size_t count = chunk->alen / sizeof(Sint16);
+        int peak = 0;
+        for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+        const double seconds = static_cast<double>(count) / channels / freq;
+        Mix_FreeChunk(chunk);
+        EXPECT_GE(seconds, 0.15);
+        EXPECT_LE(seconds, 12.0);
+        // Some stamps carry a placeholder of near silence.
+        EXPECT_GT(peak, 32767 / 10) << "nearly silent";
+    }
+}
+
+TEST_F(BuiltPack, FontsOpen) {
+    for (const char* font : {"fonts/ComicNeue-Bold.otf", "fonts/ComicNeue-Regular.otf"}) {
+        TTF_Font* f = TTF_OpenFont((kPack / font).c_str(), 40);
+        EXPECT_NE(f, nullptr) << font << ": " << TTF_GetError();
+        if (f) TTF_CloseFont(f);
+    }
+}
+
+// Scene generators read index.json instead of the manifest, so it must list
+// the same pictures, with their real sizes, and name only files that exist.
+TEST_F(BuiltPack, IndexListsExactlyThePackAtRealSizes) {
+    const json index = json::parse(read_file(kPack / "index.json"));
+    std::set<ImageSpec> listed;
+    std::vector<std::string> missing;
+    auto walk = [&](auto&& self, const json& node) -> void {
+        if (node.is_object() && node.contains("image") && node.contains("size")) {
+            listed.insert({node["image"], node["size"][0], node["size"][1]});
+        }
+        if (node.is_string() && !fs::exists(kPack / node.get<std::string>()) &&
+            node.get<std::string>().find('/') != std::string::npos) {
+            missing.push_back(node);
+        }
+        if (node.is_structured()) {
+            for (const json& child : node) self(self, child);
+        }
+    };
+    walk(walk, index);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+
+    const std::vector<ImageSpec> expected = images_named_by(manifest());
+    EXPECT_EQ(listed.size(), expected.size());
+    for (const ImageSpec& spec : expected) {
+        const auto it = listed.find(spec);
+        ASSERT_NE(it, listed.end()) << spec.path << " not in index.json";
+        EXPECT_EQ(it->width, spec.width) << spec.path;
+        EXPECT_EQ(it->height, spec.height) << spec.path;
+    }
+}
+
+TEST_F(BuiltPack, SceneFilesAndCreditsAreCopiedUnchanged) {
+    std::vector<fs::path> copies = {"CREDITS.md"};
+    if (fs::is_directory(kRepo / "assets/scenes")) {
+        for (const auto& e : fs::directory_iterator(kRepo / "assets/scenes")) {
+            if (e.path().extension() == ".json") copies.push_back("scenes" / e.path().filename());
+        }
+    }
+    for (const fs::path& copy : copies) {
+        const fs::path source = copy == "CREDITS.md" ? kRepo / copy : kRepo / "assets" / copy;
+        ASSERT_TRUE(fs::exists(kPack / copy)) << copy;
+        EXPECT_EQ(read_file(kPack / copy), read_file(source)) << copy;
+    }
+}
+
+// The sliding puzzle is solved only when every piece is in its own place; two
+// pieces that look the same (a flat sky, say) can be swapped unseen, and the
+// child is left with a finished-looking picture that never counts as solved.
+TEST_F(BuiltPack, NoTwoPuzzlePiecesLookAlike) {
+    const json m = manifest();
+    for (size_t p = 1; p <= m["puzzle"]["pictures"].size(); ++p) {
+        const std::string path = "images/puzzle/picture" + std::to_string(p) + ".png";
+        const Pixels img = decode(kPack / path);
+        ASSERT_FALSE(img.rgba.empty()) << path;
+        for (int grid : {3, 4, 5}) {
+            const int cell = img.width / grid;
+            double closest = 1e9;
+            std::string pair;
+            for (int a = 0; a < grid * grid; ++a) {
+                for (int b = a + 1; b < grid * grid; ++b) {
+                    const double d =
+                        cell_difference(img, cell, a % grid, a / grid, b % grid, b / grid);
+                    if (d < closest) {
+                        closest = d;
+                        pair = std::to_string(a) + " and " + std::to_string(b);
+                    }
+                }
+            }
+            EXPECT_GT(closest, 6.0)
+                << path << " cut " << grid << "x" << grid << ": pieces " << pair;
+        }
+    }
+}
+
+struct PackerRun {
+    int status = -1;
+    std::string output;
+};
+
+PackerRun run_packer(const std::vector<std::string>& args) {
+    std::string command = PACKER;
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " 2>&1";
+    PackerRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) run.output.append(buf, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+fs::path fresh_dir(const std::string& name) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("playroom_pack_test_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::vector<std::string> packer_args(const fs::path& out) {
+    return {"--manifest", (kRepo / "assets/manifest.json").string(),
+            "--art",      (kRepo / "assets/art").string(),
+            "--scenes",   (kRepo / "assets/scenes").string(),
+            "--credits",  (kRepo / "CREDITS.md").string(),
+            "--stamps",   STAMPS_DIR,
+            "--fonts",    FONTS_DIR,
+            "--out",      out.string()};
+}
+
+void set_arg(std::vector<std::string>& args, const std::string& option, const std::string& value) {
+    *(std::find(args.begin(), args.end(), option) + 1) = value;
+}
+
+TEST(Packer, RebuildsTheSamePackByteForByte) {
+    const fs::path out = fresh_dir("rebuild") / "pack";
+    const PackerRun run = run_packer(packer_args(out));
+    ASSERT_EQ(run.status, 0) << run.output;
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(kPack)) {
+        if (!e.is_regular_file()) continue;
+        const fs::path rel = fs::relative(e.path(), kPack);
+        ++files;
+        ASSERT_TRUE(fs::exists(out / rel)) << rel;
+        EXPECT_TRUE(read_file(out / rel) == read_file(e.path())) << rel << " differs";
+    }
+    size_t rebuilt = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out)) rebuilt += e.is_regular_file();
+    EXPECT_EQ(rebuilt, files);
+}
+
+TEST(Packer, RefusesBrokenInputsNamingTheFixAndKeepsTheOldPack) {
+    const fs::path dir = fresh_dir("refusals");
+    std::ofstream(dir / "empty_credits.md") << "# Credits\n";
+    const struct {
+        const char* option;
+        std::string value;
+        const char* says;
+    } cases[] = {
+        {"--stamps", (dir / "no_stamps").string(), "tuxpaint-stamps-default"},
+        {"--fonts", (dir / "no_fonts").string(), "fonts-comic-neue"},
+        {"--credits", (dir / "empty_credits.md").string(), "is not listed in"},
+        {"--art", (dir / "no_art").string(), "not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        const fs::path out = dir / "pack";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::ofstream(out / "index.json") << "{\"old\": true}";
+        std::vector<std::string> args = packer_args(out);
+        set_arg(args, c.option, c.value);
+
+        const PackerRun run = run_packer(args);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(read_file(out / "index.json"), "{\"old\": true}");
+        EXPECT_FALSE(fs::exists(dir / "pack.partial"));
+    }
+}
+
+}  // namespace
