@@ -1,18 +1,210 @@
 #include "platform/backend/sdl/sdl_backend.hpp"
 
+// The desktop backend.
+//
+// Implements:
+//   [x] resizable portrait window "Playroom", drawn at its real pixel size
+//   [x] one step function per frame: events -> FrameInput, step, draw, present
+//   [x] mouse (left button) and touch as the primary pointer; Escape and
+//       the Android back key; focus changes; dt clamped to 0.1 s
+//   [x] vsync, with a ~60 Hz sleep where presenting does not wait
+//   [x] screenshots through the software renderer, no display needed
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
+
+#include "app.hpp"
+#include "platform/backend/sdl/draw_renderer.hpp"
+#include "platform/backend/sdl/sdl_host.hpp"
+#include "platform/backend/sdl/window_input.hpp"
+#include "platform/packages/house_ads.hpp"
 
 namespace pr {
 
-int run_window(App&, const WindowOptions&) {
-    std::cerr << "playroom: the desktop window is not available in this build yet\n";
-    return 1;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMaxFrameTime = 0.1;
+constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
+
+bool init_fonts(std::string& error) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        error = std::string("cannot start the font library: ") + TTF_GetError();
+        return false;
+    }
+    return true;
 }
 
-bool write_screenshot(const DrawList&, const std::filesystem::path&, const std::string&,
-                      std::string& error) {
-    error = "not available in this build yet";
-    return false;
+// One window and everything it draws with, torn down in the right order.
+class WindowApp {
+  public:
+    WindowApp(App& app, const WindowOptions& options) : app_(app), options_(options) {}
+    ~WindowApp();
+
+    // Returns false with a message when there is no window to be had.
+    bool open(std::string& error);
+    // One frame; false once the app is done.
+    bool step();
+
+  private:
+    void update_sizes();
+
+    App& app_;
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<sdl::SdlHost> host_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<sdl::DrawRenderer> draw_;
+    sdl::WindowInput input_;
+    DrawList list_;
+    Clock::time_point last_;
+    std::uint64_t frames_ = 0;
+    bool report_first_frame_ = false;
+};
+
+WindowApp::~WindowApp() {
+    draw_.reset();
+    engine_.reset();
+    host_.reset();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (TTF_WasInit() != 0) TTF_Quit();
+    SDL_Quit();
+}
+
+bool WindowApp::open(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() +
+                "); use --headless --script FILE to run without one";
+        return false;
+    }
+    if (!init_fonts(error)) return false;
+    window_ =
+        SDL_CreateWindow("Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                         options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    host_ = std::make_unique<sdl::SdlHost>(app_.asset_root(), std::cout);
+    engine_ = app_.make_engine(*host_, options_.seed);
+    if (auto* ads = dynamic_cast<HouseAds*>(&engine_->ads())) {
+        ads->show_debug_lines = options_.debug_overlay;
+    }
+    draw_ = std::make_unique<sdl::DrawRenderer>(renderer_, app_.asset_root());
+    const char* report = std::getenv("PLAYROOM_REPORT_FIRST_FRAME");
+    report_first_frame_ = report != nullptr && *report != '\0';
+    last_ = Clock::now();
+    return true;
+}
+
+void WindowApp::update_sizes() {
+    int ww = 0;
+    int wh = 0;
+    int ow = 0;
+    int oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
+        ow = ww;
+        oh = wh;
+    }
+    input_.set_sizes(ww, wh, ow, oh);
+}
+
+bool WindowApp::step() {
+    Clock::time_point start = Clock::now();
+    update_sizes();
+    for (SDL_Event e; SDL_PollEvent(&e) != 0;) {
+        if (input_.handle(e)) return false;
+    }
+    update_sizes();
+    FrameInput in = input_.next();
+    std::chrono::duration<double> dt = start - last_;
+    in.dt = std::clamp(dt.count(), 0.0, kMaxFrameTime);
+    last_ = start;
+
+    engine_->step(in);
+    engine_->draw(list_);
+    draw_->draw(list_);
+    SDL_RenderPresent(renderer_);
+
+    if (++frames_ == 1) {
+        if (report_first_frame_) {
+            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            std::cerr << "playroom: first frame drawn at " << ns.count() << " ns\n";
+        }
+        // Opening the sound device can take a while; the window comes first.
+        host_->open_audio();
+    }
+    if (engine_->quit_requested()) return false;
+
+    // Where presenting does not wait for the display (no vsync, or a
+    // hidden window), the loop would spin: keep it near 60 frames a second.
+    auto spent = Clock::now() - start;
+    if (spent < kFramePeriod)
+        SDL_Delay(static_cast<Uint32>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(kFramePeriod - spent).count()));
+    return true;
+}
+
+}  // namespace
+
+int run_window(App& app, const WindowOptions& options) {
+    WindowApp window(app, options);
+    std::string error;
+    if (!window.open(error)) {
+        std::cerr << "playroom: " << error << '\n';
+        return 1;
+    }
+    while (window.step()) {
+    }
+    return 0;
+}
+
+bool write_screenshot(const DrawList& frame, const std::filesystem::path& asset_root,
+                      const std::string& file, std::string& error) {
+    if (frame.width <= 0 || frame.height <= 0 || frame.width > 16384 || frame.height > 16384) {
+        error = "the frame has no size";
+        return false;
+    }
+    if (!init_fonts(error)) return false;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, frame.width, frame.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    bool ok = renderer != nullptr;
+    if (!ok) {
+        error = std::string("cannot draw the frame: ") + SDL_GetError();
+    } else {
+        {
+            sdl::DrawRenderer draw(renderer, asset_root);
+            draw.draw(frame);
+            SDL_RenderFlush(renderer);
+        }
+        if (IMG_SavePNG(surface, file.c_str()) != 0) {
+            error = "cannot write '" + file + "': " + IMG_GetError();
+            ok = false;
+        }
+    }
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    return ok;
 }
 
 }  // namespace pr

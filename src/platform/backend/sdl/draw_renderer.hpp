@@ -1,0 +1,94 @@
+#pragma once
+
+// Draws a pr::DrawList onto any SDL_Renderer: the window's and the software
+// one behind screenshots, so that both show the same pixels.
+//
+// Implements:
+//   [x] clear to the frame's colour (always opaque)
+//   [x] sprites: whole image or one grid cell, tinted, linear scaling;
+//       images loaded once and kept while in use, missing ones reported once
+//   [x] boxes with anti-aliased rounded corners
+//   [x] frames (outlines) of any thickness, rounded
+//   [x] text: Comic Neue bold/regular, aligned, vertically centred, wrapped,
+//       shrunk to fit its rectangle; rendered lines kept in a bounded LRU
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/sdl/text_layout.hpp"
+#include "platform/draw_list.hpp"
+
+namespace pr::sdl {
+
+class DrawRenderer {
+  public:
+    DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_root);
+    ~DrawRenderer();
+    DrawRenderer(const DrawRenderer&) = delete;
+    DrawRenderer& operator=(const DrawRenderer&) = delete;
+
+    // Draws the whole frame onto the renderer's target; does not present.
+    void draw(const DrawList& frame);
+
+    // For tests and benchmarks: what the caches hold right now.
+    std::size_t images_loaded() const;
+    std::size_t text_entries() const { return text_lru_.size(); }
+
+    // Images not drawn for this many frames are let go.
+    static constexpr std::uint64_t kKeepUnusedFrames = 300;
+    static constexpr std::size_t kTextCacheEntries = 256;
+    static constexpr std::size_t kTextCacheBytes = 16u << 20;
+
+  private:
+    struct Image {
+        SDL_Texture* texture = nullptr;  // null: missing or unreadable
+        int width = 0;
+        int height = 0;
+        bool opaque = false;
+        std::uint64_t last_used = 0;
+    };
+    struct Line {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect place;  // relative to the text rectangle's top left
+    };
+    struct TextBlock {
+        std::string key;
+        std::vector<Line> lines;
+        std::size_t bytes = 0;
+    };
+
+    void draw_sprite(const DrawCommand& c);
+    void draw_box(const DrawCommand& c);
+    void draw_frame(const DrawCommand& c);
+    void draw_text(const DrawCommand& c);
+
+    Image& image(const std::string& path);
+    void forget_unused_images();
+    const TextBlock* text_block(const DrawCommand& c);
+    TextBlock render_text(const DrawCommand& c, std::string key);
+    void trim_text_cache();
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path root_;
+    std::uint64_t frame_ = 0;
+    std::unordered_map<std::string, Image> images_;
+    std::set<std::string> reported_;
+    std::unique_ptr<FontSet> fonts_;
+    std::list<TextBlock> text_lru_;  // most recently used first
+    std::unordered_map<std::string, std::list<TextBlock>::iterator> text_index_;
+    std::size_t text_bytes_ = 0;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace pr::sdl

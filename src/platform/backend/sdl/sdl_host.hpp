@@ -1,0 +1,61 @@
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <list>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/headless_host.hpp"
+#include "platform/backend/host.hpp"
+
+namespace pr::sdl {
+
+// The desktop's services: lines on standard output (as the headless
+// driver prints them, handy from a terminal), sounds through SDL_mixer, web
+// addresses in the system browser, notifications through notify-send.
+class SdlHost : public Host {
+  public:
+    SdlHost(std::filesystem::path asset_root, std::ostream& out);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    void emit(std::string_view kind, std::string_view text) override { lines_.emit(kind, text); }
+    void open_url(const std::string& url) override;
+    void play_sound(const std::string& clip) override;
+    void quit() override { lines_.quit(); }
+    void show_notification(const std::string& title, const std::string& text) override;
+    RuntimePlatform platform() const override { return RuntimePlatform::linux_player; }
+
+    // Opens the audio device; until then (or if it fails) sounds are only
+    // printed. Done after the first frame, so that the window shows at once.
+    void open_audio();
+
+    static constexpr std::size_t kMaxChunks = 24;
+
+  private:
+    Mix_Chunk* chunk(const std::string& clip);
+
+    std::filesystem::path root_;
+    HeadlessHost lines_;
+    bool audio_ = false;
+    bool audio_tried_ = false;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::list<std::string> chunk_order_;  // oldest first
+    std::set<std::string> reported_;
+};
+
+// The program's full path when it is on PATH (and executable), or empty.
+std::string find_on_path(const std::string& program);
+
+// Starts program with these arguments, each passed as is, with no shell in
+// between; does not wait for it, and leaves no zombie behind. False when
+// the program could not be started.
+bool spawn_detached(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace pr::sdl

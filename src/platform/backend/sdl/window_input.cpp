@@ -1,0 +1,112 @@
+#include "platform/backend/sdl/window_input.hpp"
+
+#include <algorithm>
+
+namespace pr::sdl {
+
+void WindowInput::set_sizes(int window_w, int window_h, int output_w, int output_h) {
+    window_w_ = std::max(1, window_w);
+    window_h_ = std::max(1, window_h);
+    output_w_ = std::max(1, output_w);
+    output_h_ = std::max(1, output_h);
+}
+
+Vec2 WindowInput::from_window(float x, float y) const {
+    return {x * static_cast<float>(output_w_) / static_cast<float>(window_w_),
+            y * static_cast<float>(output_h_) / static_cast<float>(window_h_)};
+}
+
+void WindowInput::press(Vec2 at) {
+    if (down_) return;
+    down_ = true;
+    edges_.push_back({true, at});
+}
+
+void WindowInput::release(Vec2 at) {
+    if (!down_) return;
+    down_ = false;
+    edges_.push_back({false, at});
+}
+
+bool WindowInput::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus_ = 1;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focus_ = -1;
+                // The release may never come to an unfocused window.
+                if (down_) release(pointer_);
+                finger_.reset();
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0 &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+                ++escapes_;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (finger_) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                press(from_window(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            } else {
+                release(
+                    from_window(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_) {
+                pointer_ =
+                    from_window(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            Vec2 at{e.tfinger.x * static_cast<float>(output_w_),
+                    e.tfinger.y * static_cast<float>(output_h_)};
+            if (e.type == SDL_FINGERDOWN) {
+                if (finger_ || down_) break;
+                finger_ = e.tfinger.fingerId;
+                press(at);
+            } else if (finger_ && *finger_ == e.tfinger.fingerId) {
+                pointer_ = at;
+                if (e.type == SDL_FINGERUP) {
+                    release(at);
+                    finger_.reset();
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return false;
+}
+
+FrameInput WindowInput::next() {
+    FrameInput in;
+    in.width = output_w_;
+    in.height = output_h_;
+    if (!edges_.empty()) {
+        Edge edge = edges_.front();
+        edges_.pop_front();
+        (edge.down ? in.pointer_pressed : in.pointer_released) = true;
+        pointer_ = edge.at;
+    }
+    in.pointer = pointer_;
+    if (escapes_ > 0) {
+        --escapes_;
+        in.escape = true;
+    }
+    in.focus = focus_;
+    focus_ = 0;
+    return in;
+}
+
+}  // namespace pr::sdl

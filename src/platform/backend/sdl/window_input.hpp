@@ -1,0 +1,54 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <optional>
+
+#include "platform/backend/host.hpp"
+
+namespace pr::sdl {
+
+// Turns SDL's events into one FrameInput per frame. The primary pointer is
+// the left mouse button or the first finger down; the mouse events SDL
+// makes up from touches are dropped, so that a touch counts once. A press
+// and its release never share a frame (the engine reads "pressed this
+// frame" and "released this frame" as separate moments): a quick tap inside
+// one slow frame is spread over two.
+class WindowInput {
+  public:
+    // window_w/h: the window in SDL's window coordinates (the mouse's);
+    // output_w/h: the renderer's output in pixels (what is drawn).
+    void set_sizes(int window_w, int window_h, int output_w, int output_h);
+
+    // Returns true for a request to close the window.
+    bool handle(const SDL_Event& e);
+
+    // The next frame's input; dt is filled in by the caller.
+    FrameInput next();
+
+    int output_width() const { return output_w_; }
+    int output_height() const { return output_h_; }
+
+  private:
+    struct Edge {
+        bool down;
+        Vec2 at;
+    };
+    Vec2 from_window(float x, float y) const;
+    void press(Vec2 at);
+    void release(Vec2 at);
+
+    int window_w_ = 1;
+    int window_h_ = 1;
+    int output_w_ = 1;
+    int output_h_ = 1;
+    std::deque<Edge> edges_;
+    Vec2 pointer_;
+    bool down_ = false;                   // as queued, not as delivered
+    std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
+    int escapes_ = 0;
+    int focus_ = 0;
+};
+
+}  // namespace pr::sdl
