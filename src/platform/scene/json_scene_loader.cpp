@@ -40,6 +40,7 @@ const char* kind_name(FieldKind kind) {
 namespace {
 
 constexpr int kVersion = 1;
+constexpr int kMaxDepth = 64;
 
 const char* json_type(const json& j) {
     return j.type_name();
@@ -79,7 +80,7 @@ class Builder {
     Color color(const json& j, const std::string& place) const;
     Sprite sprite(const json& j, const std::string& place) const;
     void need_file(const std::string& rel, const std::string& place, const char* what) const;
-    std::unique_ptr<GameObject> object(const json& j, const std::string& place);
+    std::unique_ptr<GameObject> object(const json& j, const std::string& place, int depth = 1);
     GameObject* resolve(const json& j, const std::string& place) const;
     FieldValue value(const FieldInfo& f, const json& j, const std::string& place) const;
     void bind(const PendingBinding& b);
@@ -186,7 +187,12 @@ Sprite Builder::sprite(const json& j, const std::string& place) const {
     return s;
 }
 
-std::unique_ptr<GameObject> Builder::object(const json& j, const std::string& place) {
+std::unique_ptr<GameObject> Builder::object(const json& j, const std::string& place, int depth) {
+    // Building, drawing and ending an object tree all recurse: a file nested a
+    // few thousand levels deep would overflow the stack instead of failing.
+    if (depth > kMaxDepth) {
+        fail(place, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
     only_keys(j, place,
               {"name", "active", "position", "size", "sprite", "tint", "fill", "collider", "button",
                "text", "audio", "controllers", "children"});
@@ -281,7 +287,7 @@ std::unique_ptr<GameObject> Builder::object(const json& j, const std::string& pl
         const json& list = j["children"];
         if (!list.is_array()) fail(place + "/children", "expected an array of objects");
         for (std::size_t i = 0; i < list.size(); ++i) {
-            o->add_child(object(list[i], place + "/children/" + std::to_string(i)));
+            o->add_child(object(list[i], place + "/children/" + std::to_string(i), depth + 1));
         }
     }
     return o;

@@ -1,0 +1,47 @@
+// Scene files as the loader meets them: any bytes, built with the app's real
+// classes against the real asset pack, then run for a few frames so that the
+// controllers also meet whatever fields the file gave them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_app.hpp"
+#include "platform/backend/headless/headless_host.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
+
+namespace {
+
+// Every scene number builds the fuzzed text, so a controller that loads
+// another scene lands in the same file again.
+class FuzzedScene : public pr::SceneLoader {
+public:
+    explicit FuzzedScene(std::string text) : text_(std::move(text)) {}
+    void build(pr::Engine& engine, int, std::vector<std::unique_ptr<pr::GameObject>>& roots,
+               pr::SceneInfo& info) override {
+        pr::fuzz::app().loader().build_text(engine, "fuzzed.json", text_, roots, info);
+    }
+
+private:
+    std::string text_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    pr::fuzz::reset_selection();
+    FuzzedScene loader(std::string(reinterpret_cast<const char*>(data), size));
+    pr::HeadlessHost host(pr::fuzz::null_stream());
+    pr::Engine engine(host, loader, 1);
+    pr::FrameInput in;
+    engine.step(in);
+    in.pointer = {540, 960};
+    in.pointer_pressed = true;
+    engine.step(in);
+    in.pointer_pressed = false;
+    in.pointer_released = true;
+    engine.step(in);
+    pr::DrawList frame;
+    engine.draw(frame);
+    return 0;
+}
