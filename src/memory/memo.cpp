@@ -1,0 +1,238 @@
+#include "memory/memo.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "memory/memo_navigation.hpp"
+#include "platform/engine.hpp"
+#include "platform/ui/text.hpp"
+#include "shell/scenes.hpp"
+
+namespace pr {
+
+namespace {
+
+constexpr int kDialogSize = 200;
+const char* const kStart = "START";
+const char* const kRestart = "Restart";
+
+}  // namespace
+
+memo::memo(const ControllerContext& ctx) : Controller(ctx) {
+    int x = (engine().screen_width() - kDialogSize) / 2;
+    int y = (engine().screen_height() - kDialogSize) / 2;
+    windowRect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(kDialogSize),
+                  static_cast<float>(kDialogSize)};
+    Sprite_memo.assign(kFaces, Sprite{});
+    for (int round = 0; round < 2; ++round) {
+        for (int f = 0; f < kFaces; ++f) first_list.add(f);
+    }
+}
+
+GameObject& memo::board() const {
+    if (memos == nullptr) throw std::runtime_error("the field memos refers to no object");
+    return *memos;
+}
+
+GameObject& memo::cell(int i) const {
+    return board().child(i);
+}
+
+ui::Text& memo::caption() const {
+    if (Start_btn == nullptr) throw std::runtime_error("the field Start_btn refers to no button");
+    GameObject* owner = Start_btn->object();
+    ui::Text* text = owner != nullptr ? owner->find_text_in_children() : nullptr;
+    if (text == nullptr) throw std::runtime_error("the start button has no caption text");
+    return *text;
+}
+
+// --- the deal ---
+
+void memo::start() {
+    countC = false;
+    counter = 0;
+    std::string short_set = copy_card_set();
+    random = IntTable();
+    deal();
+    // A short set still gets its board, with empty faces for the missing
+    // entries; the fault is reported once the board is up.
+    if (!short_set.empty()) throw std::runtime_error(short_set);
+}
+
+std::string memo::copy_card_set() {
+    const std::vector<Sprite>* sets[] = {&memo_1, &memo_2, &memo_3, &memo_4};
+    std::string problem;
+    for (int n = 1; n <= 4; ++n) {
+        if (memo_navigation::memo != n) continue;
+        const std::vector<Sprite>& set = *sets[n - 1];
+        for (std::size_t f = 0; f < Sprite_memo.size() && f < set.size(); ++f) {
+            Sprite_memo[f] = set[f];
+        }
+        if (set.size() < Sprite_memo.size()) {
+            problem = "the card set memo_" + std::to_string(n) + " holds " +
+                      std::to_string(set.size()) + " faces; 12 are needed";
+        }
+    }
+    return problem;
+}
+
+void memo::deal() {
+    random.clear();
+    check(first_list);
+    addvalue_hasttable();
+    match = 0;
+    enablecollider();
+    setsprite();
+}
+
+void memo::check(IntList& alpha) {
+    for (int i = 0; i < alpha.count(); ++i) {
+        int t = alpha.get(i);
+        int j = engine().random_range(i, alpha.count());
+        alpha.set(i, alpha.get(j));
+        alpha.set(j, t);
+    }
+}
+
+void memo::addvalue_hasttable() {
+    for (int i = 0; i < first_list.count(); ++i) random.add(i, first_list.get(i));
+}
+
+void memo::setsprite() {
+    for (int i = 0; i < random.count(); ++i) {
+        cell(i).sprite_renderer().sprite = Sprite_memo.at(static_cast<std::size_t>(random.at(i)));
+    }
+}
+
+void memo::setDEFsprite() {
+    for (int i = 0; i < random.count(); ++i) cell(i).sprite_renderer().sprite = deafault;
+}
+
+void memo::enablecollider() {
+    for (int i = 0; i < random.count(); ++i) cell(i).collider().enabled = true;
+}
+
+void memo::disablecollider() {
+    for (int i = 0; i < random.count(); ++i) cell(i).collider().enabled = false;
+}
+
+// --- turns ---
+
+void memo::update() {
+    if (!engine().input().mouse_button_down(0)) return;
+    Vec3 point = engine().main_camera().screen_to_world(engine().input().mouse_position());
+    if (counter > 1 || !countC) return;
+    for (int i = 0; i < random.count(); ++i) {
+        bool second_card = turn;
+        Collider2D* hit = engine().overlap_point({point.x, point.y});
+        if (hit == nullptr) continue;
+        GameObject& card = cell(i);
+        if (hit != &card.collider()) continue;
+        card.sprite_renderer().sprite = Sprite_memo.at(static_cast<std::size_t>(random.at(i)));
+        card.collider().enabled = false;
+        if (!second_card) {
+            turn = true;
+            a = i;
+        } else {
+            turn = false;
+            b = i;
+            checkMatcher(a, i);
+        }
+    }
+}
+
+void memo::checkMatcher(int first, int second) {
+    counter = 2;
+    int face_first = random.at(first);
+    engine().log(std::to_string(face_first));
+    int face_second = random.at(second);
+    engine().log(std::to_string(face_second));
+    if (face_first == face_second) {
+        counter = 0;
+        ++match;
+        if (match == kFaces) {
+            engine().log("You Won");
+            disablecollider();
+            show = true;
+        }
+        return;
+    }
+    engine().start_routine(*this, wait(), "wait");
+}
+
+Routine memo::wait() {
+    engine().log("B");
+    co_await wait_seconds(1);
+    cell(a).sprite_renderer().sprite = deafault;
+    cell(b).sprite_renderer().sprite = deafault;
+    cell(a).collider().enabled = true;
+    cell(b).collider().enabled = true;
+    counter = 0;
+}
+
+// --- screen flow ---
+
+void memo::onstartclick() {
+    ui::Text& text = caption();
+    if (text.text() == kRestart) {
+        // A miss still on view belongs to the old deal: its routine must not
+        // turn cards of the new one face down, and a first card left face up
+        // must not be judged against a card of the next game.
+        engine().stop_routines(*this);
+        turn = false;
+
+        text.set_text(kStart);
+        engine().log("run");
+        deal();
+        countC = false;
+    } else if (text.text() == kStart) {
+        text.set_text(kRestart);
+        enablecollider();
+        setDEFsprite();
+        counter = 0;
+        countC = true;
+    }
+}
+
+void memo::Open() {
+    show = true;
+}
+
+void memo::on_gui() {
+    if (!show) return;
+    windowRect =
+        engine().gui().window(0, windowRect, "Congratulation", [this](int) { window_content(); });
+    engine().gui().skin().window.font_size = 25;
+}
+
+void memo::window_content() {
+    gui::Gui& g = engine().gui();
+    g.skin().label.font_size = 20;
+    g.skin().button.font_size = 40;
+    float w = windowRect.width;
+    g.label({5, 50, w - 10, 60}, "Do you wanna play Again?");
+    if (g.button({5, 100, w - 10, 40}, kRestart)) {
+        onstartclick();
+        show = false;
+    }
+    if (g.button({5, 150, w - 10, 40}, "Exit")) {
+        engine().load_scene(shell::kMenuScene);
+        show = false;
+    }
+}
+
+void register_memo(scene::Registry& registry) {
+    registry.add(scene::ClassBuilder<memo>("memo")
+                     .field("memos", &memo::memos)
+                     .field("memo_1", &memo::memo_1)
+                     .field("memo_2", &memo::memo_2)
+                     .field("memo_3", &memo::memo_3)
+                     .field("memo_4", &memo::memo_4)
+                     .field("deafault", &memo::deafault)
+                     .field("Start_btn", &memo::Start_btn)
+                     .action("onstartclick", &memo::onstartclick)
+                     .action("Open", &memo::Open)
+                     .build());
+}
+
+}  // namespace pr

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/memory.json, the memory game's scene.
+
+Run by hand after changing the layout; the JSON it writes is committed.
+The world is 1080x1920 (portrait). Cards are laid out 4 x 6 with gaps, so
+that no two colliders overlap and every card is big enough for a small
+finger on a phone.
+"""
+import json
+import os
+
+COLS, ROWS = 4, 6
+CARD = 228          # world units; about 12 mm on a 6-inch phone
+GAP = 24
+STEP = CARD + GAP
+BOARD_Y = 950       # centre of the board
+PAD = 26
+
+SETS = 4
+FACES = 12
+
+
+def card(k):
+    col, row = k % COLS, k // COLS
+    x = (col - (COLS - 1) / 2) * STEP
+    y = (row - (ROWS - 1) / 2) * STEP
+    return {"name": "card%02d" % (k + 1), "position": [round(x), round(y)],
+            "size": [CARD, CARD], "sprite": "images/cards/back.png", "collider": True}
+
+
+def scene():
+    width = COLS * STEP - GAP + 2 * PAD
+    height = ROWS * STEP - GAP + 2 * PAD
+    memos = {"name": "memos", "position": [540, BOARD_Y], "size": [width, height],
+             "fill": {"color": "#ffffff8c", "radius": 44},
+             "children": [card(k) for k in range(COLS * ROWS)]}
+    start_btn = {"name": "Start_btn", "position": [540, 1812], "size": [460, 154],
+                 "sprite": "images/ui/button_green.png",
+                 "button": {"onClick": [{"class": "memo", "action": "onstartclick"}]},
+                 "children": [{"name": "caption", "position": [0, -6], "size": [420, 130],
+                               "text": {"text": "START", "size": 84, "color": "#ffffff"}}]}
+    # The only way off this screen besides a win: it opens the dialog whose
+    # "Exit" leads back to the menu.
+    home = {"name": "home_btn", "position": [96, 98], "size": [128, 128],
+            "sprite": "images/ui/back.png",
+            "button": {"onClick": [{"class": "memo", "action": "Open"}]}}
+    title = {"name": "title", "position": [580, 98], "size": [760, 140],
+             "text": {"text": "Find the pairs!", "size": 92, "color": "#7b2cbf"}}
+    fields = {"memos": "/memos", "deafault": "images/cards/back.png",
+              "Start_btn": "/Start_btn"}
+    for s in range(1, SETS + 1):
+        fields["memo_%d" % s] = ["images/cards/set%d/%02d.png" % (s, f)
+                                 for f in range(1, FACES + 1)]
+    controller = {"name": "memo", "controllers": [{"class": "memo", "fields": fields}]}
+    return {"version": 1, "background": "#ffc93c",
+            "objects": [title, home, memos, start_btn, controller]}
+
+
+def dump(value, indent=0):
+    """JSON with one object per line where it fits, for readable diffs."""
+    flat = json.dumps(value)
+    if len(flat) + indent <= 96 or not isinstance(value, (dict, list)):
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, list):
+        items = [pad + dump(v, indent + 2) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+    items = [pad + json.dumps(k) + ": " + dump(v, indent + 2) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+
+
+if __name__ == "__main__":
+    root = os.path.join(os.path.dirname(__file__), "..", "..")
+    out = os.path.join(root, "assets", "scenes", "memory.json")
+    with open(out, "w") as f:
+        f.write(dump(scene()) + "\n")
