@@ -2,6 +2,9 @@
 
 #include "memory/memo.hpp"
 #include "memory/memo_navigation.hpp"
+#include "puzzle/Very_hard_puzzle.hpp"
+#include "puzzle/hard_puzzle.hpp"
+#include "puzzle/puzzle_easy.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "shell/soundhandler_start.hpp"
@@ -16,6 +19,9 @@ void register_classes(scene::Registry& registry) {
     register_soundhandler_start(registry);
     register_memo(registry);
     register_memo_navigation(registry);
+    register_puzzle_easy(registry);
+    register_hard_puzzle(registry);
+    register_Very_hard_puzzle(registry);
 }
 
 }  // namespace pr

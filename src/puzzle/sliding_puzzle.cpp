@@ -1,0 +1,300 @@
+#include "puzzle/sliding_puzzle.hpp"
+
+#include <array>
+#include <stdexcept>
+
+#include "platform/engine.hpp"
+#include "shell/puzzle_navigation.hpp"
+#include "shell/scenes.hpp"
+
+namespace pr {
+
+namespace {
+
+// The dialogs are placed in screen pixels with int halving, as the GUI counts them.
+Rect centred(int screen_w, int screen_h, int width, int height) {
+    return {static_cast<float>((screen_w - width) / 2), static_cast<float>((screen_h - 200) / 2),
+            static_cast<float>(width), static_cast<float>(height)};
+}
+
+const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char* field) {
+    if (index < 0 || index >= static_cast<int>(set.size())) {
+        throw std::out_of_range(std::string("the sprite array ") + field + " has no entry " +
+                                std::to_string(index) + " (it has " + std::to_string(set.size()) +
+                                ")");
+    }
+    return set[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& level)
+    : Controller(ctx), level_(level) {
+    windowRect = centred(engine().screen_width(), engine().screen_height(), 200, 200);
+    windowRect1 = centred(engine().screen_width(), engine().screen_height(), 250, 300);
+    Playing_S_puzzle.assign(static_cast<std::size_t>(level_.cells()), Sprite{});
+    for (int p = 0; p < level_.cells(); ++p) first_list.add(p);
+}
+
+// --- board model ---
+
+void sliding_puzzle::start() {
+    windowRect1 = centred(engine().screen_width(), engine().screen_height(), 250, 300);
+    windowRect = centred(engine().screen_width(), engine().screen_height(), 200, 200);
+    caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
+    caption(randmize_btn, "randmize_btn").set_text("RANDOMIZE");
+
+    static constexpr std::array<std::vector<Sprite> sliding_puzzle::*, 10> kSets{
+        &sliding_puzzle::puzzle1, &sliding_puzzle::puzzle2, &sliding_puzzle::puzzle3,
+        &sliding_puzzle::puzzle4, &sliding_puzzle::puzzle5, &sliding_puzzle::puzzle6,
+        &sliding_puzzle::puzzle7, &sliding_puzzle::puzzle8, &sliding_puzzle::puzzle9,
+        &sliding_puzzle::puzzle10};
+    static constexpr std::array<const char*, 10> kSetNames{
+        "puzzle1", "puzzle2", "puzzle3", "puzzle4", "puzzle5",
+        "puzzle6", "puzzle7", "puzzle8", "puzzle9", "puzzle10"};
+    int k = puzzle_navigation::puzzle_nav;
+    if (k >= 0 && k < static_cast<int>(kSets.size())) {
+        const auto& set = this->*kSets[static_cast<std::size_t>(k)];
+        for (int i = 0; i < level_.cells(); ++i) {
+            Playing_S_puzzle[static_cast<std::size_t>(i)] =
+                sprite_entry(set, i, kSetNames[static_cast<std::size_t>(k)]);
+        }
+    }
+
+    random.clear();
+    setpreview();
+}
+
+void sliding_puzzle::setsprite() {
+    for (int k = 0; k < random.count(); ++k) {
+        cell(k).sprite_renderer().sprite = piece_sprite(random.at(k));
+    }
+}
+
+void sliding_puzzle::print_value() {
+    for (int k = 0; k < random.count(); ++k) {
+        engine().log(std::to_string(k) + " " + std::to_string(random.at(k)));
+    }
+}
+
+GameObject& sliding_puzzle::board() const {
+    if (playing_puzzle == nullptr) {
+        throw std::runtime_error("the field playing_puzzle refers to no object");
+    }
+    return *playing_puzzle;
+}
+
+GameObject& sliding_puzzle::cell(int k) const {
+    return board().child(k);
+}
+
+ui::Text& sliding_puzzle::caption(ui::Button* button, const char* field) const {
+    if (button == nullptr) {
+        throw std::runtime_error(std::string("the field ") + field + " refers to no button");
+    }
+    ui::Text* text =
+        button->object() != nullptr ? button->object()->find_text_in_children() : nullptr;
+    if (text == nullptr) {
+        throw std::runtime_error(std::string("the button ") + field + " has no caption text");
+    }
+    return *text;
+}
+
+const Sprite& sliding_puzzle::piece_sprite(int piece) const {
+    return sprite_entry(Playing_S_puzzle, piece, "Playing_S_puzzle");
+}
+
+// --- taps and moves ---
+
+void sliding_puzzle::update() {
+    if (!engine().input().mouse_button_down(0)) return;
+    Vec3 world = engine().main_camera().screen_to_world(engine().input().mouse_position());
+    Vec2 point{world.x, world.y};
+    // Every cell is tested, so a tap meets at most the one cell under it.
+    for (int k = 0; k < random.count(); ++k) {
+        Collider2D* hit = engine().overlap_point(point);
+        if (hit != nullptr && hit == &cell(k).collider()) {
+            engine().log(std::to_string(k));
+            click_check(k);
+        }
+    }
+}
+
+void sliding_puzzle::click_check(int i) {
+    if (i < 0 || i >= level_.cells()) return;
+    if (i == 5) cell5_before();
+    for (int b : level_.neighbours.at(static_cast<std::size_t>(i))) {
+        if (random.at(b) == level_.blank()) {
+            swaping(i, b);
+            break;
+        }
+    }
+    if (i == 5) cell5_after();
+}
+
+void sliding_puzzle::swaping(int a, int b) {
+    int p = random.at(a);
+    random.remove(a);
+    random.add(a, level_.blank());
+    random.remove(b);
+    random.add(b, p);
+    cell(a).collider().enabled = false;
+    cell(b).collider().enabled = true;
+    setsprite();
+    if (winchecker()) {
+        setwin();
+        show = true;
+    }
+}
+
+// --- shuffle ---
+
+void sliding_puzzle::Randomize() {
+    random.clear();
+    check(first_list);
+    addvalue_hasttable();
+    make_solvable();
+    for (int c = 0; c < level_.blank(); ++c) cell(c).collider().enabled = true;
+    cell(level_.blank()).collider().enabled = false;
+    caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
+    setsprite();
+    checkbtn = true;
+    checkbtn1 = true;
+}
+
+void sliding_puzzle::check(IntList& alpha) {
+    for (int i = 0; i < alpha.count(); ++i) {
+        int x = alpha.get(i);
+        int j = engine().random_range(i, alpha.count());
+        alpha.set(i, alpha.get(j));
+        alpha.set(j, x);
+    }
+}
+
+void sliding_puzzle::addvalue_hasttable() {
+    for (int i = 0; i < first_list.count(); ++i) random.add(i, first_list.get(i));
+    const int last = level_.blank();
+    if (random.at(last) == level_.blank()) return;
+    for (int k = 0; k < random.count(); ++k) {
+        if (random.at(k) != level_.blank()) continue;
+        int t = random.at(last);
+        random.remove(last);
+        random.add(last, level_.blank());
+        random.remove(k);
+        random.add(k, t);
+    }
+}
+
+// With the blank in its own cell, only an even order of the other pieces can
+// be solved. One exchange maps the odd orders one to one onto the even ones,
+// so every solvable board stays equally likely.
+void sliding_puzzle::make_solvable() {
+    const int last = level_.blank();
+    int inversions = 0;
+    for (int a = 0; a < last; ++a) {
+        for (int b = a + 1; b < last; ++b) {
+            if (random.at(a) > random.at(b)) ++inversions;
+        }
+    }
+    if (inversions % 2 == 0) return;
+    int first = random.at(0);
+    int second = random.at(1);
+    random.remove(0);
+    random.add(0, second);
+    random.remove(1);
+    random.add(1, first);
+}
+
+// --- win and preview ---
+
+bool sliding_puzzle::winchecker() {
+    bool result = false;
+    for (int i = 0; i < random.count(); ++i) {
+        if (random.at(i) != i) return false;
+        result = true;
+    }
+    return result;
+}
+
+void sliding_puzzle::setwin() {
+    for (int c = 0; c < level_.blank(); ++c) cell(c).sprite_renderer().sprite = piece_sprite(c);
+    cell(level_.blank()).sprite_renderer().sprite =
+        sprite_entry(lastSpritr, puzzle_navigation::puzzle_nav, "lastSpritr");
+}
+
+void sliding_puzzle::setpreview() {
+    ui::Text& text = caption(SetPre_btn, "SetPre_btn");
+    if (text.text() == "CONTINUE") {
+        text.set_text("PREVIEW");
+        checkbtn = false;
+        setsprite();
+    } else {
+        setwin();
+    }
+    if (checkbtn && checkbtn1) {
+        text.set_text("CONTINUE");
+    } else {
+        checkbtn = true;
+    }
+}
+
+// --- dialogs and exits ---
+
+void sliding_puzzle::on_gui() {
+    gui::Gui& g = engine().gui();
+    if (show) {
+        windowRect =
+            g.window(0, windowRect, "Congratulation", [this](int id) { DialogWindow(id); });
+        g.skin().window.font_size = 25;
+    }
+    if (show1) {
+        windowRect1 =
+            g.window(0, windowRect1, "CHANGE LEVEL", [this](int id) { DialogWindow1(id); });
+        g.skin().window.font_size = 30;
+    }
+}
+
+void sliding_puzzle::DialogWindow(int /*windowID*/) {
+    gui::Gui& g = engine().gui();
+    g.skin().label.font_size = 20;
+    g.skin().button.font_size = 40;
+    const float w = windowRect.width;
+    g.label({5, 50, w - 10, 60}, "Do you wanna play Again?");
+    if (g.button({5, 100, w - 10, 40}, "Restart")) {
+        show = false;
+        Randomize();
+    }
+    if (g.button({5, 150, w - 10, 40}, "Exit")) {
+        engine().load_scene(shell::kMenuScene);
+        show = false;
+    }
+}
+
+void sliding_puzzle::DialogWindow1(int /*windowID*/) {
+    gui::Gui& g = engine().gui();
+    g.skin().label.font_size = 20;
+    g.skin().button.font_size = 40;
+    // The rows take the win dialog's width, not their own window's.
+    const float w = windowRect.width;
+    g.label({5, 50, w, 60}, "Please select the level");
+    if (g.button({5, 100, w + 40, 40}, "EASY")) {
+        engine().load_scene(shell::kEasyScene);
+        show1 = false;
+    }
+    if (g.button({5, 150, w + 40, 40}, "Hard")) {
+        engine().load_scene(shell::kHardScene);
+        show1 = false;
+    }
+    if (g.button({5, 200, w + 40, 40}, "VERY Hard")) {
+        engine().load_scene(shell::kVeryHardScene);
+        show1 = false;
+    }
+    if (g.button({5, 250, w + 40, 40}, "CANCEL")) show1 = false;
+}
+
+void sliding_puzzle::back() {
+    engine().log("Run");
+    engine().load_scene(shell::kMenuScene);
+}
+
+}  // namespace pr

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the three puzzle scene files (Easy 3x3, Hard 4x4, Very hard 5x5).
+
+Run from the repository root after changing the layout:
+    python3 tools/scenegen/puzzle_scenes.py
+The generated JSON is committed; the build only copies it.
+"""
+import json
+import pathlib
+
+PICTURES = 10
+BOARD = 960          # world units across the board, in a 1080 wide world
+GAP = 8              # between cells, so no two colliders touch
+BOARD_Y = 840        # centre of the board
+
+LEVELS = [
+    ("puzzle_easy", 3, "puzzle_easy.json", "Easy  3 x 3"),
+    ("hard_puzzle", 4, "puzzle_hard.json", "Hard  4 x 4"),
+    ("Very_hard_puzzle", 5, "puzzle_very_hard.json", "Very hard  5 x 5"),
+]
+
+
+def picture(k):
+    return f"images/puzzle/picture{k}.png"
+
+
+def caption(text, size=64):
+    return {"name": "Text", "position": [0, -6], "size": [440, 130],
+            "text": {"text": text, "size": size, "color": "#ffffff", "bold": True}}
+
+
+def button(name, cls, action, art, position, size, text):
+    return {"name": name, "position": position, "size": size,
+            "sprite": f"images/ui/{art}.png",
+            "button": {"onClick": [{"class": cls, "action": action}]},
+            "children": [caption(text)]}
+
+
+def cells(n):
+    pitch = BOARD / n
+    out = []
+    for k in range(n * n):
+        row, col = divmod(k, n)
+        x = (col - (n - 1) / 2) * pitch
+        y = (row - (n - 1) / 2) * pitch
+        out.append({"name": f"cell{k}", "position": [round(x, 3), round(y, 3)],
+                    "size": [round(pitch - GAP, 3)] * 2, "sprite": "", "collider": True})
+    return out
+
+
+def scene(cls, n, title):
+    last = n * n - 1
+    fields = {}
+    for k in range(1, PICTURES + 1):
+        fields[f"puzzle{k}"] = [f"{picture(k)}#{p}" for p in range(last)] + \
+            ["images/puzzle/empty.png"]
+    fields["lastSpritr"] = [f"{picture(k)}#{last}" for k in range(1, PICTURES + 1)]
+    fields["SetPre_btn"] = "SetPre_btn"
+    fields["randmize_btn"] = "randmize_btn"
+    fields["playing_puzzle"] = "playing_puzzle"
+    edge = BOARD + 2 * GAP
+    return {
+        "version": 1,
+        "world": [1080, 1920],
+        "background": "#e9dcf2",
+        "grids": {picture(k): [n, n] for k in range(1, PICTURES + 1)},
+        "objects": [
+            {"name": "background", "position": [540, 960], "size": [1080, 1920],
+             "sprite": "images/ui/background.png"},
+            {"name": "title", "position": [600, 150], "size": [760, 150],
+             "text": {"text": title, "size": 84, "color": "#7a3cc4", "bold": True}},
+            {"name": "back_btn", "position": [110, 150], "size": [144, 144],
+             "sprite": "images/ui/back.png",
+             "button": {"onClick": [{"class": cls, "action": "back"}]}},
+            {"name": "board_frame", "position": [540, BOARD_Y], "size": [edge + 40, edge + 40],
+             "fill": {"color": "#ff9f43", "radius": 44}},
+            {"name": "playing_puzzle", "position": [540, BOARD_Y], "size": [edge, edge],
+             "fill": {"color": "#fffaf0", "radius": 24}, "children": cells(n)},
+            button("SetPre_btn", cls, "setpreview", "button_green", [285, 1500], [480, 160],
+                   "PREVIEW"),
+            button("randmize_btn", cls, "Randomize", "button_orange", [795, 1500], [480, 160],
+                   "RANDOMIZE"),
+            button("level_btn", cls, "Open1", "button_blue", [540, 1710], [600, 160],
+                   "CHANGE LEVEL"),
+            {"name": "puzzle", "controllers": [{"class": cls, "fields": fields}]},
+        ],
+    }
+
+
+def main():
+    out_dir = pathlib.Path(__file__).resolve().parents[2] / "assets" / "scenes"
+    for cls, n, file, title in LEVELS:
+        text = json.dumps(scene(cls, n, title), indent=1)
+        (out_dir / file).write_text(text + "\n")
+
+
+if __name__ == "__main__":
+    main()
