@@ -215,8 +215,7 @@ void DrawRenderer::draw_box(const DrawCommand& c) {
         int b = 1 + (i + 1) % n;
         indices_.insert(indices_.end(), {0, a, b, a, a + n, b + n, a, b + n, b});
     }
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    render_geometry();
 }
 
 void DrawRenderer::draw_frame(const DrawCommand& c) {
@@ -252,8 +251,7 @@ void DrawRenderer::draw_frame(const DrawCommand& c) {
             indices_.insert(indices_.end(), {a, a + n, b + n, a, b + n, b});
         }
     }
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    render_geometry();
 }
 
 void DrawRenderer::draw_text(const DrawCommand& c) {
@@ -265,6 +263,13 @@ void DrawRenderer::draw_text(const DrawCommand& c) {
         SDL_Rect dst{x + line.place.x, y + line.place.y, line.place.w, line.place.h};
         SDL_RenderCopy(renderer_, line.texture, nullptr, &dst);
     }
+}
+
+void DrawRenderer::render_geometry() {
+    // Untextured triangles blend by the renderer's draw mode, not their own.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
 }
 
 const DrawRenderer::TextBlock* DrawRenderer::text_block(const DrawCommand& c) {

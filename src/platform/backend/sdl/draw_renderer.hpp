@@ -71,6 +71,7 @@ class DrawRenderer {
     void draw_box(const DrawCommand& c);
     void draw_frame(const DrawCommand& c);
     void draw_text(const DrawCommand& c);
+    void render_geometry();
 
     Image& image(const std::string& path);
     void forget_unused_images();
