@@ -1,6 +1,7 @@
 #include "pack_builder.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -124,11 +125,10 @@ std::string darker(const std::string& hex, float factor) {
     return out;
 }
 
-// One picture to write: made on a worker thread, saved under path.
+// One picture to make and save under path, on whichever worker is free.
 struct Job {
     std::string path;
     std::function<Image()> make;
-    Image result;
 };
 
 class Builder {
@@ -333,7 +333,7 @@ class Builder {
     }
 
     void add_job(std::string path, std::function<Image()> make) {
-        jobs_.push_back({std::move(path), std::move(make), {}});
+        jobs_.push_back({std::move(path), std::move(make)});
     }
 
     void plan_ui(const Field& ui) {
@@ -502,29 +502,29 @@ class Builder {
         }
     }
 
-    // Pictures are independent, so they are made on every core; they are
-    // written in plan order, so the result does not depend on scheduling.
+    // Pictures are independent, so they are made and written on every core.
+    // Each lands in its own file and errors are reported in plan order, so
+    // the outcome does not depend on scheduling.
     void make_all() {
+        for (const Job& job : jobs_) fs::create_directories((work_ / job.path).parent_path());
         const unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+        std::atomic<size_t> next{0};
+        std::vector<std::string> errors(jobs_.size());
         std::vector<std::thread> pool;
-        std::vector<std::string> errors(workers);
         for (unsigned w = 0; w < workers; ++w) {
-            pool.emplace_back([this, w, workers, &errors] {
-                try {
-                    for (size_t i = w; i < jobs_.size(); i += workers)
-                        jobs_[i].result = jobs_[i].make();
-                } catch (const std::exception& e) {
-                    errors[w] = e.what();
+            pool.emplace_back([this, &next, &errors] {
+                for (size_t i = next++; i < jobs_.size(); i = next++) {
+                    try {
+                        save_png(jobs_[i].make(), work_ / jobs_[i].path);
+                    } catch (const std::exception& e) {
+                        errors[i] = jobs_[i].path + ": " + e.what();
+                    }
                 }
             });
         }
         for (std::thread& t : pool) t.join();
         for (const std::string& e : errors) {
             if (!e.empty()) throw PackError(e);
-        }
-        for (const Job& job : jobs_) {
-            fs::create_directories((work_ / job.path).parent_path());
-            save_png(job.result, work_ / job.path);
         }
     }
 
