@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -28,6 +27,10 @@ namespace {
 
 constexpr const char* kStampsPackage = "tuxpaint-stamps-default";
 constexpr const char* kFontsPackage = "fonts-comic-neue";
+
+// Largest side a stamp drawing is rasterised at, however small it sits on
+// its page.
+constexpr int kMaxRaster = 4096;
 
 // Pastels for card faces, one per face of a set, so that even two brown
 // animals sit on clearly different cards.
@@ -201,9 +204,9 @@ class Builder {
             throw PackError(field.where() + ": " + file.string() + " not found; is the package " +
                             kStampsPackage + " complete?");
         }
-        if (credits_.find(rel) == std::string::npos) {
+        if (credits_.find("`" + rel + "`") == std::string::npos) {
             throw PackError(field.where() + ": " + rel + " is not listed in " +
-                            in_.credits.string());
+                            in_.credits.string() + " (as `" + rel + "`)");
         }
         return file;
     }
@@ -284,8 +287,10 @@ class Builder {
             const double grow =
                 std::min(static_cast<double>(box_w) / b.w, static_cast<double>(box_h) / b.h);
             if (grow > 1.02) {
-                img = rasterise_svg(svg, static_cast<int>(std::ceil(img.width() * grow)) + 2,
-                                    static_cast<int>(std::ceil(img.height() * grow)) + 2);
+                auto grown = [&](int len) {
+                    return std::min(kMaxRaster, static_cast<int>(std::ceil(len * grow)) + 2);
+                };
+                img = rasterise_svg(svg, grown(img.width()), grown(img.height()));
             }
         } else {
             img = load_image(file);
