@@ -32,7 +32,7 @@ def scene():
     width = COLS * STEP - GAP + 2 * PAD
     height = ROWS * STEP - GAP + 2 * PAD
     memos = {"name": "memos", "position": [540, BOARD_Y], "size": [width, height],
-             "fill": {"color": "#ffffff8c", "radius": 44},
+             "fill": {"color": "#fff6dc", "radius": 44},
              "children": [card(k) for k in range(COLS * ROWS)]}
     start_btn = {"name": "Start_btn", "position": [540, 1812], "size": [460, 154],
                  "sprite": "images/ui/button_green.png",

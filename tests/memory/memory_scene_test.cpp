@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "app.hpp"
+#include "memory/memo_navigation.hpp"
+#include "platform/engine.hpp"
+#include "platform/ui/text.hpp"
+#include "shell/scenes.hpp"
+#include "support/test_host.hpp"
+
+namespace pr {
+namespace {
+
+const char* pack_dir() {
+    const char* env = std::getenv("PLAYROOM_ASSETS");
+    return env != nullptr && *env != '\0' ? env : PLAYROOM_PACK_DIR;
+}
+
+// The real memory scene, opened straight from a chosen card set.
+struct MemoryScene : ::testing::Test {
+    App app{pack_dir()};
+    testing::RecordingHost host;
+    std::unique_ptr<Engine> engine;
+
+    ~MemoryScene() override { memo_navigation::memo = 0; }
+
+    void open(int set) {
+        memo_navigation::memo = set;
+        engine = app.make_engine(host, 5);
+        engine->load_scene(shell::kMemoryScene);
+        testing::Frames{*engine}.run();
+        ASSERT_EQ(engine->current_scene(), shell::kMemoryScene);
+        ASSERT_FALSE(engine->scene_error()) << *engine->scene_error();
+    }
+};
+
+TEST_F(MemoryScene, CardsAreFingerSizedApartAndInsideThePortraitWorld) {
+    open(1);
+    GameObject* board = engine->find("/memos");
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->child_count(), 24);
+    std::vector<Rect> cards;
+    for (int k = 0; k < 24; ++k) {
+        GameObject& c = board->child(k);
+        ASSERT_NE(c.find_sprite_renderer(), nullptr) << k;
+        ASSERT_NE(c.find_collider(), nullptr) << k;
+        Rect r = c.world_rect();
+        EXPECT_GE(std::min(r.width, r.height), 200) << k;
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.width, engine->scene_info().world_width);
+        EXPECT_LE(r.y + r.height, engine->scene_info().world_height);
+        cards.push_back(r);
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        for (std::size_t j = i + 1; j < cards.size(); ++j) {
+            const Rect& p = cards[i];
+            const Rect& q = cards[j];
+            bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y ||
+                         q.y + q.height <= p.y;
+            EXPECT_TRUE(apart) << "cards " << i << " and " << j << " overlap";
+        }
+    }
+    GameObject* start = engine->find("/Start_btn");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->find_text_in_children(), nullptr);
+    EXPECT_EQ(start->find_text_in_children()->text(), "START");
+    EXPECT_TRUE(start->find_button()->bound_to("memo.onstartclick"));
+}
+
+TEST_F(MemoryScene, EachCardSetShowsItsOwnTwelveFaces) {
+    for (int set = 1; set <= 4; ++set) {
+        open(set);
+        std::set<std::string> expected;
+        for (int f = 1; f <= 12; ++f) {
+            expected.insert("images/cards/set" + std::to_string(set) + "/" + (f < 10 ? "0" : "") +
+                            std::to_string(f) + ".png");
+        }
+        std::set<std::string> shown;
+        for (int k = 0; k < 24; ++k) {
+            shown.insert(
+                engine->find("/memos/#" + std::to_string(k))->sprite_renderer().sprite.name());
+        }
+        EXPECT_EQ(shown, expected) << "set " << set;
+    }
+    EXPECT_FALSE(host.has_errors());
+}
+
+}  // namespace
+}  // namespace pr
