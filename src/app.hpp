@@ -16,9 +16,8 @@ class App {
   public:
     explicit App(std::filesystem::path asset_root);
 
-    std::unique_ptr<Engine> make_engine(Host& host, std::uint64_t seed) {
-        return std::make_unique<Engine>(host, loader_, seed);
-    }
+    // An engine running the app, its packages set up with the app's links.
+    std::unique_ptr<Engine> make_engine(Host& host, std::uint64_t seed);
     scene::JsonSceneLoader& loader() { return loader_; }
     const std::filesystem::path& asset_root() const { return loader_.asset_root(); }
 

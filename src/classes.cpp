@@ -1,13 +1,16 @@
 #include "classes.hpp"
 
+#include "ads/ButtonScript.hpp"
 #include "memory/memo.hpp"
 #include "memory/memo_navigation.hpp"
 #include "puzzle/Very_hard_puzzle.hpp"
 #include "puzzle/hard_puzzle.hpp"
 #include "puzzle/puzzle_easy.hpp"
+#include "shell/about.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "shell/soundhandler_start.hpp"
+#include "shell/soundshandler.hpp"
 #include "shell/splash.hpp"
 
 namespace pr {
@@ -22,6 +25,9 @@ void register_classes(scene::Registry& registry) {
     register_puzzle_easy(registry);
     register_hard_puzzle(registry);
     register_Very_hard_puzzle(registry);
+    register_soundshandler(registry);
+    register_about(registry);
+    register_ButtonScript(registry);
 }
 
 }  // namespace pr

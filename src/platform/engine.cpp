@@ -41,6 +41,7 @@ Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed)
     ads_ = std::make_unique<HouseAds>(*this);
     rating_ = std::make_unique<RatingPopup>(*this);
     notifications_ = std::make_unique<LocalNotifications>(*this);
+    gate_ = std::make_unique<GrownUpGate>(*this, seed ^ 0x9e3779b97f4a7c15ULL);
     pending_scene_ = 0;
 }
 
@@ -96,8 +97,10 @@ void Engine::handle_pointer(const FrameInput& in) {
     released_this_frame_ = false;
     if (in.pointer_released) {
         bool used = false;
-        for (Overlay* o : overlays()) {
-            if (!used && o->click(press_at_, in.pointer, width_, height_)) used = true;
+        // The topmost overlay (the last drawn) has the first say.
+        auto stack = overlays();
+        for (auto it = stack.rbegin(); it != stack.rend() && !used; ++it) {
+            used = (*it)->click(press_at_, in.pointer, width_, height_);
         }
         if (!used && !pointer_down_on_overlay_ && !modal) {
             released_this_frame_ = true;
@@ -295,6 +298,10 @@ void Engine::open_url(const std::string& url) {
         host_.emit("error", "refused to open an address that is not http or https: " + url);
         return;
     }
+    if (host_.wants_grown_up_gate()) {
+        gate_->ask(url);
+        return;
+    }
     host_.open_url(url);
 }
 
@@ -386,7 +393,7 @@ GameObject* Engine::find(const std::string& path) const {
 }
 
 std::vector<Overlay*> Engine::overlays() const {
-    return {ads_.get(), rating_.get(), notifications_.get()};
+    return {ads_.get(), rating_.get(), notifications_.get(), gate_.get()};
 }
 
 void Engine::draw_object(const GameObject& o, DrawList& out) const {

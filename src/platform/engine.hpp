@@ -14,6 +14,7 @@
 #include "platform/gui/gui.hpp"
 #include "platform/object.hpp"
 #include "platform/packages/advertising.hpp"
+#include "platform/packages/grown_up_gate.hpp"
 #include "platform/packages/notifications.hpp"
 #include "platform/packages/rating_prompt.hpp"
 #include "platform/random.hpp"
@@ -98,6 +99,8 @@ class Engine {
     Random& random() { return random_; }
     void log(const std::string& text);
     RuntimePlatform platform() const { return host_.platform(); }
+    // Opens an http or https address; where the host asks for it, only once a
+    // grown-up has passed the gate.
     void open_url(const std::string& url);
     void quit();
     void play_sound(const std::string& clip);
@@ -118,6 +121,7 @@ class Engine {
     void set_packages(std::unique_ptr<Advertising> ads, std::unique_ptr<RatingPrompt> rating,
                       std::unique_ptr<Notifications> notifications);
     Host& host() { return host_; }
+    GrownUpGate& gate() { return *gate_; }
 
     // A new root object of the current scene.
     GameObject& create_object(const std::string& name);
@@ -183,6 +187,7 @@ class Engine {
     std::unique_ptr<Advertising> ads_;
     std::unique_ptr<RatingPrompt> rating_;
     std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<GrownUpGate> gate_;
     Camera camera_;
     Input input_;
     SceneInfo info_;

@@ -1,8 +1,71 @@
 #include "shell/menu_handler.hpp"
 
+#include "platform/engine.hpp"
+#include "shell/require.hpp"
+
 namespace pr {
 
 std::int32_t menu_handler::panelvalue;
+
+namespace {
+
+constexpr double kWelcomeBackDelay = 47.0 * 60 * 60;
+
+void show(GameObject* object, const char* field, bool shown) {
+    shell::require(object, field).set_active(shown);
+}
+
+void show_first_child(GameObject* tab, const char* field, bool shown) {
+    shell::require(tab, field).child(0).set_active(shown);
+}
+
+}  // namespace
+
+void menu_handler::switch_tab(std::int32_t k) {
+    show_first_child(puzzle, "puzzle", k != 2);
+    show_first_child(memos, "memos", k != 3);
+    show_first_child(about, "about", k != 4);
+    show_first_child(music, "music", k != 1);
+    show(musicPanel, "musicPanel", k == 1);
+    show(puzzlePanel, "puzzlePanel", k == 2);
+    show(memosPanel, "memosPanel", k == 3);
+    show(aboutPanel, "aboutPanel", k == 4);
+    panelvalue = k;
+}
+
+void menu_handler::start() {
+    for (std::int32_t k = 1; k <= 4; ++k) {
+        if (panelvalue == k) switch_tab(k);
+    }
+    engine().ads().initialize();
+    engine().ads().show_banner(BannerPosition::bottom, BannerType::smart);
+    engine().rating().show_popup(nullptr);
+    engine().notifications().initialize();
+}
+
+// A tab without a collider must not match the empty result of a tap on empty
+// space, or every stray tap would switch to it.
+bool menu_handler::tapped(GameObject* tab, Vec2 world) const {
+    Collider2D* own = shell::require(tab, "tab").find_collider();
+    return own != nullptr && engine().overlap_point(world) == own;
+}
+
+void menu_handler::update() {
+    if (!engine().input().mouse_button_down(0)) return;
+    Vec3 w = engine().main_camera().screen_to_world(engine().input().mouse_position());
+    Vec2 at{w.x, w.y};
+    if (tapped(music, at)) switch_tab(1);
+    if (tapped(puzzle, at)) switch_tab(2);
+    if (tapped(memos, at)) switch_tab(3);
+    if (tapped(about, at)) switch_tab(4);
+}
+
+void menu_handler::on_application_focus(bool focused) {
+    Notifications& notifications = engine().notifications();
+    if (focused) return;
+    notifications.send_after(kWelcomeBackDelay, "Welcome Back",
+                             "Did you forget me? Enjoy playing again!", "", "", "");
+}
 
 void register_menu_handler(scene::Registry& registry) {
     registry.add(scene::ClassBuilder<menu_handler>("menu_handler")

@@ -1,11 +1,138 @@
 #include "shell/puzzle_navigation.hpp"
 
+#include "platform/engine.hpp"
+#include "shell/require.hpp"
+#include "shell/scenes.hpp"
+
 namespace pr {
 
 std::int32_t puzzle_navigation::puzzle_nav;
 
+puzzle_navigation::puzzle_navigation(const ControllerContext& ctx)
+    : Controller(ctx), windowRect(window_rect()) {}
+
+// Halving truncates toward zero, and the vertical offset uses 200 rather
+// than the window's own height, so the window sits 50 pixels below centre.
+Rect puzzle_navigation::window_rect() const {
+    int w = engine().screen_width();
+    int h = engine().screen_height();
+    return {static_cast<float>((w - 250) / 2), static_cast<float>((h - 200) / 2), 250, 300};
+}
+
+void puzzle_navigation::start() {
+    windowRect = window_rect();
+    show = false;
+    enablebtn();
+    shell::require(t, "t").object().set_active(false);
+}
+
+void puzzle_navigation::update() {
+    ab = true;
+}
+
+void puzzle_navigation::logsound1() {
+    shell::require(canvas, "canvas").set_active(true);
+    puzzle_nav = 0;
+}
+
+void puzzle_navigation::pick(std::int32_t k) {
+    if (!ab) return;
+    puzzle_nav = k - 1;
+    shell::require(canvas, "canvas").set_active(true);
+}
+
+void puzzle_navigation::Easy() {
+    engine().load_scene(shell::kEasyScene);
+}
+void puzzle_navigation::Hard() {
+    engine().load_scene(shell::kHardScene);
+}
+void puzzle_navigation::Vhard() {
+    engine().load_scene(shell::kVeryHardScene);
+}
+void puzzle_navigation::Cancel() {
+    shell::require(canvas, "canvas").set_active(false);
+}
+void puzzle_navigation::back() {
+    engine().load_scene(shell::kMenuScene);
+}
+
+void puzzle_navigation::set_buttons(bool on) {
+    ui::Button* buttons[] = {p1, p2, p3, p4, p5, p6, p7, p8, p9, p10};
+    const char* names[] = {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10"};
+    for (int i = 0; i < 10; ++i) shell::require(buttons[i], names[i]).set_interactable(on);
+}
+
+void puzzle_navigation::enablebtn() {
+    set_buttons(true);
+    ab = true;
+}
+
+void puzzle_navigation::disablebtn() {
+    set_buttons(false);
+    ab = false;
+}
+
+void puzzle_navigation::on_gui() {
+    gui::Gui& gui = engine().gui();
+    if (show) {
+        windowRect = gui.window(0, windowRect, "LEVEL", [this](int id) { DialogWindow(id); });
+    }
+    gui.skin().window.font_size = 60;
+}
+
+void puzzle_navigation::level_chosen() {
+    shell::require(t, "t").object().set_active(true);
+    enablebtn();
+    show = false;
+}
+
+void puzzle_navigation::DialogWindow(int /*windowID*/) {
+    gui::Gui& gui = engine().gui();
+    gui.skin().label.font_size = 10;
+    gui.skin().button.font_size = 20;
+    float w = windowRect.width;
+    gui.label({5, 50, w, 50}, "Please select the level");
+    if (gui.button({5, 100, w - 10, 50}, "EASY")) level_chosen();
+    if (gui.button({5, 150, w - 10, 50}, "Hard")) level_chosen();
+    if (gui.button({5, 200, w - 10, 50}, "VERY Hard")) level_chosen();
+    if (gui.button({5, 250, w - 10, 50}, "CANCEL")) {
+        show = false;
+        enablebtn();
+    }
+}
+
 void register_puzzle_navigation(scene::Registry& registry) {
-    registry.add(scene::ClassBuilder<puzzle_navigation>("puzzle_navigation").build());
+    registry.add(scene::ClassBuilder<puzzle_navigation>("puzzle_navigation")
+                     .field("canvas", &puzzle_navigation::canvas)
+                     .field("p1", &puzzle_navigation::p1)
+                     .field("p2", &puzzle_navigation::p2)
+                     .field("p3", &puzzle_navigation::p3)
+                     .field("p4", &puzzle_navigation::p4)
+                     .field("p5", &puzzle_navigation::p5)
+                     .field("p6", &puzzle_navigation::p6)
+                     .field("p7", &puzzle_navigation::p7)
+                     .field("p8", &puzzle_navigation::p8)
+                     .field("p9", &puzzle_navigation::p9)
+                     .field("p10", &puzzle_navigation::p10)
+                     .field("t", &puzzle_navigation::t)
+                     .action("logsound1", &puzzle_navigation::logsound1)
+                     .action("logsound2", &puzzle_navigation::logsound2)
+                     .action("logsound3", &puzzle_navigation::logsound3)
+                     .action("logsound4", &puzzle_navigation::logsound4)
+                     .action("logsound5", &puzzle_navigation::logsound5)
+                     .action("logsound6", &puzzle_navigation::logsound6)
+                     .action("logsound7", &puzzle_navigation::logsound7)
+                     .action("logsound8", &puzzle_navigation::logsound8)
+                     .action("logsound9", &puzzle_navigation::logsound9)
+                     .action("logsound10", &puzzle_navigation::logsound10)
+                     .action("Easy", &puzzle_navigation::Easy)
+                     .action("Hard", &puzzle_navigation::Hard)
+                     .action("Vhard", &puzzle_navigation::Vhard)
+                     .action("Cancel", &puzzle_navigation::Cancel)
+                     .action("back", &puzzle_navigation::back)
+                     .action("Open", &puzzle_navigation::Open)
+                     .build());
 }
 
 }  // namespace pr

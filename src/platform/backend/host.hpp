@@ -44,6 +44,9 @@ class Host {
     virtual void set_sleep_never() {}
     virtual void show_notification(const std::string& title, const std::string& text) = 0;
     virtual RuntimePlatform platform() const = 0;
+    // Whether a link out of the app must first pass the grown-up gate (a
+    // desktop window where a child may be at the controls).
+    virtual bool wants_grown_up_gate() const { return false; }
 };
 
 // Only http and https addresses may leave the app.

@@ -6,6 +6,18 @@
 
 namespace pr {
 
+namespace {
+
+constexpr float kBannerArtRatio = 1080.0f / 170.0f;
+constexpr float kInterstitialArtRatio = 900.0f / 1400.0f;
+constexpr std::size_t kDebugLines = 6;
+
+bool hit(const Rect& r, Vec2 press, Vec2 release) {
+    return r.contains(press) && r.contains(release);
+}
+
+}  // namespace
+
 void HouseAds::initialize() {
     initialized_ = true;
     engine_.host().emit("ads", "initialize");
@@ -13,6 +25,7 @@ void HouseAds::initialize() {
 
 void HouseAds::show_banner(BannerPosition position, BannerType type) {
     banner_ = true;
+    position_ = position;
     engine_.host().emit("ads", std::string("banner ") +
                                    (position == BannerPosition::bottom ? "bottom" : "top") + " " +
                                    (type == BannerType::smart ? "smart" : "standard"));
@@ -27,7 +40,7 @@ void HouseAds::show_interstitial(std::function<void()> on_closed) {
 void HouseAds::screen_write(const std::string& text) {
     engine_.host().emit("screen", text);
     debug_lines_.push_back(text);
-    if (debug_lines_.size() > 6) debug_lines_.erase(debug_lines_.begin());
+    if (debug_lines_.size() > kDebugLines) debug_lines_.erase(debug_lines_.begin());
 }
 
 void HouseAds::close_interstitial() {
@@ -38,31 +51,57 @@ void HouseAds::close_interstitial() {
     if (done) engine_.guard("advertising", "interstitial closed", done);
 }
 
-Rect HouseAds::close_rect(int w, int h) {
-    float s = static_cast<float>(std::min(w, h)) * 0.12f;
-    return {static_cast<float>(w) - s * 1.25f, s * 0.25f + static_cast<float>(h) * 0.02f, s, s};
+void HouseAds::open_advert() {
+    if (!advert_address.empty()) engine_.open_url(advert_address);
 }
 
-Rect HouseAds::banner_rect(int w, int h) {
-    float bh = std::max(50.0f, static_cast<float>(w) * 0.16f);
-    return {0, static_cast<float>(h) - bh, static_cast<float>(w), bh};
+// Big enough for a small finger at any window size: an eighth of the
+// shorter side, and never under 48 pixels.
+Rect HouseAds::close_rect(int w, int h) {
+    float s = std::max(48.0f, static_cast<float>(std::min(w, h)) * 0.125f);
+    float margin = s * 0.3f;
+    return {static_cast<float>(w) - s - margin, margin, s, s};
+}
+
+Rect HouseAds::interstitial_rect(int w, int h) {
+    float fw = static_cast<float>(w);
+    float fh = static_cast<float>(h);
+    float top = close_rect(w, h).y + close_rect(w, h).height * 1.3f;
+    float ih = std::max(1.0f, fh - top - fh * 0.04f);
+    float iw = std::min(fw * 0.9f, ih * kInterstitialArtRatio);
+    ih = iw / kInterstitialArtRatio;
+    return {(fw - iw) / 2, top + (fh - top - ih) / 2, iw, ih};
+}
+
+// Full width; as tall as the art at this width, but never more than 9% of
+// the screen height, so that scenes which keep their bottom 180 world units
+// (of 1920) free lose none of their buttons under it in any window shape.
+Rect HouseAds::banner_rect(int w, int h) const {
+    float fw = static_cast<float>(w);
+    float fh = static_cast<float>(h);
+    float bh = std::min(fw / kBannerArtRatio, fh * 0.09f);
+    float y = position_ == BannerPosition::bottom ? fh - bh : 0;
+    return {0, y, fw, bh};
 }
 
 bool HouseAds::click(Vec2 press, Vec2 release, int w, int h) {
     if (interstitial_open_) {
-        Rect c = close_rect(w, h);
-        if (c.contains(press) && c.contains(release)) close_interstitial();
+        if (hit(close_rect(w, h), press, release)) {
+            close_interstitial();
+        } else if (hit(interstitial_rect(w, h), press, release)) {
+            open_advert();
+        }
         return true;
     }
-    if (banner_) {
-        Rect b = banner_rect(w, h);
-        return b.contains(press) && b.contains(release);
+    if (banner_ && hit(banner_rect(w, h), press, release)) {
+        open_advert();
+        return true;
     }
     return false;
 }
 
 float HouseAds::reserved_bottom(int w, int h) const {
-    return banner_ ? banner_rect(w, h).height : 0;
+    return banner_ && position_ == BannerPosition::bottom ? banner_rect(w, h).height : 0;
 }
 
 void HouseAds::draw(DrawList& out) const {
@@ -71,29 +110,31 @@ void HouseAds::draw(DrawList& out) const {
     if (banner_) {
         Rect b = banner_rect(w, h);
         out.box(b, {255, 214, 102, 255});
-        out.sprite(b, Sprite{"images/ui/banner_ad.png"});
+        float aw = std::min(b.width, b.height * kBannerArtRatio);
+        out.sprite({b.x + (b.width - aw) / 2, b.y, aw, b.height},
+                   Sprite{"images/ui/banner_ad.png"});
+        out.text({b.x + 6, b.y + 2, b.height * 0.5f, b.height * 0.22f}, "Ad", b.height * 0.18f,
+                 {120, 80, 20, 255}, ui::Align::left);
     }
     if (interstitial_open_) {
-        out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {30, 30, 60, 235});
-        float iw = static_cast<float>(w) * 0.86f;
-        float ih = std::min(static_cast<float>(h) * 0.8f, iw * 1.55f);
-        Rect r{(static_cast<float>(w) - iw) / 2, (static_cast<float>(h) - ih) / 2, iw, ih};
-        out.box(r, {255, 250, 240, 255}, iw * 0.05f);
+        out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {40, 26, 80, 240});
+        Rect r = interstitial_rect(w, h);
+        out.box(r, {255, 250, 240, 255}, r.width * 0.05f);
         out.sprite(r, Sprite{"images/ui/interstitial_ad.png"});
         Rect c = close_rect(w, h);
+        out.text({c.height * 0.3f, c.y, static_cast<float>(w) * 0.4f, c.height}, "Advert",
+                 c.height * 0.4f, {255, 255, 255, 220}, ui::Align::left);
         out.box(c, {255, 255, 255, 255}, c.width / 2);
-        out.frame(c, {230, 60, 60, 255}, c.width * 0.08f, c.width / 2);
-        out.text(c, "X", c.height * 0.6f, {230, 60, 60, 255});
+        out.sprite(c, Sprite{"images/ui/close.png"});
     }
     if (show_debug_lines && !debug_lines_.empty()) {
-        float line = std::max(14.0f, static_cast<float>(h) * 0.018f);
-        float top = static_cast<float>(h) * 0.1f;
-        out.box({4, top, static_cast<float>(w) * 0.6f,
-                 line * 1.2f * static_cast<float>(debug_lines_.size()) + 8},
-                {0, 0, 0, 150}, 6);
+        float line = std::max(14.0f, static_cast<float>(h) * 0.016f);
+        float top = static_cast<float>(h) * 0.12f;
+        float width = static_cast<float>(w) * 0.55f;
+        float n = static_cast<float>(debug_lines_.size());
+        out.box({4, top, width, line * 1.25f * n + 8}, {0, 0, 0, 150}, 6);
         for (std::size_t i = 0; i < debug_lines_.size(); ++i) {
-            out.text({10, top + 4 + line * 1.2f * static_cast<float>(i),
-                      static_cast<float>(w) * 0.6f, line * 1.2f},
+            out.text({10, top + 4 + line * 1.25f * static_cast<float>(i), width - 12, line * 1.25f},
                      debug_lines_[i], line, {255, 255, 255, 255}, ui::Align::left, false);
         }
     }

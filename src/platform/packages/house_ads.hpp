@@ -10,7 +10,9 @@ namespace pr {
 
 class Engine;
 
-// The app's own advertising: a house banner and interstitial, no network.
+// The app's own advertising, with no network: a house banner for our
+// colouring app along one edge of the screen, a full-screen interstitial
+// with a large close control, and the on-screen debug lines.
 class HouseAds : public Advertising {
   public:
     explicit HouseAds(Engine& engine) : engine_(engine) {}
@@ -27,18 +29,26 @@ class HouseAds : public Advertising {
 
     bool banner_shown() const { return banner_; }
     bool interstitial_open() const { return interstitial_open_; }
-    // Screen rectangle of the interstitial's close control.
+    // Screen rectangles, for the backends and the tests.
     static Rect close_rect(int w, int h);
-    static Rect banner_rect(int w, int h);
+    static Rect interstitial_rect(int w, int h);
+    Rect banner_rect(int w, int h) const;
     void close_interstitial();
+    const std::vector<std::string>& debug_lines() const { return debug_lines_; }
 
     // Whether the on-screen debug lines are drawn (they are always printed).
     bool show_debug_lines = false;
+    // The store page a tap on the advert opens (through Engine::open_url,
+    // so behind the grown-up gate where there is one). Empty: taps do nothing.
+    std::string advert_address;
 
   private:
+    void open_advert();
+
     Engine& engine_;
     bool initialized_ = false;
     bool banner_ = false;
+    BannerPosition position_ = BannerPosition::bottom;
     bool interstitial_open_ = false;
     std::function<void()> on_closed_;
     std::vector<std::string> debug_lines_;

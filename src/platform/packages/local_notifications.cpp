@@ -6,7 +6,10 @@
 
 namespace pr {
 
+// A reminder still pending is for someone who had left; whoever starts the
+// package again is back, so it goes.
 void LocalNotifications::initialize() {
+    pending_.clear();
     engine_.host().emit("notify", "initialize");
 }
 
@@ -15,6 +18,8 @@ void LocalNotifications::send_after(double delay_seconds, const std::string& tit
                                     const std::string& /*large_icon*/,
                                     const std::string& /*custom_data*/) {
     if (!std::isfinite(delay_seconds) || delay_seconds < 0) delay_seconds = 0;
+    // The same reminder sent again moves the pending one instead of piling up.
+    std::erase_if(pending_, [&](const Pending& p) { return p.title == title && p.text == text; });
     pending_.push_back({delay_seconds, title, text});
     engine_.host().emit("notify", "send after " +
                                       std::to_string(static_cast<long long>(delay_seconds)) +

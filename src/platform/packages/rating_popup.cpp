@@ -7,7 +7,7 @@
 namespace pr {
 
 void RatingPopup::show_popup(std::function<void()> on_closed) {
-    if (shown_once_) {
+    if (shown_once_ || ++requests_ < 2) {
         engine_.host().emit("rating", "declined");
         return;
     }
@@ -27,12 +27,15 @@ void RatingPopup::close() {
 
 void RatingPopup::rate() {
     engine_.host().emit("rating", "rate");
-    engine_.open_url(store_address);
+    if (!store_address.empty()) engine_.open_url(store_address);
     close();
 }
 
+// Sized by the narrower of the width and a portrait width for the height,
+// so the popup fits a landscape window too.
 Rect RatingPopup::panel_rect(int w, int h) {
-    float pw = static_cast<float>(w) * 0.84f;
+    float unit = std::min(static_cast<float>(w), static_cast<float>(h) * 9.0f / 16.0f);
+    float pw = unit * 0.84f;
     float ph = pw * 0.8f;
     return {(static_cast<float>(w) - pw) / 2, (static_cast<float>(h) - ph) / 2, pw, ph};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/packages/rating_prompt.hpp"
 
@@ -8,7 +9,9 @@ namespace pr {
 
 class Engine;
 
-// Asks once per run to rate the app; later requests are declined.
+// Asks at most once per run to rate the app. The first request of a run,
+// which comes the moment the menu first opens, is declined: the question
+// waits until the child has played something and come back to the menu.
 class RatingPopup : public RatingPrompt {
   public:
     explicit RatingPopup(Engine& engine) : engine_(engine) {}
@@ -25,12 +28,14 @@ class RatingPopup : public RatingPrompt {
     void close();
     void rate();
 
-    // The store page that "rate" opens.
-    std::string store_address = "https://play.google.com/store/apps/details?id=com.playroom.kids";
+    // The store page that "rate" opens; the app sets it. Empty: rate only
+    // closes the popup.
+    std::string store_address;
 
   private:
     Engine& engine_;
     bool open_ = false;
+    int requests_ = 0;
     bool shown_once_ = false;
     std::function<void()> on_closed_;
 };

@@ -1,0 +1,40 @@
+#include "shell/soundshandler.hpp"
+
+#include "platform/engine.hpp"
+#include "shell/require.hpp"
+#include "shell/scenes.hpp"
+#include "shell/soundhandler_start.hpp"
+
+namespace pr {
+
+void soundshandler::show_group(ui::Button* button, const char* field) {
+    GameObject* group = shell::require(button, field).object();
+    shell::require(group, field).set_active(true);
+}
+
+void soundshandler::start() {
+    if (soundhandler_start::sound == 1) show_group(sound1, "sound1");
+    if (soundhandler_start::sound == 2) show_group(sound2, "sound2");
+    if (soundhandler_start::sound == 3) show_group(sound3, "sound3");
+    if (soundhandler_start::sound == 4) show_group(sound4, "sound4");
+    if (soundhandler_start::sound == 5) show_group(sound5, "sound5");
+    if (soundhandler_start::sound == 6) show_group(sound6, "sound6");
+}
+
+void soundshandler::back() {
+    engine().load_scene(shell::kMenuScene);
+}
+
+void register_soundshandler(scene::Registry& registry) {
+    registry.add(scene::ClassBuilder<soundshandler>("soundshandler")
+                     .field("sound1", &soundshandler::sound1)
+                     .field("sound2", &soundshandler::sound2)
+                     .field("sound3", &soundshandler::sound3)
+                     .field("sound4", &soundshandler::sound4)
+                     .field("sound5", &soundshandler::sound5)
+                     .field("sound6", &soundshandler::sound6)
+                     .action("back", &soundshandler::back)
+                     .build());
+}
+
+}  // namespace pr

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/menu.json, the main menu (scene 1).
+
+Layout, world units (1080 x 1920): logo 0-200, tab bar 200-380, the panel
+of the current tab 400-1740; the bottom 180 stay free for the banner.
+"""
+
+from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, WHITE, Node, back_button, fill,
+                           label, on_click, pill_button, scene, text, write)
+
+TABS = [  # object name, icon, caption
+    ("music", "images/ui/tab_sounds.png", "Sounds"),
+    ("puzzle", "images/ui/tab_puzzles.png", "Puzzles"),
+    ("memos", "images/ui/tab_memory.png", "Memory"),
+    ("about", "images/ui/tab_about.png", "About"),
+]
+PANELS = ["musicPanel", "puzzlePanel", "memosPanel", "aboutPanel"]
+CARD_SETS = ["Farm", "Wild", "Birds", "Sea and garden"]
+# Titles of the 28 app tiles, in the order of the app link table.
+APPS = ["Colouring", "ABC", "Numbers", "Shapes", "Piano", "Drums", "Farm", "Zoo", "Cars",
+        "Trains", "Dinos", "Ocean", "Space", "Bugs", "Birds", "Pets", "Bakery", "Dress up",
+        "Bath time", "Bedtime", "Weather", "Garden", "Songs", "Drawing", "Stickers", "Tidy up",
+        "Builder", "Counting"]
+CARD = "#fffdf7f0"
+HEADER_Y = 470
+
+
+def tab_bar():
+    bar = Node("tabs", (540, 290), (1080, 180))
+    for i, (name, icon, caption) in enumerate(TABS):
+        x = 135 + 270 * i
+        # The tab itself wears the selected look; its first child, the plain
+        # look, covers it while the tab is not the current one.
+        tab = bar.add(Node(name, (x, 290), (270, 180), sprite="images/ui/tab_bg_selected.png",
+                           collider=True))
+        tab.add(Node("plain", (x, 290), (270, 180), sprite="images/ui/tab_bg.png",
+                     active=(i != 0)))
+        tab.add(Node("icon", (x, 268), (112, 112), sprite=icon))
+        tab.add(label("label", (x, 347), (260, 46), caption, 40))
+    return bar
+
+
+def panel_header(title, binding=None):
+    nodes = []
+    if binding:
+        nodes.append(back_button(binding, (100, HEADER_Y)))
+    nodes.append(label("title", (540, HEADER_Y), (560, 100), title, 64))
+    return nodes
+
+
+def sounds_panel():
+    p = Node("musicPanel", size=(1080, 1920),
+             controllers=[{"class": "soundhandler_start"}])
+    p.add(label("title", (540, 450), (1000, 90), "Tap a sound board!", 64))
+    for k, (cat, title, colour, _) in enumerate(SOUND_CATEGORIES, start=1):
+        x = 290 + 500 * ((k - 1) % 2)
+        y = 705 + 410 * ((k - 1) // 2)
+        b = p.add(Node("board_" + cat, (x, y), (470, 390), fill=fill(CARD, 48),
+                       button=on_click(("soundhandler_start", "logsound%d" % k))))
+        b.add(Node("icon", (x, y - 38), (270, 270), sprite="images/sounds/%s/icon.png" % cat))
+        b.add(label("title", (x, y + 145), (450, 70), title, 50))
+    return p
+
+
+def puzzles_panel():
+    fields = {"canvas": "/puzzlePanel/canvas", "t": "/puzzlePanel/t"}
+    fields.update({"p%d" % k: "/puzzlePanel/p%d" % k for k in range(1, 11)})
+    p = Node("puzzlePanel", size=(1080, 1920), active=False,
+             controllers=[{"class": "puzzle_navigation", "fields": fields}])
+    for n in panel_header("Pick a picture", ("puzzle_navigation", "back")):
+        p.add(n)
+    for k in range(1, 11):
+        col, row = (k - 1) % 3, (k - 1) // 3
+        if k == 10:
+            col = 1
+        x, y = 230 + 310 * col, 678 + 305 * row
+        b = p.add(Node("p%d" % k, (x, y), (280, 280), fill=fill(WHITE, 30),
+                       button=on_click(("puzzle_navigation", "logsound%d" % k))))
+        b.add(Node("picture", (x, y), (256, 256), sprite="images/puzzle/picture%d.png" % k))
+    last_row = 678 + 305 * 3
+    p.add(pill_button("levels", (230, last_row), (270, 90), "blue", "Levels", 44,
+                      ("puzzle_navigation", "Open")))
+    p.add(Node("t", (850, last_row), (280, 100), active=False, fill=fill("#fff59d", 40),
+               text=text("Now pick one!", 38)))
+    p.add(level_canvas())
+    return p
+
+
+def level_canvas():
+    # It covers the whole menu: a tap beside the card closes it, and its
+    # collider keeps taps away from the tabs while it is up.
+    c = Node("canvas", (540, 960), (1080, 1920), active=False, fill=fill("#2a1f4da0"),
+             collider=True, button=on_click(("puzzle_navigation", "Cancel")))
+    card = c.add(Node("card", (540, 1040), (880, 940), sprite="images/ui/panel.png",
+                      button={"interactable": False}))
+    card.add(label("title", (540, 650), (800, 110), "Choose a level", 72))
+    for name, colour, caption, action, y in [
+            ("easy", "green", "Easy  3 × 3", "Easy", 800),
+            ("hard", "orange", "Hard  4 × 4", "Hard", 1010),
+            ("very_hard", "pink", "Very hard  5 × 5", "Vhard", 1220)]:
+        card.add(pill_button(name, (540, y), (600, 180), colour, caption, 64,
+                             ("puzzle_navigation", action)))
+    card.add(pill_button("cancel", (540, 1405), (330, 110), "blue", "Cancel", 46,
+                         ("puzzle_navigation", "Cancel")))
+    return c
+
+
+def memory_panel():
+    p = Node("memosPanel", size=(1080, 1920), active=False,
+             controllers=[{"class": "memo_navigation", "fields": {"t": "/memosPanel/t"}}])
+    for n in panel_header("Pick a card set", ("memo_navigation", "back")):
+        p.add(n)
+    p.add(label("t", (950, HEADER_Y), (240, 80), "", 36))
+    for k, title in enumerate(CARD_SETS, start=1):
+        x = 290 + 500 * ((k - 1) % 2)
+        y = 830 + 590 * ((k - 1) // 2)
+        b = p.add(Node("set%d" % k, (x, y), (470, 560), fill=fill(CARD, 48),
+                       button=on_click(("memo_navigation", "logsound%d" % k))))
+        face = "images/cards/set%d/%%02d.png" % k
+        # A small fan of three cards of the set.
+        b.add(Node("left", (x - 100, y - 70), (220, 220), sprite=face % 2))
+        b.add(Node("right", (x + 100, y - 70), (220, 220), sprite=face % 3))
+        b.add(Node("front", (x, y - 40), (260, 260), sprite=face % 1))
+        b.add(label("title", (x, y + 200), (450, 80), title, 52))
+    return p
+
+
+def about_panel():
+    actions = {"otherapp": "/aboutPanel/otherapp", "email": "/aboutPanel/email"}
+    p = Node("aboutPanel", size=(1080, 1920), active=False,
+             controllers=[{"class": "about", "fields": actions}])
+    p.add(label("title", (540, 450), (1000, 90), "More apps for little ones", 58))
+    for k, name in enumerate(APPS, start=1):
+        col, row = (k - 1) % 7, (k - 1) // 7
+        x, y = 540 + (col - 3) * 148, 600 + row * 195
+        tile = p.add(Node("app%d" % k, (x, y), (144, 185),
+                          button=on_click(("about", "openApp%d" % k))))
+        tile.add(Node("icon", (x, y - 22), (124, 124),
+                      sprite="images/ui/app_icon_%d.png" % (((k - 1) % 7) + 1)))
+        tile.add(label("name", (x, y + 66), (146, 40), name, 28))
+    p.add(pill_button("otherapp", (290, 1390), (450, 150), "blue", "More apps", 50,
+                      ("about", "openother"), icon="images/ui/more_apps.png"))
+    p.add(pill_button("email", (790, 1390), (450, 150), "green", "Write to us", 46,
+                      ("about", "openoemail"), icon="images/ui/email.png"))
+    p.add(label("address", (790, 1485), (480, 40), "hello@playroom-kids.example", 28, INK,
+                bold=False))
+    p.add(pill_button("colouring", (540, 1580), (480, 160), "pink", "Playroom Colouring", 44,
+                      ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
+    p.add(label("footer", (540, 1705), (1000, 44), "Made with love by Playroom Kids Studio", 30,
+                INK, bold=False))
+    return p
+
+
+def main():
+    fields = {name: "/tabs/" + name for name, _, _ in TABS}
+    fields.update({panel: "/" + panel for panel in PANELS})
+    objects = [
+        Node("background", (540, 960), (1080, 1920), sprite="images/ui/background.png"),
+        Node("menu", (540, 960), (0, 0), controllers=[{"class": "menu_handler", "fields": fields}]),
+        Node("ads", (540, 960), (0, 0), controllers=[{"class": "ButtonScript"}]),
+        Node("logo", (540, 102), (400, 180), sprite="images/ui/logo.png"),
+        tab_bar(),
+        sounds_panel(),
+        puzzles_panel(),
+        memory_panel(),
+        about_panel(),
+    ]
+    doc = scene(objects)
+    assert all_above(doc["objects"], (0, 0)), "something tappable reaches the banner"
+    write(doc, "menu.json")
+
+
+def all_above(objects, parent):
+    """No button or collider may reach into the banner's strip."""
+    for o in objects:
+        cx, cy = parent[0] + o["position"][0], parent[1] + o["position"][1]
+        tappable = "button" in o or "collider" in o
+        covers_world = o["size"] == [1080, 1920]
+        if tappable and not covers_world and cy + o["size"][1] / 2 > SAFE_BOTTOM:
+            print("too low:", o["name"])
+            return False
+        if not all_above(o.get("children", []), (cx, cy)):
+            return False
+    return True
+
+
+if __name__ == "__main__":
+    main()

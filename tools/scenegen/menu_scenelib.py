@@ -1,0 +1,130 @@
+"""Small helpers shared by the menu and sound-screen scene generators.
+
+Scene files are written with world coordinates (1080 x 1920, y down); the
+helpers turn them into positions relative to the parent's centre.
+"""
+
+import json
+import pathlib
+
+WORLD_W, WORLD_H = 1080, 1920
+# The house banner takes up to this much of the bottom of the world at any
+# window size; nothing tappable goes there.
+BANNER_RESERVE = 180
+SAFE_BOTTOM = WORLD_H - BANNER_RESERVE
+
+INK = "#3a2e5c"
+WHITE = "#ffffff"
+
+SOUND_CATEGORIES = [
+    # id, title, colour, items in board order
+    ("farm", "Farm", "#ffb74d",
+     ["cow", "pig", "sheep", "goat", "horse", "donkey", "dog", "cat", "rooster", "hen", "duck",
+      "turkey"]),
+    ("wild", "Wild animals", "#aed581",
+     ["lion", "tiger", "elephant", "gorilla", "monkey", "bear", "zebra", "hippo", "camel", "koala",
+      "dolphin", "whale"]),
+    ("birds", "Birds", "#81d4fa",
+     ["owl", "crow", "cuckoo", "seagull", "penguin", "toucan", "blackbird", "lark", "goose",
+      "vulture", "heron"]),
+    ("little", "Little animals", "#f48fb1",
+     ["frog", "bee", "grasshopper", "fly", "mouse", "squirrel", "rabbit", "fox", "ferret",
+      "beaver"]),
+    ("music", "Music and bangs", "#ce93d8",
+     ["drums", "drum", "cymbal", "violin", "cello", "bassoon", "fireworks", "thunder",
+      "fire_engine"]),
+    ("home", "At home", "#80cbc4",
+     ["rubber_duck", "kettle", "toilet", "washing_machine", "vacuum_cleaner", "glass", "bottle",
+      "camera", "hammer", "saw", "apple"]),
+]
+
+
+def title_of(name):
+    return name.replace("_", " ").capitalize()
+
+
+class Node:
+    """One object of a scene, placed in world coordinates."""
+
+    def __init__(self, name, center=(WORLD_W / 2, WORLD_H / 2), size=(0, 0), **parts):
+        self.name = name
+        self.center = center
+        self.size = size
+        self.parts = parts
+        self.children = []
+
+    def add(self, child):
+        self.children.append(child)
+        return child
+
+    def to_json(self, parent_center=(0, 0)):
+        out = {"name": self.name}
+        active = self.parts.pop("active", None)
+        if active is not None:
+            out["active"] = active
+        out["position"] = [round(self.center[0] - parent_center[0], 1),
+                           round(self.center[1] - parent_center[1], 1)]
+        out["size"] = [self.size[0], self.size[1]]
+        out.update(self.parts)
+        if active is not None:
+            self.parts["active"] = active
+        if self.children:
+            out["children"] = [c.to_json(self.center) for c in self.children]
+        return out
+
+
+def text(s, size, color=INK, bold=True, align="center"):
+    t = {"text": s, "size": size, "color": color}
+    if not bold:
+        t["bold"] = False
+    if align != "center":
+        t["align"] = align
+    return t
+
+
+def fill(color, radius=0):
+    f = {"color": color}
+    if radius:
+        f["radius"] = radius
+    return f
+
+
+def on_click(*bindings):
+    return {"onClick": [{"class": c, "action": a} for c, a in bindings]}
+
+
+def label(name, center, size, s, font, color=INK, bold=True):
+    return Node(name, center, size, text=text(s, font, color, bold))
+
+
+def back_button(binding, center=(96, 96)):
+    """The round back arrow, large enough for a small finger."""
+    return Node("back", center, (150, 150), sprite="images/ui/back.png",
+                button=on_click(binding))
+
+
+def pill_button(name, center, size, colour, caption, font, binding, icon=None):
+    """A rounded button from the pack's button art (3:1) with a caption."""
+    b = Node(name, center, size, sprite="images/ui/button_%s.png" % colour,
+             button=on_click(binding))
+    cx, cy = center
+    if icon:
+        ih = size[1] * 0.62
+        b.add(Node("icon", (cx - size[0] / 2 + ih * 0.5 + size[1] * 0.25, cy - 4), (ih, ih),
+                   sprite=icon))
+        b.add(label("caption", (cx + ih * 0.35, cy - 6), (size[0] - ih - 40, size[1] * 0.7),
+                    caption, font, WHITE))
+    else:
+        b.add(label("caption", (cx, cy - 6), (size[0] - 40, size[1] * 0.7), caption, font, WHITE))
+    return b
+
+
+def scene(objects, background="#fde9f0"):
+    return {"version": 1, "world": [WORLD_W, WORLD_H], "background": background,
+            "objects": [o.to_json() for o in objects]}
+
+
+def write(doc, file_name):
+    path = pathlib.Path(__file__).resolve().parents[2] / "assets" / "scenes" / file_name
+    path.write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+    print("wrote", path)
