@@ -16,27 +16,17 @@ SAFE_BOTTOM = WORLD_H - BANNER_RESERVE
 INK = "#3a2e5c"
 WHITE = "#ffffff"
 
-SOUND_CATEGORIES = [
-    # id, title, colour, items in board order
-    ("farm", "Farm", "#ffb74d",
-     ["cow", "pig", "sheep", "goat", "horse", "donkey", "dog", "cat", "rooster", "hen", "duck",
-      "turkey"]),
-    ("wild", "Wild animals", "#aed581",
-     ["lion", "tiger", "elephant", "gorilla", "monkey", "bear", "zebra", "hippo", "camel", "koala",
-      "dolphin", "whale"]),
-    ("birds", "Birds", "#81d4fa",
-     ["owl", "crow", "cuckoo", "seagull", "penguin", "toucan", "blackbird", "lark", "goose",
-      "vulture", "heron"]),
-    ("little", "Little animals", "#f48fb1",
-     ["frog", "bee", "grasshopper", "fly", "mouse", "squirrel", "rabbit", "fox", "ferret",
-      "beaver"]),
-    ("music", "Music and bangs", "#ce93d8",
-     ["drums", "drum", "cymbal", "violin", "cello", "bassoon", "fireworks", "thunder",
-      "fire_engine"]),
-    ("home", "At home", "#80cbc4",
-     ["rubber_duck", "kettle", "toilet", "washing_machine", "vacuum_cleaner", "glass", "bottle",
-      "camera", "hammer", "saw", "apple"]),
-]
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+
+def _sound_categories():
+    """(id, title, colour, item names) of each board, from the asset manifest."""
+    manifest = json.loads((ROOT / "assets" / "manifest.json").read_text(encoding="utf-8"))
+    return [(c["id"], c["title"], c["color"], [i["name"] for i in c["items"]])
+            for c in manifest["sounds"]["categories"]]
+
+
+SOUND_CATEGORIES = _sound_categories()
 
 
 def title_of(name):
@@ -125,6 +115,6 @@ def scene(objects, background="#fde9f0"):
 
 
 def write(doc, file_name):
-    path = pathlib.Path(__file__).resolve().parents[2] / "assets" / "scenes" / file_name
+    path = ROOT / "assets" / "scenes" / file_name
     path.write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
     print("wrote", path)

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/sounds.json, the sound screen (scene 2).
+
+Six sound groups, all hidden; soundshandler shows the chosen one. Each
+group object carries a (non-interactable) button, which is what the
+controller's fields sound1 to sound6 name. The back arrow comes after the
+groups so that it lies on top of them.
+"""
+
+from menu_scenelib import (SAFE_BOTTOM, SOUND_CATEGORIES, Node, back_button, fill, label,
+                           on_click, scene, title_of, write)
+
+TILE = 280
+COLUMNS = [200, 540, 880]
+FIRST_ROW, ROW_PITCH = 420, 345
+
+
+def group(cat, title, colour, items):
+    g = Node(cat, (540, 1000), (1080, 1480), active=False, button={"interactable": False})
+    g.add(Node("title", (580, 100), (720, 120), fill=fill(colour, 60),
+               text={"text": title, "size": 70, "color": "#3a2e5c"}))
+    rows = [items[i:i + 3] for i in range(0, len(items), 3)]
+    for r, row in enumerate(rows):
+        y = FIRST_ROW + r * ROW_PITCH
+        # A short last row is centred.
+        xs = COLUMNS if len(row) == 3 else [540 - (len(row) - 1) * 170 + 340 * i
+                                            for i in range(len(row))]
+        for x, name in zip(xs, row):
+            b = g.add(Node(name, (x, y), (TILE, TILE),
+                           sprite="images/sounds/%s/%s.png" % (cat, name),
+                           audio={"clip": "sounds/%s/%s.ogg" % (cat, name)},
+                           button=on_click(("AudioSource", "Play"))))
+            b.add(label("name", (x, y + TILE / 2 + 28), (330, 50), title_of(name), 38))
+            assert y + TILE / 2 < SAFE_BOTTOM, name
+    return g
+
+
+def main():
+    fields = {"sound%d" % k: "/groups/" + cat
+              for k, (cat, _, _, _) in enumerate(SOUND_CATEGORIES, start=1)}
+    groups = Node("groups", (540, 960), (0, 0))
+    for cat, title, colour, items in SOUND_CATEGORIES:
+        groups.add(group(cat, title, colour, items))
+    objects = [
+        Node("background", (540, 960), (1080, 1920), sprite="images/ui/background.png"),
+        Node("screen", (540, 960), (0, 0),
+             controllers=[{"class": "soundshandler", "fields": fields}]),
+        groups,
+        back_button(("soundshandler", "back"), (100, 100)),
+    ]
+    write(scene(objects), "sounds.json")
+
+
+if __name__ == "__main__":
+    main()
