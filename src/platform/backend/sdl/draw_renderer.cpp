@@ -5,16 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <numbers>
 
 namespace pr::sdl {
 
 namespace {
-
-SDL_Color sdl_color(Color c, float alpha = 1) {
-    return {c.r, c.g, c.b,
-            static_cast<std::uint8_t>(std::lround(c.a * std::clamp(alpha, 0.f, 1.f)))};
-}
 
 bool finite_rect(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
@@ -34,39 +28,13 @@ bool all_opaque(SDL_Surface* s) {
     return true;
 }
 
-// Points around a rounded rectangle grown by `grow` on every side (negative
-// shrinks it), clockwise from the top-left corner. Every call with the same
-// segment count gives the same number of points, so rings can be stitched.
-void outline(std::vector<SDL_FPoint>& out, const Rect& r, float radius, float grow, int segments) {
-    out.clear();
-    float x0 = r.x - grow;
-    float y0 = r.y - grow;
-    float x1 = r.x + r.width + grow;
-    float y1 = r.y + r.height + grow;
-    if (x1 < x0) x0 = x1 = (x0 + x1) / 2;
-    if (y1 < y0) y0 = y1 = (y0 + y1) / 2;
-    float rad = std::clamp(radius + grow, 0.f, std::min(x1 - x0, y1 - y0) / 2);
-    const SDL_FPoint centres[4] = {
-        {x0 + rad, y0 + rad}, {x1 - rad, y0 + rad}, {x1 - rad, y1 - rad}, {x0 + rad, y1 - rad}};
-    constexpr float kPi = std::numbers::pi_v<float>;
-    for (int corner = 0; corner < 4; ++corner) {
-        float start = kPi + static_cast<float>(corner) * kPi / 2;
-        for (int i = 0; i <= segments; ++i) {
-            float a = start + static_cast<float>(i) * (kPi / 2) / static_cast<float>(segments);
-            out.push_back(
-                {centres[corner].x + rad * std::cos(a), centres[corner].y + rad * std::sin(a)});
-        }
-    }
-}
-
-int segments_for(float radius) {
-    return std::clamp(static_cast<int>(std::sqrt(std::max(radius, 0.f)) * 2.5f), 1, 24);
-}
-
-// The clamped corner radius of a rectangle, as both boxes and frames use it.
-float corner_radius(const Rect& r, float radius) {
-    if (!std::isfinite(radius) || radius <= 0) return 0;
-    return std::min(radius, std::min(r.width, r.height) / 2);
+// Signed distance from p to a box of half-size (bx, by) with rounded
+// corners of radius r, both centred on the origin.
+float rounded_box_distance(float px, float py, float bx, float by, float r) {
+    float qx = std::abs(px) - bx + r;
+    float qy = std::abs(py) - by + r;
+    float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
+    return outside + std::min(std::max(qx, qy), 0.f) - r;
 }
 
 }  // namespace
@@ -77,6 +45,9 @@ DrawRenderer::DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_r
 DrawRenderer::~DrawRenderer() {
     for (auto& [path, img] : images_) {
         if (img.texture != nullptr) SDL_DestroyTexture(img.texture);
+    }
+    for (auto& [key, corner] : corners_) {
+        if (corner.texture != nullptr) SDL_DestroyTexture(corner.texture);
     }
     for (auto& block : text_lru_) {
         for (auto& line : block.lines) SDL_DestroyTexture(line.texture);
@@ -142,6 +113,14 @@ DrawRenderer::Image& DrawRenderer::image(const std::string& path) {
 }
 
 void DrawRenderer::forget_unused_images() {
+    for (auto it = corners_.begin(); it != corners_.end();) {
+        if (frame_ - it->second.last_used > kKeepUnusedFrames) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            it = corners_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = images_.begin(); it != images_.end();) {
         // Missing images stay: they are asked for again and must not be
         // reported twice or looked for on disk every frame.
@@ -185,73 +164,103 @@ void DrawRenderer::draw_sprite(const DrawCommand& c) {
 }
 
 void DrawRenderer::draw_box(const DrawCommand& c) {
-    float radius = corner_radius(c.rect, c.radius);
-    if (radius < 0.5f) {
-        SDL_SetRenderDrawBlendMode(renderer_,
-                                   c.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_FRect r{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
-        SDL_RenderFillRectF(renderer_, &r);
-        return;
-    }
-    // A solid fan inside, and a one-pixel ring that fades out across the
-    // edge: the anti-aliasing, for GPU and software renderers alike.
-    int segments = segments_for(radius);
-    std::vector<SDL_FPoint> inner;
-    std::vector<SDL_FPoint> outer;
-    outline(inner, c.rect, radius, -0.5f, segments);
-    outline(outer, c.rect, radius, 0.5f, segments);
-    SDL_Color solid = sdl_color(c.color);
-    SDL_Color clear = sdl_color(c.color, 0);
-    vertices_.clear();
-    indices_.clear();
-    int n = static_cast<int>(inner.size());
-    vertices_.push_back(
-        {{c.rect.x + c.rect.width / 2, c.rect.y + c.rect.height / 2}, solid, {0, 0}});
-    for (const auto& p : inner) vertices_.push_back({p, solid, {0, 0}});
-    for (const auto& p : outer) vertices_.push_back({p, clear, {0, 0}});
-    for (int i = 0; i < n; ++i) {
-        int a = 1 + i;
-        int b = 1 + (i + 1) % n;
-        indices_.insert(indices_.end(), {0, a, b, a, a + n, b + n, a, b + n, b});
-    }
-    render_geometry();
+    draw_rounded(c, c.radius, 0);
 }
 
 void DrawRenderer::draw_frame(const DrawCommand& c) {
-    float t = std::isfinite(c.thickness)
-                  ? std::min(c.thickness, std::min(c.rect.width, c.rect.height) / 2)
-                  : 0;
-    if (t <= 0) return;
-    float radius = corner_radius(c.rect, c.radius);
-    // Rings from the outside in: faded, solid, solid, faded. A hairline
-    // thinner than a pixel is drawn one pixel wide and fainter instead.
-    float fade = std::min(1.f, t);
-    float w = std::max(t, 1.f);
-    float grows[4] = {0.5f, -0.5f, 0.5f - w, -0.5f - w};
-    if (w <= 1) grows[1] = grows[2] = -0.5f;
-    int segments = segments_for(radius);
-    SDL_Color colors[4] = {sdl_color(c.color, 0), sdl_color(c.color, fade),
-                           sdl_color(c.color, fade), sdl_color(c.color, 0)};
-    vertices_.clear();
-    indices_.clear();
-    std::vector<SDL_FPoint> ring;
-    int n = 0;
-    for (int k = 0; k < 4; ++k) {
-        // The inner rings follow the inner rounded rectangle, whose corners
-        // are tighter by the thickness, as a wide pen draws them.
-        outline(ring, c.rect, radius, grows[k], segments);
-        n = static_cast<int>(ring.size());
-        for (const auto& p : ring) vertices_.push_back({p, colors[k], {0, 0}});
+    if (!std::isfinite(c.thickness) || c.thickness <= 0) return;
+    draw_rounded(c, c.radius, c.thickness);
+}
+
+// Boxes and frames are snapped to whole pixels and drawn in nine pieces:
+// four corners cut from a small texture whose alpha is the exact coverage
+// of the curve, and plain rectangles between them. Unlike triangles, this
+// is anti-aliased the same way by the GPU and the software renderer.
+void DrawRenderer::draw_rounded(const DrawCommand& c, float radius, float thickness) {
+    int x0 = static_cast<int>(std::lround(c.rect.x));
+    int y0 = static_cast<int>(std::lround(c.rect.y));
+    int x1 = static_cast<int>(std::lround(c.rect.x + c.rect.width));
+    int y1 = static_cast<int>(std::lround(c.rect.y + c.rect.height));
+    int w = x1 - x0;
+    int h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    int half = std::min(w, h) / 2;
+    float r = std::isfinite(radius) ? std::max(radius, 0.f) : 0.f;
+    int rad = std::min({static_cast<int>(std::lround(r)), half, kMaxCorner});
+    // A hairline is drawn a pixel wide and fainter.
+    float fade = thickness > 0 && thickness < 1 ? thickness : 1;
+    int t =
+        thickness > 0
+            ? std::min({std::max(1, static_cast<int>(std::lround(thickness))), half, kMaxCorner})
+            : 0;
+    Uint8 alpha = static_cast<Uint8>(std::lround(c.color.a * fade));
+    SDL_SetRenderDrawBlendMode(renderer_, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, alpha);
+    auto fill = [&](int x, int y, int fw, int fh) {
+        if (fw <= 0 || fh <= 0) return;
+        SDL_Rect rect{x, y, fw, fh};
+        SDL_RenderFillRect(renderer_, &rect);
+    };
+    int k = std::max(rad, t);  // the size of a corner piece
+    if (t == 0) {
+        fill(x0 + k, y0, w - 2 * k, h);
+        fill(x0, y0 + k, k, h - 2 * k);
+        fill(x1 - k, y0 + k, k, h - 2 * k);
+    } else {
+        fill(x0 + k, y0, w - 2 * k, t);
+        fill(x0 + k, y1 - t, w - 2 * k, t);
+        fill(x0, y0 + k, t, h - 2 * k);
+        fill(x1 - t, y0 + k, t, h - 2 * k);
     }
-    for (int k = 0; k < 3; ++k) {
-        for (int i = 0; i < n; ++i) {
-            int a = k * n + i;
-            int b = k * n + (i + 1) % n;
-            indices_.insert(indices_.end(), {a, a + n, b + n, a, b + n, b});
+    if (k == 0) return;
+    SDL_Texture* corners = corner_texture(rad, t);
+    if (corners == nullptr) return;
+    SDL_SetTextureColorMod(corners, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(corners, alpha);
+    const SDL_Point at[4] = {{x0, y0}, {x1 - k, y0}, {x0, y1 - k}, {x1 - k, y1 - k}};
+    for (int i = 0; i < 4; ++i) {
+        SDL_Rect src{(i % 2) * k, (i / 2) * k, k, k};
+        SDL_Rect dst{at[i].x, at[i].y, k, k};
+        SDL_RenderCopy(renderer_, corners, &src, &dst);
+    }
+}
+
+SDL_Texture* DrawRenderer::corner_texture(int radius, int thickness) {
+    auto [it, added] = corners_.try_emplace({radius, thickness});
+    Corners& entry = it->second;
+    entry.last_used = frame_;
+    if (!added) return entry.texture;
+    // A whole rounded box (or frame) of twice the corner size: its four
+    // quarters are the four corners.
+    int k = std::max(radius, thickness);
+    int size = 2 * k;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return nullptr;
+    float half = static_cast<float>(k);
+    float inner_half = half - static_cast<float>(thickness);
+    float inner_radius = static_cast<float>(std::max(radius - thickness, 0));
+    for (int y = 0; y < size; ++y) {
+        auto* row =
+            static_cast<Uint32*>(static_cast<void*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
+        for (int x = 0; x < size; ++x) {
+            float px = static_cast<float>(x) + 0.5f - half;
+            float py = static_cast<float>(y) + 0.5f - half;
+            float cover = std::clamp(
+                0.5f - rounded_box_distance(px, py, half, half, static_cast<float>(radius)), 0.f,
+                1.f);
+            if (thickness > 0) {
+                float inside = std::clamp(
+                    0.5f - rounded_box_distance(px, py, inner_half, inner_half, inner_radius), 0.f,
+                    1.f);
+                cover = std::max(0.f, cover - inside);
+            }
+            row[x] = (static_cast<Uint32>(std::lround(cover * 255)) << 24) | 0x00ffffffu;
         }
     }
-    render_geometry();
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (entry.texture != nullptr) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    return entry.texture;
 }
 
 void DrawRenderer::draw_text(const DrawCommand& c) {
@@ -263,13 +272,6 @@ void DrawRenderer::draw_text(const DrawCommand& c) {
         SDL_Rect dst{x + line.place.x, y + line.place.y, line.place.w, line.place.h};
         SDL_RenderCopy(renderer_, line.texture, nullptr, &dst);
     }
-}
-
-void DrawRenderer::render_geometry() {
-    // Untextured triangles blend by the renderer's draw mode, not their own.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
 }
 
 const DrawRenderer::TextBlock* DrawRenderer::text_block(const DrawCommand& c) {

@@ -7,7 +7,7 @@
 //   [x] clear to the frame's colour (always opaque)
 //   [x] sprites: whole image or one grid cell, tinted, linear scaling;
 //       images loaded once and kept while in use, missing ones reported once
-//   [x] boxes with anti-aliased rounded corners
+//   [x] boxes with anti-aliased rounded corners, alike on GPU and software
 //   [x] frames (outlines) of any thickness, rounded
 //   [x] text: Comic Neue bold/regular, aligned, vertically centred, wrapped,
 //       shrunk to fit its rectangle; rendered lines kept in a bounded LRU
@@ -48,6 +48,8 @@ class DrawRenderer {
     static constexpr std::uint64_t kKeepUnusedFrames = 300;
     static constexpr std::size_t kTextCacheEntries = 256;
     static constexpr std::size_t kTextCacheBytes = 16u << 20;
+    // Corners larger than this (in pixels) are drawn this round.
+    static constexpr int kMaxCorner = 512;
 
   private:
     struct Image {
@@ -71,7 +73,8 @@ class DrawRenderer {
     void draw_box(const DrawCommand& c);
     void draw_frame(const DrawCommand& c);
     void draw_text(const DrawCommand& c);
-    void render_geometry();
+    void draw_rounded(const DrawCommand& c, float radius, float thickness);
+    SDL_Texture* corner_texture(int radius, int thickness);
 
     Image& image(const std::string& path);
     void forget_unused_images();
@@ -88,8 +91,11 @@ class DrawRenderer {
     std::list<TextBlock> text_lru_;  // most recently used first
     std::unordered_map<std::string, std::list<TextBlock>::iterator> text_index_;
     std::size_t text_bytes_ = 0;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    struct Corners {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t last_used = 0;
+    };
+    std::map<std::pair<int, int>, Corners> corners_;  // by radius, thickness (0: filled)
 };
 
 }  // namespace pr::sdl

@@ -148,7 +148,10 @@ bool WindowApp::step() {
         if (report_first_frame_) {
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                 std::chrono::system_clock::now().time_since_epoch());
-            std::cerr << "playroom: first frame drawn at " << ns.count() << " ns\n";
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(renderer_, &info);
+            std::cerr << "playroom: first frame drawn at " << ns.count() << " ns by "
+                      << (info.name != nullptr ? info.name : "?") << '\n';
         }
         // Opening the sound device can take a while; the window comes first.
         host_->open_audio();
@@ -197,10 +200,14 @@ bool write_screenshot(const DrawList& frame, const std::filesystem::path& asset_
             draw.draw(frame);
             SDL_RenderFlush(renderer);
         }
-        if (IMG_SavePNG(surface, file.c_str()) != 0) {
+        // Without its alpha: blending leaves the target a shade short of
+        // opaque in places, which a window ignores and a PNG viewer would not.
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+        if (rgb == nullptr || IMG_SavePNG(rgb, file.c_str()) != 0) {
             error = "cannot write '" + file + "': " + IMG_GetError();
             ok = false;
         }
+        if (rgb != nullptr) SDL_FreeSurface(rgb);
     }
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (surface != nullptr) SDL_FreeSurface(surface);

@@ -131,7 +131,9 @@ void SdlHost::open_url(const std::string& url) {
 
 void SdlHost::show_notification(const std::string& title, const std::string& text) {
     if (!spawn_detached("notify-send", {"--app-name=Playroom", "--", title, text})) {
-        lines_.emit("notify", title + ": " + text);
+        // The package has printed the notification already; this says why
+        // it shows nowhere else.
+        lines_.emit("notify", "no notify-send to show \"" + title + "\"");
     }
 }
 

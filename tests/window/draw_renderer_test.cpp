@@ -1,0 +1,326 @@
+#include "platform/backend/sdl/draw_renderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/backend/sdl/sdl_backend.hpp"
+#include "platform/backend/sdl/text_layout.hpp"
+
+namespace pr::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Color kClear{10, 20, 30, 255};
+constexpr Color kRed{220, 30, 40, 255};
+constexpr Color kGreen{30, 200, 60, 255};
+constexpr Color kBlue{40, 60, 230, 255};
+constexpr Color kYellow{250, 220, 20, 255};
+
+// An asset folder of our own: the pack's fonts and a few pictures whose
+// every pixel is known.
+class AssetFolder {
+  public:
+    AssetFolder() {
+        root_ = fs::temp_directory_path() / ("playroom-draw-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "images");
+        fs::create_directories(root_ / "fonts");
+        for (const char* f : {"ComicNeue-Bold.otf", "ComicNeue-Regular.otf"}) {
+            fs::copy_file(fs::path(PLAYROOM_PACK_DIR) / "fonts" / f, root_ / "fonts" / f,
+                          fs::copy_options::overwrite_existing);
+        }
+        // 2x2 cells of 8x8 pixels: red, green / blue, yellow.
+        write("images/quad.png", 16, 16, [](int x, int y) {
+            if (y < 8) return x < 8 ? kRed : kGreen;
+            return x < 8 ? kBlue : kYellow;
+        });
+        // White, transparent on its left half.
+        write("images/half.png", 16, 16, [](int x, int) {
+            return x < 8 ? Color{255, 255, 255, 0} : Color{255, 255, 255, 255};
+        });
+    }
+    ~AssetFolder() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    const fs::path& root() const { return root_; }
+
+  private:
+    template <class F>
+    void write(const std::string& name, int w, int h, F&& pixel) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                Color c = pixel(x, y);
+                auto* row = static_cast<Uint32*>(
+                    static_cast<void*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
+                row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+            }
+        }
+        IMG_SavePNG(s, (root_ / name).string().c_str());
+        SDL_FreeSurface(s);
+    }
+    fs::path root_;
+};
+
+class DrawRendererTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        TTF_Init();
+        assets_ = new AssetFolder();
+    }
+    static void TearDownTestSuite() {
+        delete assets_;
+        TTF_Quit();
+    }
+
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        draw_ = std::make_unique<DrawRenderer>(renderer_, assets_->root());
+        list_.width = 200;
+        list_.height = 200;
+        list_.clear = kClear;
+    }
+    void TearDown() override {
+        draw_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+
+    void render() {
+        draw_->draw(list_);
+        SDL_RenderFlush(renderer_);
+    }
+    Color at(int x, int y) const {
+        auto* row = static_cast<const Uint32*>(static_cast<const void*>(
+            static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch));
+        Color c;
+        SDL_GetRGBA(row[x], surface_->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    // The box around every pixel that is not the clear colour.
+    Rect ink() const {
+        int x0 = 200, y0 = 200, x1 = -1, y1 = -1;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (at(x, y) == kClear) continue;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+        if (x1 < 0) return {};
+        return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+                static_cast<float>(y1 - y0 + 1)};
+    }
+    static bool near(Color a, Color b, int tolerance = 2) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
+    }
+
+    static AssetFolder* assets_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<DrawRenderer> draw_;
+    DrawList list_;
+};
+
+AssetFolder* DrawRendererTest::assets_ = nullptr;
+
+TEST_F(DrawRendererTest, RoundedBoxIsFilledInsideClearInItsCornersAndSoftAtItsEdge) {
+    list_.box({20, 20, 160, 100}, kRed, 30);
+    render();
+    EXPECT_EQ(at(100, 70), kRed);
+    EXPECT_EQ(at(22, 70), kRed);    // a straight edge is filled right up to it
+    EXPECT_EQ(at(21, 21), kClear);  // the corner is cut away
+    // Where the curve crosses a pixel, that pixel is a mix of both colours.
+    bool mixed = false;
+    for (int x = 20; x < 50 && !mixed; ++x) {
+        Color c = at(x, 29);
+        mixed = c != kRed && c != kClear;
+    }
+    EXPECT_TRUE(mixed);
+}
+
+TEST_F(DrawRendererTest, TranslucentShapesBlendWithWhatIsBelow) {
+    list_.box({0, 0, 200, 200}, {255, 255, 255, 255});
+    list_.box({20, 20, 60, 60}, {0, 0, 0, 128});       // square corners
+    list_.box({120, 20, 60, 60}, {0, 0, 0, 128}, 10);  // rounded corners
+    render();
+    EXPECT_TRUE(near(at(50, 50), {127, 127, 127, 255}, 3));
+    EXPECT_TRUE(near(at(150, 50), {127, 127, 127, 255}, 3));
+}
+
+TEST_F(DrawRendererTest, FrameOutlinesWithItsThicknessAndLeavesTheMiddle) {
+    list_.frame({20, 20, 160, 160}, kGreen, 10, 20);
+    render();
+    EXPECT_EQ(at(100, 100), kClear);
+    EXPECT_EQ(at(25, 100), kGreen);  // inside the 10-pixel band
+    EXPECT_EQ(at(174, 100), kGreen);
+    EXPECT_EQ(at(35, 100), kClear);  // past it
+    EXPECT_EQ(at(21, 21), kClear);   // rounded outside corner
+}
+
+TEST_F(DrawRendererTest, SpriteDrawsTheWholeImageOrOneCellTinted) {
+    list_.sprite({0, 0, 100, 100}, Sprite{"images/quad.png"});
+    list_.sprite({100, 100, 100, 100}, Sprite{"images/quad.png", 2, 2, 2});  // blue cell
+    list_.sprite({100, 0, 100, 100}, Sprite{"images/quad.png", 2, 2, 1}, {128, 128, 128, 255});
+    render();
+    EXPECT_TRUE(near(at(10, 10), kRed));
+    EXPECT_TRUE(near(at(90, 10), kGreen));
+    EXPECT_TRUE(near(at(10, 90), kBlue));
+    EXPECT_TRUE(near(at(90, 90), kYellow));
+    // The cell fills the whole rectangle, neighbours do not show at its edges.
+    EXPECT_TRUE(near(at(105, 105), kBlue, 12));
+    EXPECT_TRUE(near(at(195, 195), kBlue, 12));
+    EXPECT_TRUE(near(at(150, 150), kBlue));
+    EXPECT_TRUE(near(at(150, 50), {15, 100, 30, 255}, 3));  // green at half brightness
+}
+
+TEST_F(DrawRendererTest, TransparentPartsOfAnImageShowWhatIsBelow) {
+    list_.sprite({0, 0, 200, 200}, Sprite{"images/half.png"});
+    render();
+    EXPECT_EQ(at(20, 100), kClear);
+    EXPECT_EQ(at(180, 100), (Color{255, 255, 255, 255}));
+}
+
+TEST_F(DrawRendererTest, MissingImageDrawsNothingAndIsReportedOnce) {
+    list_.sprite({0, 0, 200, 200}, Sprite{"images/none.png"});
+    list_.sprite({0, 0, 200, 200}, Sprite{"images/quad.png", 2, 2, 9});  // no such cell
+    ::testing::internal::CaptureStderr();
+    render();
+    render();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ink().width, 0);
+    std::size_t first = err.find("'images/none.png'");
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(first, err.rfind("'images/none.png'")) << err;
+    EXPECT_NE(err.find("no cell 9"), std::string::npos) << err;
+}
+
+TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndLetGoWhenUnused) {
+    list_.sprite({0, 0, 50, 50}, Sprite{"images/quad.png"});
+    list_.sprite({50, 0, 50, 50}, Sprite{"images/quad.png", 2, 2, 3});
+    render();
+    EXPECT_EQ(draw_->images_loaded(), 1u);
+    list_.commands.clear();
+    for (std::uint64_t i = 0; i <= DrawRenderer::kKeepUnusedFrames; ++i) render();
+    EXPECT_EQ(draw_->images_loaded(), 0u);
+}
+
+TEST_F(DrawRendererTest, TextStaysInItsRectangleAligned) {
+    struct Case {
+        ui::Align align;
+        const char* text;
+        float size;
+    };
+    const Case cases[] = {
+        {ui::Align::left, "Hi", 30},
+        {ui::Align::center, "Hi", 30},
+        {ui::Align::right, "Hi", 30},
+        {ui::Align::center, "A much longer sentence that cannot fit on one line", 30},
+        {ui::Align::center, "Enormous", 400},
+        {ui::Align::left, "Two\nlines", 30},
+    };
+    const Rect box{20, 40, 160, 120};
+    for (const auto& c : cases) {
+        list_.commands.clear();
+        list_.text(box, c.text, c.size, {255, 255, 255, 255}, c.align);
+        render();
+        Rect r = ink();
+        SCOPED_TRACE(c.text);
+        ASSERT_GT(r.width, 0);
+        EXPECT_GE(r.x, box.x);
+        EXPECT_GE(r.y, box.y);
+        EXPECT_LE(r.x + r.width, box.x + box.width);
+        EXPECT_LE(r.y + r.height, box.y + box.height);
+        float left = r.x - box.x;
+        float right = box.x + box.width - (r.x + r.width);
+        if (c.align == ui::Align::left) {
+            EXPECT_LT(left, 6);
+        } else if (c.align == ui::Align::right) {
+            EXPECT_LT(right, 6);
+        } else {
+            EXPECT_NEAR(left, right, 4);
+        }
+    }
+}
+
+TEST_F(DrawRendererTest, TextLayoutWrapsAtSpacesAndShrinksOnlyWhenItMust) {
+    FontSet fonts(assets_->root());
+    TextLayout one = layout_text(fonts, true, "Play", 300, 100, 40);
+    EXPECT_EQ(one.px, 40);
+    EXPECT_EQ(one.lines, std::vector<std::string>{"Play"});
+
+    TextLayout wrapped = layout_text(fonts, true, "one two three four five six", 120, 400, 30);
+    EXPECT_EQ(wrapped.px, 30);
+    EXPECT_GT(wrapped.lines.size(), 1u);
+    for (const auto& line : wrapped.lines) EXPECT_LE(fonts.width(true, 30, line), 120) << line;
+
+    TextLayout shrunk = layout_text(fonts, false, "one two three four five six", 120, 40, 30);
+    EXPECT_LT(shrunk.px, 30);
+    EXPECT_LE(shrunk.height, 40);
+
+    TextLayout tiny = layout_text(fonts, true, "Unbreakableword", 5, 5, 30);
+    EXPECT_EQ(tiny.px, kMinTextPx);  // drawn small rather than not at all
+
+    EXPECT_TRUE(layout_text(fonts, true, "x", 0, 10, 10).lines.empty());
+    EXPECT_TRUE(layout_text(fonts, true, "x", 10, 10, std::nanf("")).lines.empty());
+}
+
+TEST_F(DrawRendererTest, TextCacheStaysBounded) {
+    for (std::size_t i = 0; i < DrawRenderer::kTextCacheEntries + 40; ++i) {
+        list_.commands.clear();
+        list_.text({0, 0, 200, 50}, "line " + std::to_string(i), 20, {255, 255, 255, 255});
+        render();
+    }
+    EXPECT_LE(draw_->text_entries(), DrawRenderer::kTextCacheEntries);
+    EXPECT_GT(draw_->text_entries(), 0u);
+}
+
+TEST_F(DrawRendererTest, ScreenshotIsThePngOfTheSameDrawing) {
+    list_.box({20, 20, 160, 100}, kRed, 30);
+    list_.sprite({0, 150, 50, 50}, Sprite{"images/quad.png", 2, 2, 3});
+    list_.text({0, 120, 200, 30}, "Hello", 24, {255, 255, 255, 255});
+    render();
+    fs::path file = assets_->root() / "shot.png";
+    std::string error;
+    ASSERT_TRUE(write_screenshot(list_, assets_->root(), file.string(), error)) << error;
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(shot->w, 200);
+    ASSERT_EQ(shot->h, 200);
+    int differ = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            auto* row = static_cast<const Uint32*>(static_cast<const void*>(
+                static_cast<const Uint8*>(shot->pixels) + y * shot->pitch));
+            Color c;
+            SDL_GetRGBA(row[x], shot->format, &c.r, &c.g, &c.b, &c.a);
+            // The picture is opaque, as the window is, whatever blending left.
+            EXPECT_EQ(c.a, 255);
+            differ += near(c, at(x, y), 0) ? 0 : 1;
+        }
+    }
+    SDL_FreeSurface(shot);
+    EXPECT_EQ(differ, 0);
+
+    EXPECT_FALSE(write_screenshot(list_, assets_->root(), "/nonexistent/dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+    DrawList empty;
+    EXPECT_FALSE(write_screenshot(empty, assets_->root(), file.string(), error));
+}
+
+}  // namespace
+}  // namespace pr::sdl

@@ -1,0 +1,105 @@
+#include "platform/backend/sdl/sdl_host.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace pr::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PATH holding only stand-ins that write their arguments, one a line,
+// into a file, so that what reached the program can be read back.
+class FakePrograms : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("playroom-host-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        old_path_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        ::setenv("PATH", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", old_path_.c_str(), 1);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void install(const std::string& name) {
+        fs::path p = dir_ / name;
+        std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                         << (dir_ / (name + ".args")).string() << ".tmp\n/bin/mv "
+                         << (dir_ / (name + ".args")).string() << ".tmp "
+                         << (dir_ / (name + ".args")).string() << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+    }
+    // The arguments the stand-in got; waits a little, as it runs detached.
+    std::string args_of(const std::string& name) {
+        fs::path p = dir_ / (name + ".args");
+        for (int i = 0; i < 200 && !fs::exists(p); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string old_path_;
+    std::ostringstream out_;
+};
+
+TEST_F(FakePrograms, WebAddressGoesToXdgOpenAsOneArgumentWithNoShell) {
+    install("xdg-open");
+    SdlHost host(dir_, out_);
+    const std::string url = "https://example.org/a?b=1&c=$(touch${IFS}pwned);d`id`|e";
+    host.open_url(url);
+    EXPECT_EQ(args_of("xdg-open"), url + "\n");
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+    EXPECT_EQ(out_.str(), "url: " + url + "\n");
+}
+
+TEST_F(FakePrograms, OtherAddressesAreNeverHandedOn) {
+    install("xdg-open");
+    SdlHost host(dir_, out_);
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "-help", "ftp://x"}) {
+        host.open_url(url);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(dir_ / "xdg-open.args"));
+}
+
+TEST_F(FakePrograms, NotificationUsesNotifySendOrIsPrinted) {
+    {
+        SdlHost host(dir_, out_);
+        host.show_notification("-Title", "Come and play");
+        EXPECT_EQ(out_.str(), "notify: no notify-send to show \"-Title\"\n");
+    }
+    install("notify-send");
+    SdlHost host(dir_, out_);
+    host.show_notification("-Title", "Come and play");
+    EXPECT_EQ(args_of("notify-send"), "--app-name=Playroom\n--\n-Title\nCome and play\n");
+}
+
+TEST_F(FakePrograms, MissingProgramIsNotStarted) {
+    EXPECT_EQ(find_on_path("xdg-open"), "");
+    EXPECT_FALSE(spawn_detached("xdg-open", {"https://example.org"}));
+    EXPECT_EQ(find_on_path("../bin/sh"), "");
+}
+
+TEST_F(FakePrograms, SoundsAreReportedEvenWithoutAnAudioDevice) {
+    SdlHost host(dir_, out_);
+    host.play_sound("sounds/farm/cow.ogg");
+    EXPECT_EQ(out_.str(), "sound: sounds/farm/cow.ogg\n");
+    EXPECT_EQ(host.platform(), RuntimePlatform::linux_player);
+}
+
+}  // namespace
+}  // namespace pr::sdl

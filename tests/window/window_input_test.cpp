@@ -1,0 +1,127 @@
+#include "platform/backend/sdl/window_input.hpp"
+
+#include <gtest/gtest.h>
+
+namespace pr::sdl {
+namespace {
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event key(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event window(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    return e;
+}
+
+class WindowInputTest : public ::testing::Test {
+  protected:
+    // A window of 540x960 points drawn at twice that many pixels.
+    void SetUp() override { input_.set_sizes(540, 960, 1080, 1920); }
+    WindowInput input_;
+};
+
+TEST_F(WindowInputTest, MouseClickIsInOutputPixelsAndPressAndReleaseTakeTwoFrames) {
+    input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
+    input_.handle(mouse(SDL_MOUSEBUTTONUP, 100, 200));
+    FrameInput a = input_.next();
+    FrameInput b = input_.next();
+    FrameInput c = input_.next();
+    EXPECT_TRUE(a.pointer_pressed);
+    EXPECT_FALSE(a.pointer_released);
+    EXPECT_FLOAT_EQ(a.pointer.x, 200);
+    EXPECT_FLOAT_EQ(a.pointer.y, 400);
+    EXPECT_EQ(a.width, 1080);
+    EXPECT_EQ(a.height, 1920);
+    EXPECT_TRUE(b.pointer_released);
+    EXPECT_FALSE(b.pointer_pressed);
+    EXPECT_FALSE(c.pointer_pressed || c.pointer_released);
+    EXPECT_FLOAT_EQ(c.pointer.x, 200);
+}
+
+TEST_F(WindowInputTest, TouchCountsOnceAndOnlyTheFirstFingerIsThePointer) {
+    input_.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+    input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));  // made up by SDL
+    input_.handle(finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));                    // a second finger
+    input_.handle(finger(SDL_FINGERUP, 8, 0.9f, 0.9f));
+    input_.handle(finger(SDL_FINGERUP, 7, 0.5f, 0.25f));
+    input_.handle(mouse(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID));
+    FrameInput a = input_.next();
+    FrameInput b = input_.next();
+    FrameInput c = input_.next();
+    EXPECT_TRUE(a.pointer_pressed);
+    EXPECT_FLOAT_EQ(a.pointer.x, 540);
+    EXPECT_FLOAT_EQ(a.pointer.y, 480);
+    EXPECT_TRUE(b.pointer_released);
+    EXPECT_FALSE(c.pointer_pressed || c.pointer_released);
+}
+
+TEST_F(WindowInputTest, StrayReleasesAndOtherButtonsAreNotTaps) {
+    input_.handle(mouse(SDL_MOUSEBUTTONUP, 10, 10));  // pressed outside the window
+    input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT));
+    FrameInput a = input_.next();
+    EXPECT_FALSE(a.pointer_pressed || a.pointer_released);
+}
+
+TEST_F(WindowInputTest, LosingFocusEndsAPressAndIsReportedOnce) {
+    input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+    input_.handle(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    FrameInput a = input_.next();
+    FrameInput b = input_.next();
+    FrameInput c = input_.next();
+    EXPECT_TRUE(a.pointer_pressed);
+    EXPECT_EQ(a.focus, -1);
+    EXPECT_TRUE(b.pointer_released);
+    EXPECT_EQ(b.focus, 0);
+    input_.handle(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_EQ(input_.next().focus, 1);
+    EXPECT_FALSE(c.pointer_pressed);
+}
+
+TEST_F(WindowInputTest, EscapeAndBackKeysAreEscapeOncePerPress) {
+    input_.handle(key(SDLK_ESCAPE));
+    input_.handle(key(SDLK_AC_BACK));
+    input_.handle(key(SDLK_a));
+    EXPECT_TRUE(input_.next().escape);
+    EXPECT_TRUE(input_.next().escape);
+    EXPECT_FALSE(input_.next().escape);
+    SDL_Event held = key(SDLK_ESCAPE);
+    held.key.repeat = 1;
+    input_.handle(held);
+    EXPECT_FALSE(input_.next().escape);
+}
+
+TEST_F(WindowInputTest, ClosingTheWindowQuits) {
+    EXPECT_TRUE(input_.handle(window(SDL_WINDOWEVENT_CLOSE)));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(input_.handle(quit));
+    EXPECT_FALSE(input_.handle(key(SDLK_ESCAPE)));
+}
+
+}  // namespace
+}  // namespace pr::sdl
