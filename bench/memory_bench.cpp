@@ -1,0 +1,101 @@
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+#include "app.hpp"
+#include "memory/memo.hpp"
+#include "memory/memo_navigation.hpp"
+#include "platform/backend/host.hpp"
+#include "platform/engine.hpp"
+#include "shell/scenes.hpp"
+
+namespace {
+
+class SilentHost : public pr::Host {
+  public:
+    void emit(std::string_view kind, std::string_view) override { errors += kind == "error"; }
+    void open_url(const std::string&) override {}
+    void play_sound(const std::string&) override {}
+    void quit() override {}
+    void show_notification(const std::string&, const std::string&) override {}
+    pr::RuntimePlatform platform() const override { return pr::RuntimePlatform::linux_player; }
+    int errors = 0;
+};
+
+// The real memory screen with the farm set, in play.
+struct Board {
+    Board() : app(PLAYROOM_PACK_DIR) {
+        pr::memo_navigation::memo = 1;
+        engine = app.make_engine(host, 1);
+        engine->load_scene(pr::shell::kMemoryScene);
+        engine->step(pr::FrameInput{});
+        pr::GameObject* o = engine->find("/memo");
+        if (o == nullptr || o->controllers().empty()) throw std::runtime_error("no memory screen");
+        game = dynamic_cast<pr::memo*>(o->controllers().front().get());
+        game->onstartclick();
+        plan_taps();
+    }
+
+    // Cells in pair order, so that every tap turns a card and every second
+    // tap finds a pair.
+    void plan_taps() {
+        int n = 0;
+        for (int f = 0; f < 12; ++f) {
+            for (int k = 0; k < 24; ++k) {
+                if (game->board_map().at(k) == f) {
+                    order[n++] = engine->main_camera().world_to_screen(
+                        engine->find("/memos/#" + std::to_string(k))->world_position());
+                }
+            }
+        }
+    }
+
+    // Restart and START: a new deal, all cards face down.
+    void redeal() {
+        game->onstartclick();
+        game->onstartclick();
+        plan_taps();
+    }
+
+    SilentHost host;
+    pr::App app;
+    std::unique_ptr<pr::Engine> engine;
+    pr::memo* game = nullptr;
+    pr::Vec2 order[24];
+};
+
+// One frame with a tap that turns a card: 24 point queries over the scene,
+// the judging every second tap, the GUI pass. A new deal every 24 taps is
+// left out of the timing.
+void BM_MemoTapFrame(benchmark::State& state) {
+    Board b;
+    int i = 0;
+    for (auto _ : state) {
+        pr::FrameInput in;
+        in.pointer_pressed = true;
+        in.pointer = b.order[i];
+        b.engine->step(in);
+        if (++i == 24) {
+            state.PauseTiming();
+            if (b.game->state().match != 12) state.SkipWithError("a tap missed its card");
+            b.redeal();
+            i = 0;
+            state.ResumeTiming();
+        }
+    }
+    if (b.host.errors != 0) state.SkipWithError("the screen reported a fault");
+}
+BENCHMARK(BM_MemoTapFrame);
+
+// Restart then START: shuffle, board map, sprites and colliders of all 24.
+void BM_MemoRedeal(benchmark::State& state) {
+    Board b;
+    for (auto _ : state) {
+        b.game->onstartclick();
+        b.game->onstartclick();
+    }
+    if (b.host.errors != 0) state.SkipWithError("the screen reported a fault");
+}
+BENCHMARK(BM_MemoRedeal);
+
+}  // namespace
