@@ -36,8 +36,10 @@ struct MemoryScene : ::testing::Test {
     }
 };
 
-TEST_F(MemoryScene, CardsAreFingerSizedApartAndInsideThePortraitWorld) {
+TEST_F(MemoryScene, CardsAreFingerSizedApartAndClearOfTheBanner) {
     open(1);
+    // The banner advert covers the bottom 180 units of the world.
+    const float kAboveBanner = engine->scene_info().world_height - 180;
     GameObject* board = engine->find("/memos");
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->child_count(), 24);
@@ -51,7 +53,7 @@ TEST_F(MemoryScene, CardsAreFingerSizedApartAndInsideThePortraitWorld) {
         EXPECT_GE(r.x, 0);
         EXPECT_GE(r.y, 0);
         EXPECT_LE(r.x + r.width, engine->scene_info().world_width);
-        EXPECT_LE(r.y + r.height, engine->scene_info().world_height);
+        EXPECT_LE(r.y + r.height, kAboveBanner) << k;
         cards.push_back(r);
     }
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -65,6 +67,7 @@ TEST_F(MemoryScene, CardsAreFingerSizedApartAndInsideThePortraitWorld) {
     }
     GameObject* start = engine->find("/Start_btn");
     ASSERT_NE(start, nullptr);
+    EXPECT_LE(start->world_rect().y + start->world_rect().height, kAboveBanner);
     ASSERT_NE(start->find_text_in_children(), nullptr);
     EXPECT_EQ(start->find_text_in_children()->text(), "START");
     EXPECT_TRUE(start->find_button()->bound_to("memo.onstartclick"));

@@ -4,17 +4,19 @@
 Run by hand after changing the layout; the JSON it writes is committed.
 The world is 1080x1920 (portrait). Cards are laid out 4 x 6 with gaps, so
 that no two colliders overlap and every card is big enough for a small
-finger on a phone.
+finger on a phone. The bottom 180 units stay free for the banner advert.
 """
 import json
 import os
 
 COLS, ROWS = 4, 6
-CARD = 228          # world units; about 12 mm on a 6-inch phone
-GAP = 24
+CARD = 212          # world units; about 13 mm on a phone 65 mm wide
+GAP = 20
 STEP = CARD + GAP
-BOARD_Y = 950       # centre of the board
-PAD = 26
+PAD = 20
+BOARD_TOP = 150
+BOARD_H = ROWS * STEP - GAP + 2 * PAD
+BOARD_Y = BOARD_TOP + BOARD_H // 2
 
 SETS = 4
 FACES = 12
@@ -30,22 +32,22 @@ def card(k):
 
 def scene():
     width = COLS * STEP - GAP + 2 * PAD
-    height = ROWS * STEP - GAP + 2 * PAD
+    height = BOARD_H
     memos = {"name": "memos", "position": [540, BOARD_Y], "size": [width, height],
              "fill": {"color": "#fff6dc", "radius": 44},
              "children": [card(k) for k in range(COLS * ROWS)]}
-    start_btn = {"name": "Start_btn", "position": [540, 1812], "size": [460, 154],
+    start_btn = {"name": "Start_btn", "position": [540, 1652], "size": [420, 136],
                  "sprite": "images/ui/button_green.png",
                  "button": {"onClick": [{"class": "memo", "action": "onstartclick"}]},
-                 "children": [{"name": "caption", "position": [0, -6], "size": [420, 130],
-                               "text": {"text": "START", "size": 84, "color": "#ffffff"}}]}
+                 "children": [{"name": "caption", "position": [0, -6], "size": [380, 116],
+                               "text": {"text": "START", "size": 76, "color": "#ffffff"}}]}
     # The only way off this screen besides a win: it opens the dialog whose
     # "Exit" leads back to the menu.
-    home = {"name": "home_btn", "position": [96, 98], "size": [128, 128],
+    home = {"name": "home_btn", "position": [92, 78], "size": [116, 116],
             "sprite": "images/ui/back.png",
             "button": {"onClick": [{"class": "memo", "action": "Open"}]}}
-    title = {"name": "title", "position": [580, 98], "size": [760, 140],
-             "text": {"text": "Find the pairs!", "size": 92, "color": "#7b2cbf"}}
+    title = {"name": "title", "position": [580, 78], "size": [760, 120],
+             "text": {"text": "Find the pairs!", "size": 84, "color": "#7b2cbf"}}
     fields = {"memos": "/memos", "deafault": "images/cards/back.png",
               "Start_btn": "/Start_btn"}
     for s in range(1, SETS + 1):
