@@ -265,6 +265,9 @@ TYPED_TEST(PuzzleLevelTest, LevelDialogButtonsLoadTheirLevelWithTheSamePicture) 
         ASSERT_EQ(s->engine->current_scene(), scene) << button;
         // A fresh screen: unshuffled, picture 9.
         EXPECT_EQ(s->inspect().random().count(), 0);
+        std::vector<int> order(s->inspect().first_list().items().size());
+        std::iota(order.begin(), order.end(), 0);
+        EXPECT_EQ(s->inspect().first_list().items(), order);
         EXPECT_EQ(s->sprite_of(0), piece(9, 0));
         EXPECT_TRUE(s->window_titles().empty());
         EXPECT_EQ(s->host.of("error"), std::vector<std::string>{});
