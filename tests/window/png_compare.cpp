@@ -33,10 +33,14 @@ int main(int argc, char** argv) {
     SDL_Surface* b = load(argv[2]);
     if (a == nullptr || b == nullptr) {
         std::fprintf(stderr, "png_compare: cannot read a picture: %s\n", IMG_GetError());
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
         return 2;
     }
     if (a->w != b->w || a->h != b->h) {
         std::printf("sizes differ: %dx%d and %dx%d\n", a->w, a->h, b->w, b->h);
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
         return 1;
     }
     double total = 0;
@@ -56,6 +60,8 @@ int main(int argc, char** argv) {
         }
     }
     double pixels = static_cast<double>(a->w) * a->h;
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
     double mean = total / (pixels * 3);
     double far_share = static_cast<double>(far) / pixels;
     std::printf("mean difference %.2f per channel; %.3f%% of pixels differ by more than 40\n", mean,

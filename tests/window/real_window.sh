@@ -61,7 +61,11 @@ export DISPLAY
 SDL_AUDIODRIVER=dummy
 export SDL_AUDIODRIVER
 
-PLAYROOM_REPORT_FIRST_FRAME=1 "$playroom" >"$work/out" 2>"$work/err" &
+# In a sanitizer build, the display's own libraries (D-Bus, the GL driver)
+# keep a few allocations past exit; the backend's leaks are checked by
+# window_tests, which need no display.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    PLAYROOM_REPORT_FIRST_FRAME=1 "$playroom" >"$work/out" 2>"$work/err" &
 app_pid=$!
 
 win=$(timeout 20 xdotool search --sync --name '^Playroom$' 2>/dev/null | head -n 1)

@@ -95,6 +95,8 @@ bool WindowApp::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+    // SDL keeps the display awake by default; here the app decides.
+    SDL_EnableScreenSaver();
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <filesystem>
@@ -29,8 +30,12 @@ class SdlHost : public Host {
     void open_url(const std::string& url) override;
     void play_sound(const std::string& clip) override;
     void quit() override { lines_.quit(); }
+    // The display stays awake from then on (the window lets it sleep before).
+    void set_sleep_never() override { SDL_DisableScreenSaver(); }
     void show_notification(const std::string& title, const std::string& text) override;
     RuntimePlatform platform() const override { return RuntimePlatform::linux_player; }
+    // A child plays here: links out of the app wait for a grown-up.
+    bool wants_grown_up_gate() const override { return true; }
 
     // Opens the audio device; until then (or if it fails) sounds are only
     // printed. Done after the first frame, so that the window shows at once.
