@@ -11,7 +11,8 @@ namespace pr {
 
 namespace {
 
-// The dialogs are placed in screen pixels with int halving, as the GUI counts them.
+// Halved as ints, truncating toward zero, then made floats. Both windows take
+// their y from a 200 high window, so the taller one stands lower than centred.
 Rect centred(int screen_w, int screen_h, int width, int height) {
     return {static_cast<float>((screen_w - width) / 2), static_cast<float>((screen_h - 200) / 2),
             static_cast<float>(width), static_cast<float>(height)};
@@ -110,7 +111,8 @@ void sliding_puzzle::update() {
     if (!engine().input().mouse_button_down(0)) return;
     Vec3 world = engine().main_camera().screen_to_world(engine().input().mouse_position());
     Vec2 point{world.x, world.y};
-    // Every cell is tested, so a tap meets at most the one cell under it.
+    // The query is repeated for every cell and the loop never stops early; the
+    // colliders overlap nowhere, so one tap matches one cell at most.
     for (int k = 0; k < random.count(); ++k) {
         Collider2D* hit = engine().overlap_point(point);
         if (hit != nullptr && hit == &cell(k).collider()) {
