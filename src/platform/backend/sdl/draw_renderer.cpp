@@ -5,10 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace pr::sdl {
 
 namespace {
+
+// The clamped corner radius of a rectangle.
+float corner_radius(const Rect& r, float radius) {
+    if (!std::isfinite(radius) || radius <= 0) return 0;
+    return std::min(radius, std::min(r.width, r.height) / 2);
+}
 
 bool finite_rect(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
@@ -40,12 +47,17 @@ float rounded_box_distance(float px, float py, float bx, float by, float r) {
 }  // namespace
 
 DrawRenderer::DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_root)
-    : renderer_(renderer), root_(std::move(asset_root)), fonts_(std::make_unique<FontSet>(root_)) {}
+    : renderer_(renderer), root_(std::move(asset_root)), fonts_(std::make_unique<FontSet>(root_)) {
+    SDL_RendererInfo info{};
+    software_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 DrawRenderer::~DrawRenderer() {
     for (auto& [path, img] : images_) {
         if (img.texture != nullptr) SDL_DestroyTexture(img.texture);
     }
+    for (auto& [key, scaled] : scaled_) SDL_DestroyTexture(scaled.texture);
     for (auto& [key, corner] : corners_) {
         if (corner.texture != nullptr) SDL_DestroyTexture(corner.texture);
     }
@@ -61,10 +73,21 @@ std::size_t DrawRenderer::images_loaded() const {
 
 void DrawRenderer::draw(const DrawList& frame) {
     ++frame_;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, frame.clear.r, frame.clear.g, frame.clear.b, 255);
-    SDL_RenderClear(renderer_);
-    for (const DrawCommand& c : frame.commands) {
+    // Whatever lies under the last opaque picture or box that covers the
+    // whole screen is never seen: start there (a full frame costs a few
+    // milliseconds on the software renderer).
+    std::optional<std::size_t> cover;
+    for (std::size_t i = 0; i < frame.commands.size(); ++i) {
+        if (covers_screen(frame.commands[i], frame.width, frame.height)) cover = i;
+    }
+    std::size_t first = cover.value_or(0);
+    if (!cover) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, frame.clear.r, frame.clear.g, frame.clear.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    for (std::size_t i = first; i < frame.commands.size(); ++i) {
+        const DrawCommand& c = frame.commands[i];
         if (!finite_rect(c.rect) || c.color.a == 0) continue;
         switch (c.kind) {
             case DrawCommand::Kind::sprite:
@@ -83,6 +106,19 @@ void DrawRenderer::draw(const DrawList& frame) {
     }
     forget_unused_images();
     trim_text_cache();
+}
+
+bool DrawRenderer::covers_screen(const DrawCommand& c, int width, int height) {
+    const Rect& r = c.rect;
+    if (!finite_rect(r) || c.color.a < 255 || r.x > 0 || r.y > 0 ||
+        r.x + r.width < static_cast<float>(width) || r.y + r.height < static_cast<float>(height)) {
+        return false;
+    }
+    if (c.kind == DrawCommand::Kind::box) return corner_radius(c.rect, c.radius) < 0.5f;
+    if (c.kind != DrawCommand::Kind::sprite || c.sprite.empty()) return false;
+    const Image& img = image(c.sprite.image);
+    SDL_Rect src;
+    return img.opaque && source_rect(c.sprite, img, src);
 }
 
 DrawRenderer::Image& DrawRenderer::image(const std::string& path) {
@@ -113,6 +149,15 @@ DrawRenderer::Image& DrawRenderer::image(const std::string& path) {
 }
 
 void DrawRenderer::forget_unused_images() {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.last_used > kKeepUnusedScaledFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            scaled_bytes_ -= it->second.bytes;
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = corners_.begin(); it != corners_.end();) {
         if (frame_ - it->second.last_used > kKeepUnusedFrames) {
             if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
@@ -133,34 +178,86 @@ void DrawRenderer::forget_unused_images() {
     }
 }
 
+bool DrawRenderer::source_rect(const Sprite& sprite, const Image& img, SDL_Rect& src) {
+    src = {0, 0, img.width, img.height};
+    if (sprite.cell < 0) return img.texture != nullptr;
+    int cols = sprite.cols;
+    int rows = sprite.rows;
+    if (img.texture == nullptr || cols <= 0 || rows <= 0 || sprite.cell >= cols * rows)
+        return false;
+    int col = sprite.cell % cols;
+    int row = sprite.cell / cols;
+    src.x = col * img.width / cols;
+    src.y = row * img.height / rows;
+    src.w = (col + 1) * img.width / cols - src.x;
+    src.h = (row + 1) * img.height / rows - src.y;
+    return src.w > 0 && src.h > 0;
+}
+
 void DrawRenderer::draw_sprite(const DrawCommand& c) {
     if (c.sprite.empty()) return;
     Image& img = image(c.sprite.image);
     if (img.texture == nullptr) return;
-    SDL_Rect src{0, 0, img.width, img.height};
-    if (c.sprite.cell >= 0) {
-        int cols = c.sprite.cols;
-        int rows = c.sprite.rows;
-        if (cols <= 0 || rows <= 0 || c.sprite.cell >= cols * rows) {
-            if (reported_.insert(c.sprite.name()).second) {
-                std::cerr << "playroom: the image '" << c.sprite.image << "' has no cell "
-                          << c.sprite.cell << '\n';
-            }
-            return;
+    SDL_Rect src;
+    if (!source_rect(c.sprite, img, src)) {
+        if (reported_.insert(c.sprite.name()).second) {
+            std::cerr << "playroom: the image '" << c.sprite.image << "' has no cell "
+                      << c.sprite.cell << '\n';
         }
-        int col = c.sprite.cell % cols;
-        int row = c.sprite.cell / cols;
-        src.x = col * img.width / cols;
-        src.y = row * img.height / rows;
-        src.w = (col + 1) * img.width / cols - src.x;
-        src.h = (row + 1) * img.height / rows - src.y;
+        return;
     }
     bool blend = !img.opaque || c.color.a < 255;
-    SDL_SetTextureBlendMode(img.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(img.texture, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(img.texture, c.color.a);
+    SDL_Texture* texture = img.texture;
+    SDL_Rect* from = &src;
+    if (software_) {
+        // The software renderer scales with a slow filter on every frame:
+        // scale once to the size drawn and copy pixel for pixel after that.
+        int x0 = static_cast<int>(std::lround(c.rect.x));
+        int y0 = static_cast<int>(std::lround(c.rect.y));
+        SDL_Rect dst{x0, y0, static_cast<int>(std::lround(c.rect.x + c.rect.width)) - x0,
+                     static_cast<int>(std::lround(c.rect.y + c.rect.height)) - y0};
+        if (dst.w <= 0 || dst.h <= 0) return;
+        if (dst.w != src.w || dst.h != src.h) {
+            if (SDL_Texture* scaled = scaled_texture(c.sprite, img, src, dst.w, dst.h)) {
+                texture = scaled;
+                from = nullptr;
+            }
+        }
+        SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(texture, c.color.a);
+        SDL_RenderCopy(renderer_, texture, from, &dst);
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(texture, c.color.a);
     SDL_FRect dst{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
-    SDL_RenderCopyF(renderer_, img.texture, &src, &dst);
+    SDL_RenderCopyF(renderer_, texture, from, &dst);
+}
+
+SDL_Texture* DrawRenderer::scaled_texture(const Sprite& sprite, const Image& img,
+                                          const SDL_Rect& src, int w, int h) {
+    std::string key = sprite.name() + '@' + std::to_string(w) + 'x' + std::to_string(h);
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.last_used = frame_;
+        return it->second.texture;
+    }
+    std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (scaled_bytes_ + bytes > kScaledBytes) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (t == nullptr) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(img.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(img.texture, 255);
+    SDL_RenderCopy(renderer_, img.texture, &src, nullptr);
+    SDL_SetRenderTarget(renderer_, target);
+    scaled_.emplace(std::move(key), Scaled{t, bytes, frame_});
+    scaled_bytes_ += bytes;
+    return t;
 }
 
 void DrawRenderer::draw_box(const DrawCommand& c) {

@@ -46,6 +46,10 @@ class DrawRenderer {
 
     // Images not drawn for this many frames are let go.
     static constexpr std::uint64_t kKeepUnusedFrames = 300;
+    // Pictures scaled for the software renderer go sooner: a resized window
+    // makes a new size of each.
+    static constexpr std::uint64_t kKeepUnusedScaledFrames = 30;
+    static constexpr std::size_t kScaledBytes = 32u << 20;
     static constexpr std::size_t kTextCacheEntries = 256;
     static constexpr std::size_t kTextCacheBytes = 16u << 20;
     // Corners larger than this (in pixels) are drawn this round.
@@ -77,6 +81,11 @@ class DrawRenderer {
     SDL_Texture* corner_texture(int radius, int thickness);
 
     Image& image(const std::string& path);
+    bool covers_screen(const DrawCommand& c, int width, int height);
+    // The part of the image a sprite shows; false when there is none.
+    static bool source_rect(const Sprite& sprite, const Image& img, SDL_Rect& src);
+    SDL_Texture* scaled_texture(const Sprite& sprite, const Image& img, const SDL_Rect& src, int w,
+                                int h);
     void forget_unused_images();
     const TextBlock* text_block(const DrawCommand& c);
     TextBlock render_text(const DrawCommand& c, std::string key);
@@ -86,6 +95,14 @@ class DrawRenderer {
     std::filesystem::path root_;
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, Image> images_;
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t last_used = 0;
+    };
+    bool software_ = false;
+    std::unordered_map<std::string, Scaled> scaled_;  // software renderer only
+    std::size_t scaled_bytes_ = 0;
     std::set<std::string> reported_;
     std::unique_ptr<FontSet> fonts_;
     std::list<TextBlock> text_lru_;  // most recently used first

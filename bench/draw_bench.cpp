@@ -1,0 +1,80 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <streambuf>
+
+#include "app.hpp"
+#include "platform/backend/headless/headless_host.hpp"
+#include "platform/backend/sdl/draw_renderer.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
+#include "shell/scenes.hpp"
+
+namespace {
+
+class NullBuffer : public std::streambuf {
+  protected:
+    int overflow(int c) override { return c; }
+};
+
+// The real app on the pack, at a phone's size, one frame into a scene.
+struct Screen {
+    explicit Screen(int scene, int w = 1080, int h = 1920)
+        : out(&buffer), host(out), app(PLAYROOM_PACK_DIR), engine(app.make_engine(host, 1)) {
+        input.width = w;
+        input.height = h;
+        if (scene != pr::shell::kSplashScene) engine->load_scene(scene);
+        engine->step(input);
+        engine->draw(list);
+        if (engine->current_scene() != scene) throw std::runtime_error("the scene did not start");
+    }
+    NullBuffer buffer;
+    std::ostream out;
+    pr::HeadlessHost host;
+    pr::App app;
+    std::unique_ptr<pr::Engine> engine;
+    pr::FrameInput input;
+    pr::DrawList list;
+};
+
+// One splash frame drawn by SDL's software renderer at 1080x1920, as the
+// driver's screenshots are, with the images and text already loaded.
+void BM_SplashFrameSoftware1080x1920(benchmark::State& state) {
+    TTF_Init();
+    Screen s(pr::shell::kSplashScene);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        pr::sdl::DrawRenderer draw(renderer, PLAYROOM_PACK_DIR);
+        draw.draw(s.list);
+        SDL_RenderFlush(renderer);
+        if (draw.images_loaded() == 0) state.SkipWithError("the splash drew no image");
+        for (auto _ : state) {
+            draw.draw(s.list);
+            SDL_RenderFlush(renderer);
+            benchmark::DoNotOptimize(surface->pixels);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+}
+BENCHMARK(BM_SplashFrameSoftware1080x1920)->Unit(benchmark::kMillisecond);
+
+// One headless frame of the menu: the engine's step and its draw list.
+void BM_MenuFrameHeadless(benchmark::State& state) {
+    Screen s(pr::shell::kMenuScene);
+    for (auto _ : state) {
+        s.engine->step(s.input);
+        s.engine->draw(s.list);
+        benchmark::DoNotOptimize(s.list.commands.data());
+    }
+}
+BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
