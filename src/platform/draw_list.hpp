@@ -27,6 +27,7 @@ struct DrawCommand {
     float font_size = 0;
     bool bold = false;
     ui::Align align = ui::Align::center;
+    bool cover = false;  // sprite: crop to the rect's shape instead of stretching
 };
 
 struct DrawList {

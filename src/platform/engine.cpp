@@ -63,7 +63,7 @@ void Engine::step(const FrameInput& in) {
     height_ = std::max(1, in.height);
     dt_ = std::max(0.0, in.dt);
     time_ += dt_;
-    camera_.fit(info_, width_, height_);
+    fit_camera();
 
     handle_pointer(in);
     if (in.focus != 0) {
@@ -80,6 +80,16 @@ void Engine::step(const FrameInput& in) {
     run_routines();
     run_gui();
     for (Overlay* o : overlays()) o->advance(dt_);
+}
+
+// The world is fitted above whatever strip a package keeps at the bottom of
+// the screen (the banner), so that no scene's buttons end up beneath it.
+void Engine::fit_camera() {
+    float reserved = 0;
+    for (Overlay* o : overlays())
+        reserved = std::max(reserved, o->reserved_bottom(width_, height_));
+    int usable = std::max(1, height_ - static_cast<int>(std::ceil(reserved)));
+    camera_.fit(info_, width_, usable);
 }
 
 void Engine::handle_pointer(const FrameInput& in) {
@@ -157,7 +167,7 @@ void Engine::apply_scene_load() {
         host_.emit("error", e.what());
     }
     for (auto& o : built) roots_.push_back(std::move(o));
-    camera_.fit(info_, width_, height_);
+    fit_camera();
 }
 
 void Engine::for_each_object(const std::function<void(GameObject&)>& f) const {
@@ -429,6 +439,10 @@ void Engine::draw(DrawList& out) const {
     out.height = height_;
     out.clear = info_.background;
     out.commands.clear();
+    if (!info_.backdrop.empty()) {
+        out.sprite({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, info_.backdrop);
+        out.commands.back().cover = true;
+    }
     for (const auto& o : roots_) draw_object(*o, out);
     for (const auto& c : gui_.draw_commands()) out.commands.push_back(c);
     if (scene_error_) {

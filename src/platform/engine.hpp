@@ -29,6 +29,8 @@ struct SceneInfo {
     float world_width = 1080;   // the camera shows this much of the world,
     float world_height = 1920;  // scaled to fit the screen and centred
     Color background{255, 244, 214, 255};
+    // Drawn over the whole screen behind everything, cropped to its shape.
+    Sprite backdrop;
 };
 
 // Builds scene n into the engine: objects, controllers and their fields.
@@ -168,6 +170,7 @@ class Engine {
     };
 
     void apply_scene_load();
+    void fit_camera();
     void end_scene();
     void start_new_controllers();
     void run_clicks();

@@ -287,6 +287,23 @@ TEST_F(EngineTest, CameraFitsTheWorldIntoAnyScreen) {
     EXPECT_NE(engine->overlap_point({w.x, w.y}), nullptr);
 }
 
+TEST_F(EngineTest, TheBannerStripIsKeptClearOfTheWorld) {
+    start({{0, R"({"version": 1, "backdrop": "images/tile.png", "objects": [{"name": "a"}]})"}});
+    frames->run();
+    float before = engine->main_camera().world_to_screen(Vec2{540, 1920}).y;
+    EXPECT_FLOAT_EQ(before, 1920);
+    engine->ads().show_banner(BannerPosition::bottom, BannerType::smart);
+    frames->run();
+    float banner = engine->ads().reserved_bottom(1080, 1920);
+    ASSERT_GT(banner, 0);
+    EXPECT_LE(engine->main_camera().world_to_screen(Vec2{540, 1920}).y, 1920 - banner + 1);
+    DrawList list;
+    engine->draw(list);
+    ASSERT_FALSE(list.commands.empty());
+    EXPECT_TRUE(list.commands[0].cover);  // the backdrop fills the whole screen
+    EXPECT_EQ(list.commands[0].rect, (Rect{0, 0, 1080, 1920}));
+}
+
 TEST_F(EngineTest, OnlyWebAddressesAreOpened) {
     start({{0, scene_with(R"({"name": "a"})")}});
     frames->run();

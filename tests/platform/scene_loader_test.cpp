@@ -57,6 +57,7 @@ struct SceneLoaderTest : ::testing::Test {
 
 TEST_F(SceneLoaderTest, BuildsObjectsComponentsFieldsAndBindings) {
     build(R"({"version": 1, "world": [720, 1280], "background": "#102030",
+      "backdrop": "images/tile.png",
       "grids": {"images/grid.png": [3, 3]},
       "objects": [
         {"name": "root", "position": [100, 200], "size": [50, 60],
@@ -75,6 +76,7 @@ TEST_F(SceneLoaderTest, BuildsObjectsComponentsFieldsAndBindings) {
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_EQ(info.world_width, 720);
     EXPECT_EQ(info.background, (Color{0x10, 0x20, 0x30, 255}));
+    EXPECT_EQ(info.backdrop.name(), "images/tile.png");
     GameObject& root = *roots[0];
     GameObject& kid = root.child(0);
     EXPECT_FLOAT_EQ(kid.world_position().x, 110);

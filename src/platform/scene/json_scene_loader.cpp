@@ -422,7 +422,7 @@ void Builder::bind(const PendingBinding& b) {
 void Builder::build(const json& doc, std::vector<std::unique_ptr<GameObject>>& roots,
                     SceneInfo& info) {
     roots_ = &roots;
-    only_keys(doc, "", {"version", "world", "background", "grids", "objects"});
+    only_keys(doc, "", {"version", "world", "background", "backdrop", "grids", "objects"});
     if (!doc.contains("version")) fail("/version", "missing version");
     if (!doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion) {
         fail("/version", "unsupported version, expected " + std::to_string(kVersion));
@@ -434,6 +434,7 @@ void Builder::build(const json& doc, std::vector<std::unique_ptr<GameObject>>& r
         info.world_height = w.y;
     }
     if (doc.contains("background")) info.background = color(doc["background"], "/background");
+    if (doc.contains("backdrop")) info.backdrop = sprite(doc["backdrop"], "/backdrop");
     if (doc.contains("grids")) {
         const json& g = doc["grids"];
         if (!g.is_object()) fail("/grids", "expected an object of image: [cols, rows]");

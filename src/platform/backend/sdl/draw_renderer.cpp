@@ -206,6 +206,21 @@ void DrawRenderer::draw_sprite(const DrawCommand& c) {
         }
         return;
     }
+    if (c.cover && c.rect.width > 0 && c.rect.height > 0 && src.w > 0 && src.h > 0) {
+        // Crop the middle of the image to the rectangle's shape, so it fills
+        // the rectangle without being stretched.
+        double want = static_cast<double>(c.rect.width) / c.rect.height;
+        double have = static_cast<double>(src.w) / src.h;
+        if (have > want) {
+            int w = std::max(1, static_cast<int>(src.h * want));
+            src.x += (src.w - w) / 2;
+            src.w = w;
+        } else {
+            int h = std::max(1, static_cast<int>(src.w / want));
+            src.y += (src.h - h) / 2;
+            src.h = h;
+        }
+    }
     bool blend = !img.opaque || c.color.a < 255;
     SDL_Texture* texture = img.texture;
     SDL_Rect* from = &src;
