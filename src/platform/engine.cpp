@@ -99,7 +99,12 @@ void Engine::handle_pointer(const FrameInput& in) {
     if (in.pointer_pressed) {
         press_at_ = in.pointer;
         pointer_down_on_overlay_ = modal;
-        scene_pointer = !modal;
+        // A press on an open dialog window is the dialog's: the picture or
+        // tile under its button must not take it as well.
+        bool on_window = false;
+        for (const auto& w : gui_.last_windows())
+            on_window = on_window || w.rect.contains(in.pointer);
+        scene_pointer = !modal && !on_window;
         pressed_button_ = scene_pointer ? button_at(in.pointer) : nullptr;
     }
     input_.set(in.pointer_pressed && scene_pointer, in.pointer, in.escape && !modal);

@@ -95,6 +95,20 @@ TEST_F(Picker, LevelWindowOpensClosesAndKeepsTheWindowFontAt60) {
     EXPECT_TRUE(picker.p7->interactable());
 }
 
+TEST_F(Picker, ATapOnTheLevelWindowDoesNotReachThePictureUnderIt) {
+    m.click("puzzle_navigation.Open");
+    m.frames->run();
+    // "EASY" is the window's second row: 5, 100 inside the window at 415, 860.
+    Vec2 easy{415 + 5 + 120, 860 + 100 + 25};
+    Rect under = m.engine->main_camera().world_rect_to_screen(m.at("/puzzlePanel/p5").world_rect());
+    ASSERT_TRUE(under.contains(easy));
+    m.frames->tap(easy);
+    m.frames->run();
+    EXPECT_TRUE(m.shown("/puzzlePanel/t"));
+    EXPECT_FALSE(m.shown("/puzzlePanel/canvas"));
+    EXPECT_EQ(puzzle_navigation::puzzle_nav, 0);
+}
+
 TEST(LevelWindowRect, HalvingTruncatesTowardZeroAndASizeChangeLaterDoesNotMoveIt) {
     struct Case {
         int width;

@@ -36,7 +36,7 @@ class Host {
   public:
     virtual ~Host() = default;
     // Everything observable, one line each. kind is one of log, screen, ads,
-    // rating, notify, url, quit, sound, error.
+    // rating, notify, url, quit, sound, gate, error.
     virtual void emit(std::string_view kind, std::string_view text) = 0;
     virtual void open_url(const std::string& url) = 0;
     virtual void play_sound(const std::string& clip) = 0;

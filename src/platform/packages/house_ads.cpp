@@ -111,10 +111,12 @@ void HouseAds::draw(DrawList& out) const {
         Rect b = banner_rect(w, h);
         out.box(b, {255, 214, 102, 255});
         float aw = std::min(b.width, b.height * kBannerArtRatio);
-        out.sprite({b.x + (b.width - aw) / 2, b.y, aw, b.height},
-                   Sprite{"images/ui/banner_ad.png"});
-        out.text({b.x + 6, b.y + 2, b.height * 0.5f, b.height * 0.22f}, "Ad", b.height * 0.18f,
-                 {120, 80, 20, 255}, ui::Align::left);
+        Rect art{b.x + (b.width - aw) / 2, b.y, aw, b.height};
+        out.sprite(art, Sprite{"images/ui/banner_ad.png"});
+        Rect tag{art.x + b.height * 0.06f, b.y + b.height * 0.08f, b.height * 0.36f,
+                 b.height * 0.24f};
+        out.box(tag, {255, 255, 255, 230}, tag.height * 0.4f);
+        out.text(tag, "Ad", tag.height * 0.75f, {90, 60, 120, 255});
     }
     if (interstitial_open_) {
         out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {40, 26, 80, 240});
