@@ -2,10 +2,12 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
+#include <string>
 
 #include "app.hpp"
 #include "platform/backend/headless/headless_host.hpp"
@@ -76,5 +78,42 @@ void BM_MenuFrameHeadless(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+long peak_kb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Every scene built and drawn at 1080x1920 by the software renderer in one
+// process, as a long session visits them: the peak memory with the pack.
+void BM_EveryScenePeakMemory(benchmark::State& state) {
+    TTF_Init();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        pr::sdl::DrawRenderer draw(renderer, PLAYROOM_PACK_DIR);
+        Screen s(pr::shell::kSplashScene);
+        for (auto _ : state) {
+            for (int scene = 0; scene <= pr::shell::kVeryHardScene; ++scene) {
+                s.engine->load_scene(scene);
+                for (int frame = 0; frame < 3; ++frame) {
+                    s.engine->step(s.input);
+                    s.engine->draw(s.list);
+                    draw.draw(s.list);
+                }
+            }
+        }
+        state.counters["peak_MB"] = static_cast<double>(peak_kb()) / 1024;
+        state.counters["images"] = static_cast<double>(draw.images_loaded());
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+}
+BENCHMARK(BM_EveryScenePeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

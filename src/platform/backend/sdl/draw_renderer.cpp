@@ -17,6 +17,13 @@ float corner_radius(const Rect& r, float radius) {
     return std::min(radius, std::min(r.width, r.height) / 2);
 }
 
+// Off-screen pictures are not even loaded: wide scenes keep art beyond the
+// edges for other screen shapes.
+bool on_screen(const Rect& r, int width, int height) {
+    return r.x < static_cast<float>(width) && r.y < static_cast<float>(height) &&
+           r.x + r.width > 0 && r.y + r.height > 0;
+}
+
 bool finite_rect(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
            std::isfinite(r.height) && r.width > 0 && r.height > 0;
@@ -88,7 +95,10 @@ void DrawRenderer::draw(const DrawList& frame) {
     }
     for (std::size_t i = first; i < frame.commands.size(); ++i) {
         const DrawCommand& c = frame.commands[i];
-        if (!finite_rect(c.rect) || c.color.a == 0) continue;
+        if (!finite_rect(c.rect) || c.color.a == 0 ||
+            !on_screen(c.rect, frame.width, frame.height)) {
+            continue;
+        }
         switch (c.kind) {
             case DrawCommand::Kind::sprite:
                 draw_sprite(c);
@@ -259,7 +269,17 @@ SDL_Texture* DrawRenderer::scaled_texture(const Sprite& sprite, const Image& img
         return it->second.texture;
     }
     std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (scaled_bytes_ + bytes > kScaledBytes) return nullptr;
+    // Room is made by letting go of the pictures drawn longest ago, but not
+    // of those this frame still needs.
+    while (scaled_bytes_ + bytes > kScaledBytes) {
+        auto oldest = std::min_element(
+            scaled_.begin(), scaled_.end(),
+            [](const auto& a, const auto& b) { return a.second.last_used < b.second.last_used; });
+        if (oldest == scaled_.end() || oldest->second.last_used == frame_) return nullptr;
+        SDL_DestroyTexture(oldest->second.texture);
+        scaled_bytes_ -= oldest->second.bytes;
+        scaled_.erase(oldest);
+    }
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (t == nullptr) return nullptr;

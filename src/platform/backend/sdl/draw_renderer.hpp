@@ -49,7 +49,7 @@ class DrawRenderer {
     // Pictures scaled for the software renderer go sooner: a resized window
     // makes a new size of each.
     static constexpr std::uint64_t kKeepUnusedScaledFrames = 30;
-    static constexpr std::size_t kScaledBytes = 32u << 20;
+    static constexpr std::size_t kScaledBytes = 16u << 20;
     static constexpr std::size_t kTextCacheEntries = 256;
     static constexpr std::size_t kTextCacheBytes = 16u << 20;
     // Corners larger than this (in pixels) are drawn this round.

@@ -7,7 +7,8 @@
 //   [x] one step function per frame: events -> FrameInput, step, draw, present
 //   [x] mouse (left button) and touch as the primary pointer; Escape and
 //       the Android back key; focus changes; dt clamped to 0.1 s
-//   [x] vsync, with a ~60 Hz sleep where presenting does not wait
+//   [x] SDL's software renderer by default (SDL_RENDER_DRIVER=opengl for
+//       the GPU, with vsync); a ~60 Hz sleep where presenting does not wait
 //   [x] screenshots through the software renderer, no display needed
 
 #include <SDL.h>
@@ -87,6 +88,9 @@ bool WindowApp::open(std::string& error) {
         return false;
     }
     if (!init_fonts(error)) return false;
+    // The software renderer then presents straight through the window
+    // system, not through a GL texture (unless the environment says so).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ =
         SDL_CreateWindow("Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                          options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -97,8 +101,17 @@ bool WindowApp::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, 180, 320);
     // SDL keeps the display awake by default; here the app decides.
     SDL_EnableScreenSaver();
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // SDL's software renderer unless SDL_RENDER_DRIVER names another: for
+    // these few pictures a frame takes a millisecond or two on the CPU, the
+    // window opens in half the time and the process needs a third of the
+    // memory that a GL driver brings along, and the window shows exactly the
+    // pixels of a screenshot.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool gpu = driver != nullptr && *driver != '\0' && SDL_strcasecmp(driver, "software") != 0;
+    if (gpu) {
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
