@@ -96,6 +96,7 @@ TEST(HouseBanner, SpansTheBottomAndCoversNoButtonAtAnyWindowSize) {
             }
             auto& ads = dynamic_cast<HouseAds&>(m.engine->ads());
             ads.show_banner(BannerPosition::bottom, BannerType::smart);
+            m.frames->run();
             Rect b = ads.banner_rect(w, h);
             EXPECT_EQ(b.width, static_cast<float>(w));
             EXPECT_EQ(b.y + b.height, static_cast<float>(h));

@@ -53,11 +53,13 @@ TEST(Menu, EachTabTapGivesItsRowAndATapOnTheCurrentTabChangesNothing) {
 
 TEST(Menu, ATapOnNoTabChangesNothing) {
     MenuApp m(shell::kMenuScene, 3);
-    for (const char* path : {"/logo", "/memosPanel/title", "/background"}) {
+    for (const char* path : {"/logo", "/memosPanel/title"}) {
         m.frames->tap_object(path);
         EXPECT_EQ(row_of(m), kTable[2]) << path;
         EXPECT_EQ(menu_handler::panelvalue, 3);
     }
+    m.frames->tap({1070, 1000});  // the world's right edge, between the cards and the side
+    EXPECT_EQ(row_of(m), kTable[2]);
 }
 
 TEST(Menu, WithPanelvalueZeroNoTabIsSwitchedUntilTheFirstTap) {

@@ -2,7 +2,7 @@
 """Writes assets/scenes/menu.json, the main menu (scene 1).
 
 Layout, world units (1080 x 1920): logo 0-200, tab bar 200-380, the panel
-of the current tab 400-1740; the bottom 180 stay free for the banner.
+of the current tab below it.
 """
 
 from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, WHITE, Node, back_button, fill,
@@ -54,11 +54,11 @@ def sounds_panel():
     p.add(label("title", (540, 450), (1000, 90), "Tap a sound board!", 64))
     for k, (cat, title, colour, _) in enumerate(SOUND_CATEGORIES, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 705 + 410 * ((k - 1) // 2)
-        b = p.add(Node("board_" + cat, (x, y), (470, 390), fill=fill(CARD, 48),
+        y = 740 + 460 * ((k - 1) // 2)
+        b = p.add(Node("board_" + cat, (x, y), (470, 440), fill=fill(CARD, 48),
                        button=on_click(("soundhandler_start", "logsound%d" % k))))
-        b.add(Node("icon", (x, y - 38), (270, 270), sprite="images/sounds/%s/icon.png" % cat))
-        b.add(label("title", (x, y + 145), (450, 70), title, 50))
+        b.add(Node("icon", (x, y - 40), (300, 300), sprite="images/sounds/%s/icon.png" % cat))
+        b.add(label("title", (x, y + 165), (450, 70), title, 52))
     return p
 
 
@@ -73,15 +73,15 @@ def puzzles_panel():
         col, row = (k - 1) % 3, (k - 1) // 3
         if k == 10:
             col = 1
-        x, y = 230 + 310 * col, 678 + 305 * row
-        b = p.add(Node("p%d" % k, (x, y), (280, 280), fill=fill(WHITE, 30),
+        x, y = 215 + 325 * col, 700 + 340 * row
+        b = p.add(Node("p%d" % k, (x, y), (310, 310), fill=fill(WHITE, 32),
                        button=on_click(("puzzle_navigation", "logsound%d" % k))))
-        b.add(Node("picture", (x, y), (256, 256), sprite="images/puzzle/picture%d.png" % k))
-    last_row = 678 + 305 * 3
-    p.add(pill_button("levels", (230, last_row), (270, 90), "blue", "Levels", 44,
+        b.add(Node("picture", (x, y), (286, 286), sprite="images/puzzle/picture%d.png" % k))
+    last_row = 700 + 340 * 3
+    p.add(pill_button("levels", (215, last_row), (300, 100), "blue", "Levels", 48,
                       ("puzzle_navigation", "Open")))
-    p.add(Node("t", (850, last_row), (280, 100), active=False, fill=fill("#fff59d", 40),
-               text=text("Now pick one!", 38)))
+    p.add(Node("t", (865, last_row), (300, 110), active=False, fill=fill("#fff59d", 44),
+               text=text("Now pick one!", 42)))
     p.add(level_canvas())
     return p
 
@@ -91,16 +91,16 @@ def level_canvas():
     # collider keeps taps away from the tabs while it is up.
     c = Node("canvas", (540, 960), (1080, 1920), active=False, fill=fill("#2a1f4da0"),
              collider=True, button=on_click(("puzzle_navigation", "Cancel")))
-    card = c.add(Node("card", (540, 1040), (880, 940), sprite="images/ui/panel.png",
+    card = c.add(Node("card", (540, 1100), (880, 940), sprite="images/ui/panel.png",
                       button={"interactable": False}))
-    card.add(label("title", (540, 650), (800, 110), "Choose a level", 72))
+    card.add(label("title", (540, 710), (800, 110), "Choose a level", 72))
     for name, colour, caption, action, y in [
-            ("easy", "green", "Easy  3 × 3", "Easy", 800),
-            ("hard", "orange", "Hard  4 × 4", "Hard", 1010),
-            ("very_hard", "pink", "Very hard  5 × 5", "Vhard", 1220)]:
+            ("easy", "green", "Easy  3 × 3", "Easy", 860),
+            ("hard", "orange", "Hard  4 × 4", "Hard", 1070),
+            ("very_hard", "pink", "Very hard  5 × 5", "Vhard", 1280)]:
         card.add(pill_button(name, (540, y), (600, 180), colour, caption, 64,
                              ("puzzle_navigation", action)))
-    card.add(pill_button("cancel", (540, 1405), (330, 110), "blue", "Cancel", 46,
+    card.add(pill_button("cancel", (540, 1465), (330, 110), "blue", "Cancel", 46,
                          ("puzzle_navigation", "Cancel")))
     return c
 
@@ -113,15 +113,15 @@ def memory_panel():
     p.add(label("t", (950, HEADER_Y), (240, 80), "", 36))
     for k, title in enumerate(CARD_SETS, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 830 + 590 * ((k - 1) // 2)
-        b = p.add(Node("set%d" % k, (x, y), (470, 560), fill=fill(CARD, 48),
+        y = 885 + 655 * ((k - 1) // 2)
+        b = p.add(Node("set%d" % k, (x, y), (470, 620), fill=fill(CARD, 48),
                        button=on_click(("memo_navigation", "logsound%d" % k))))
         face = "images/cards/set%d/%%02d.png" % k
         # A small fan of three cards of the set.
-        b.add(Node("left", (x - 100, y - 70), (220, 220), sprite=face % 2))
-        b.add(Node("right", (x + 100, y - 70), (220, 220), sprite=face % 3))
-        b.add(Node("front", (x, y - 40), (260, 260), sprite=face % 1))
-        b.add(label("title", (x, y + 200), (450, 80), title, 52))
+        b.add(Node("left", (x - 105, y - 80), (230, 230), sprite=face % 2))
+        b.add(Node("right", (x + 105, y - 80), (230, 230), sprite=face % 3))
+        b.add(Node("front", (x, y - 50), (280, 280), sprite=face % 1))
+        b.add(label("title", (x, y + 215), (450, 80), title, 54))
     return p
 
 
@@ -132,21 +132,21 @@ def about_panel():
     p.add(label("title", (540, 450), (1000, 90), "More apps for little ones", 58))
     for k, name in enumerate(APPS, start=1):
         col, row = (k - 1) % 7, (k - 1) // 7
-        x, y = 540 + (col - 3) * 148, 600 + row * 195
+        x, y = 540 + (col - 3) * 148, 610 + row * 212
         tile = p.add(Node("app%d" % k, (x, y), (144, 185),
                           button=on_click(("about", "openApp%d" % k))))
         tile.add(Node("icon", (x, y - 22), (124, 124),
                       sprite="images/ui/app_icon_%d.png" % (((k - 1) % 7) + 1)))
         tile.add(label("name", (x, y + 66), (146, 40), name, 28))
-    p.add(pill_button("otherapp", (290, 1390), (450, 150), "blue", "More apps", 50,
+    p.add(pill_button("otherapp", (290, 1480), (450, 150), "blue", "More apps", 50,
                       ("about", "openother"), icon="images/ui/more_apps.png"))
-    p.add(pill_button("email", (790, 1390), (450, 150), "green", "Write to us", 46,
+    p.add(pill_button("email", (790, 1480), (450, 150), "green", "Write to us", 46,
                       ("about", "openoemail"), icon="images/ui/email.png"))
-    p.add(label("address", (790, 1485), (480, 40), "hello@playroom-kids.example", 28, INK,
+    p.add(label("address", (790, 1578), (480, 40), "hello@playroom-kids.example", 28, INK,
                 bold=False))
-    p.add(pill_button("colouring", (540, 1580), (480, 160), "pink", "Playroom Colouring", 44,
+    p.add(pill_button("colouring", (540, 1700), (480, 160), "pink", "Playroom Colouring", 44,
                       ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
-    p.add(label("footer", (540, 1705), (1000, 44), "Made with love by Playroom Kids Studio", 30,
+    p.add(label("footer", (540, 1850), (1000, 44), "Made with love by Playroom Kids Studio", 30,
                 INK, bold=False))
     return p
 
@@ -155,7 +155,6 @@ def main():
     fields = {name: "/tabs/" + name for name, _, _ in TABS}
     fields.update({panel: "/" + panel for panel in PANELS})
     objects = [
-        Node("background", (540, 960), (1080, 1920), sprite="images/ui/background.png"),
         Node("menu", (540, 960), (0, 0), controllers=[{"class": "menu_handler", "fields": fields}]),
         Node("ads", (540, 960), (0, 0), controllers=[{"class": "ButtonScript"}]),
         Node("logo", (540, 102), (400, 180), sprite="images/ui/logo.png"),
@@ -166,12 +165,12 @@ def main():
         about_panel(),
     ]
     doc = scene(objects)
-    assert all_above(doc["objects"], (0, 0)), "something tappable reaches the banner"
+    assert all_above(doc["objects"], (0, 0)), "something tappable reaches the world's edge"
     write(doc, "menu.json")
 
 
 def all_above(objects, parent):
-    """No button or collider may reach into the banner's strip."""
+    """No button or collider may reach the bottom edge of the world."""
     for o in objects:
         cx, cy = parent[0] + o["position"][0], parent[1] + o["position"][1]
         tappable = "button" in o or "collider" in o

@@ -8,10 +8,10 @@ import json
 import pathlib
 
 WORLD_W, WORLD_H = 1080, 1920
-# The house banner takes up to this much of the bottom of the world at any
-# window size; nothing tappable goes there.
-BANNER_RESERVE = 180
-SAFE_BOTTOM = WORLD_H - BANNER_RESERVE
+# The engine fits the world above the banner strip, so the whole world is
+# ours; a small margin keeps buttons off its very edge.
+SAFE_BOTTOM = WORLD_H - 20
+BACKDROP = "images/ui/background.png"
 
 INK = "#3a2e5c"
 WHITE = "#ffffff"
@@ -109,9 +109,9 @@ def pill_button(name, center, size, colour, caption, font, binding, icon=None):
     return b
 
 
-def scene(objects, background="#fde9f0"):
+def scene(objects, background="#e6d4f0"):
     return {"version": 1, "world": [WORLD_W, WORLD_H], "background": background,
-            "objects": [o.to_json() for o in objects]}
+            "backdrop": BACKDROP, "objects": [o.to_json() for o in objects]}
 
 
 def write(doc, file_name):

@@ -10,27 +10,27 @@ groups so that it lies on top of them.
 from menu_scenelib import (SAFE_BOTTOM, SOUND_CATEGORIES, Node, back_button, fill, label,
                            on_click, scene, title_of, write)
 
-TILE = 280
-COLUMNS = [200, 540, 880]
-FIRST_ROW, ROW_PITCH = 420, 345
+TILE = 300
+COLUMNS = [190, 540, 890]
+FIRST_ROW, ROW_PITCH = 440, 392
 
 
 def group(cat, title, colour, items):
-    g = Node(cat, (540, 1000), (1080, 1480), active=False, button={"interactable": False})
+    g = Node(cat, (540, 1090), (1080, 1620), active=False, button={"interactable": False})
     g.add(Node("title", (580, 100), (720, 120), fill=fill(colour, 60),
                text={"text": title, "size": 70, "color": "#3a2e5c"}))
     rows = [items[i:i + 3] for i in range(0, len(items), 3)]
     for r, row in enumerate(rows):
         y = FIRST_ROW + r * ROW_PITCH
         # A short last row is centred.
-        xs = COLUMNS if len(row) == 3 else [540 - (len(row) - 1) * 170 + 340 * i
+        xs = COLUMNS if len(row) == 3 else [540 - (len(row) - 1) * 175 + 350 * i
                                             for i in range(len(row))]
         for x, name in zip(xs, row):
             b = g.add(Node(name, (x, y), (TILE, TILE),
                            sprite="images/sounds/%s/%s.png" % (cat, name),
                            audio={"clip": "sounds/%s/%s.ogg" % (cat, name)},
                            button=on_click(("AudioSource", "Play"))))
-            b.add(label("name", (x, y + TILE / 2 + 28), (330, 50), title_of(name), 38))
+            b.add(label("name", (x, y + TILE / 2 + 30), (340, 54), title_of(name), 40))
             assert y + TILE / 2 < SAFE_BOTTOM, name
     return g
 
@@ -42,7 +42,6 @@ def main():
     for cat, title, colour, items in SOUND_CATEGORIES:
         groups.add(group(cat, title, colour, items))
     objects = [
-        Node("background", (540, 960), (1080, 1920), sprite="images/ui/background.png"),
         Node("screen", (540, 960), (0, 0),
              controllers=[{"class": "soundshandler", "fields": fields}]),
         groups,

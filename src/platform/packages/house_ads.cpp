@@ -74,8 +74,8 @@ Rect HouseAds::interstitial_rect(int w, int h) {
 }
 
 // Full width; as tall as the art at this width, but never more than 9% of
-// the screen height, so that scenes which keep their bottom 180 world units
-// (of 1920) free lose none of their buttons under it in any window shape.
+// the screen height, so that a landscape window keeps most of its height
+// for the world, which the engine fits above this strip.
 Rect HouseAds::banner_rect(int w, int h) const {
     float fw = static_cast<float>(w);
     float fh = static_cast<float>(h);
