@@ -115,6 +115,14 @@ TEST_F(WindowInputTest, EscapeAndBackKeysAreEscapeOncePerPress) {
     EXPECT_FALSE(input_.next().escape);
 }
 
+TEST_F(WindowInputTest, MinimisedWindowIsNotVisibleUntilRestored) {
+    EXPECT_TRUE(input_.visible());
+    input_.handle(window(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_FALSE(input_.visible());
+    input_.handle(window(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_TRUE(input_.visible());
+}
+
 TEST_F(WindowInputTest, ClosingTheWindowQuits) {
     EXPECT_TRUE(input_.handle(window(SDL_WINDOWEVENT_CLOSE)));
     SDL_Event quit{};

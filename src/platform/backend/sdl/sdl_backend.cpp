@@ -154,10 +154,13 @@ bool WindowApp::step() {
     in.dt = std::clamp(dt.count(), 0.0, kMaxFrameTime);
     last_ = start;
 
+    // The app runs on while minimised (its timers are game time), unseen.
     engine_->step(in);
-    engine_->draw(list_);
-    draw_->draw(list_);
-    SDL_RenderPresent(renderer_);
+    if (input_.visible() || frames_ == 0) {
+        engine_->draw(list_);
+        draw_->draw(list_);
+        SDL_RenderPresent(renderer_);
+    }
 
     if (++frames_ == 1) {
         if (report_first_frame_) {

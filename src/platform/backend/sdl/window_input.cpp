@@ -34,6 +34,15 @@ bool WindowInput::handle(const SDL_Event& e) {
             return true;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                visible_ = false;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                visible_ = true;
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus_ = 1;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 focus_ = -1;

@@ -27,6 +27,8 @@ class WindowInput {
     // The next frame's input; dt is filled in by the caller.
     FrameInput next();
 
+    // False while the window is minimised or hidden: nothing to draw.
+    bool visible() const { return visible_; }
     int output_width() const { return output_w_; }
     int output_height() const { return output_h_; }
 
@@ -49,6 +51,7 @@ class WindowInput {
     std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
     int escapes_ = 0;
     int focus_ = 0;
+    bool visible_ = true;
 };
 
 }  // namespace pr::sdl
