@@ -130,5 +130,14 @@ TEST(HouseInterstitial, CoversTheScreenUntilItsCloseControlRunsTheCallback) {
     EXPECT_EQ(menu_handler::panelvalue, 2);
 }
 
+TEST(HouseBanner, ATapOnTheAdvertOpensItsPageAndNothingUnderIt) {
+    MenuApp m(shell::kMenuScene, 1);
+    auto& ads = dynamic_cast<HouseAds&>(m.engine->ads());
+    m.host.take();
+    tap_centre(*m.frames, ads.banner_rect(1080, 1920));
+    EXPECT_EQ(m.host.of("url"), std::vector<std::string>{std::string(shell::links::kHouseAdvert)});
+    EXPECT_EQ(menu_handler::panelvalue, 1);
+}
+
 }  // namespace
 }  // namespace pr

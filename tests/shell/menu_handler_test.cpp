@@ -132,6 +132,11 @@ TEST(Menu, LosingFocusSchedulesWelcomeBackAndFocusGainedSendsNothing) {
     ASSERT_EQ(local.pending().size(), 1u);  // the second loss moved the reminder
     local.advance(169200);
     EXPECT_EQ(m.host.of("shown"), std::vector<std::string>{"Welcome Back"});
+    // Back at the menu after a loss, the package starts again and drops the reminder.
+    m.frames->focus(false);
+    m.engine->load_scene(shell::kMenuScene);
+    m.settle();
+    EXPECT_TRUE(local.pending().empty());
 }
 
 // Scene data faults: a tab that carries no collider, and a field left empty.
