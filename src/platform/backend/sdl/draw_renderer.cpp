@@ -24,6 +24,13 @@ bool on_screen(const Rect& r, int width, int height) {
            r.x + r.width > 0 && r.y + r.height > 0;
 }
 
+// A coordinate in whole pixels, kept far inside int's range whatever the
+// scene asked for.
+int pixel(float v) {
+    constexpr float kFar = 1 << 24;
+    return static_cast<int>(std::lround(std::clamp(v, -kFar, kFar)));
+}
+
 bool finite_rect(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
            std::isfinite(r.height) && r.width > 0 && r.height > 0;
@@ -237,10 +244,10 @@ void DrawRenderer::draw_sprite(const DrawCommand& c) {
     if (software_) {
         // The software renderer scales with a slow filter on every frame:
         // scale once to the size drawn and copy pixel for pixel after that.
-        int x0 = static_cast<int>(std::lround(c.rect.x));
-        int y0 = static_cast<int>(std::lround(c.rect.y));
-        SDL_Rect dst{x0, y0, static_cast<int>(std::lround(c.rect.x + c.rect.width)) - x0,
-                     static_cast<int>(std::lround(c.rect.y + c.rect.height)) - y0};
+        int x0 = pixel(c.rect.x);
+        int y0 = pixel(c.rect.y);
+        SDL_Rect dst{x0, y0, pixel(c.rect.x + c.rect.width) - x0,
+                     pixel(c.rect.y + c.rect.height) - y0};
         if (dst.w <= 0 || dst.h <= 0) return;
         if (dst.w != src.w || dst.h != src.h) {
             if (SDL_Texture* scaled = scaled_texture(c.sprite, img, src, dst.w, dst.h)) {
@@ -309,22 +316,19 @@ void DrawRenderer::draw_frame(const DrawCommand& c) {
 // of the curve, and plain rectangles between them. Unlike triangles, this
 // is anti-aliased the same way by the GPU and the software renderer.
 void DrawRenderer::draw_rounded(const DrawCommand& c, float radius, float thickness) {
-    int x0 = static_cast<int>(std::lround(c.rect.x));
-    int y0 = static_cast<int>(std::lround(c.rect.y));
-    int x1 = static_cast<int>(std::lround(c.rect.x + c.rect.width));
-    int y1 = static_cast<int>(std::lround(c.rect.y + c.rect.height));
+    int x0 = pixel(c.rect.x);
+    int y0 = pixel(c.rect.y);
+    int x1 = pixel(c.rect.x + c.rect.width);
+    int y1 = pixel(c.rect.y + c.rect.height);
     int w = x1 - x0;
     int h = y1 - y0;
     if (w <= 0 || h <= 0) return;
     int half = std::min(w, h) / 2;
     float r = std::isfinite(radius) ? std::max(radius, 0.f) : 0.f;
-    int rad = std::min({static_cast<int>(std::lround(r)), half, kMaxCorner});
+    int rad = std::min({pixel(r), half, kMaxCorner});
     // A hairline is drawn a pixel wide and fainter.
     float fade = thickness > 0 && thickness < 1 ? thickness : 1;
-    int t =
-        thickness > 0
-            ? std::min({std::max(1, static_cast<int>(std::lround(thickness))), half, kMaxCorner})
-            : 0;
+    int t = thickness > 0 ? std::min({std::max(1, pixel(thickness)), half, kMaxCorner}) : 0;
     Uint8 alpha = static_cast<Uint8>(std::lround(c.color.a * fade));
     SDL_SetRenderDrawBlendMode(renderer_, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, alpha);
@@ -398,8 +402,8 @@ SDL_Texture* DrawRenderer::corner_texture(int radius, int thickness) {
 void DrawRenderer::draw_text(const DrawCommand& c) {
     const TextBlock* block = text_block(c);
     if (block == nullptr) return;
-    int x = static_cast<int>(std::lround(c.rect.x));
-    int y = static_cast<int>(std::lround(c.rect.y));
+    int x = pixel(c.rect.x);
+    int y = pixel(c.rect.y);
     for (const Line& line : block->lines) {
         SDL_Rect dst{x + line.place.x, y + line.place.y, line.place.w, line.place.h};
         SDL_RenderCopy(renderer_, line.texture, nullptr, &dst);
@@ -445,9 +449,7 @@ DrawRenderer::TextBlock DrawRenderer::render_text(const DrawCommand& c, std::str
         line.texture = SDL_CreateTextureFromSurface(renderer_, s);
         float free = c.rect.width - static_cast<float>(s->w);
         float left = c.align == ui::Align::left ? 0 : c.align == ui::Align::right ? free : free / 2;
-        line.place = {static_cast<int>(std::lround(left)),
-                      static_cast<int>(std::lround(top)) + static_cast<int>(i) * layout.line_skip,
-                      s->w, s->h};
+        line.place = {pixel(left), pixel(top) + static_cast<int>(i) * layout.line_skip, s->w, s->h};
         block.bytes += static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         SDL_FreeSurface(s);
         if (line.texture == nullptr) continue;
