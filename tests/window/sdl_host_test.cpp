@@ -102,5 +102,33 @@ TEST_F(FakePrograms, SoundsArePrintedWithoutAnAudioDeviceAndLinksWaitForAGrownUp
     EXPECT_TRUE(host.wants_grown_up_gate());
 }
 
+TEST_F(FakePrograms, ClipsPlayOneAtATimeFromABoundedCacheAndMissingOnesAreReportedOnce) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::create_directories(dir_ / "sounds");
+    for (std::size_t i = 0; i < SdlHost::kMaxChunks + 6; ++i) {
+        fs::copy_file(fs::path(PLAYROOM_PACK_DIR) / "sounds/farm/cow.ogg",
+                      dir_ / "sounds" / (std::to_string(i) + ".ogg"));
+    }
+    ::testing::internal::CaptureStderr();
+    {
+        SdlHost host(dir_, out_);
+        host.open_audio();
+        for (std::size_t i = 0; i < SdlHost::kMaxChunks + 6; ++i) {
+            host.play_sound("sounds/" + std::to_string(i) + ".ogg");
+            EXPECT_LE(Mix_Playing(-1), 1);
+        }
+        host.play_sound("sounds/0.ogg");  // let go of by now: loaded again
+        host.play_sound("sounds/none.ogg");
+        host.play_sound("sounds/none.ogg");
+    }
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(err.find("no sound"), std::string::npos) << err;
+    std::size_t first = err.find("cannot play 'sounds/none.ogg'");
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(first, err.rfind("cannot play 'sounds/none.ogg'")) << err;
+    EXPECT_EQ(err.find("cannot play 'sounds/0.ogg'"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace pr::sdl

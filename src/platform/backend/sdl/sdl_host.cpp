@@ -93,10 +93,14 @@ Mix_Chunk* SdlHost::chunk(const std::string& clip) {
         chunk_order_.push_back(clip);
         return it->second;
     }
-    Mix_Chunk* c = Mix_LoadWAV((root_ / clip).string().c_str());
+    std::filesystem::path file = root_ / clip;
+    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
     if (c == nullptr) {
         if (reported_.insert(clip).second) {
-            std::cerr << "playroom: cannot play '" << clip << "': " << Mix_GetError() << '\n';
+            std::error_code ec;
+            std::cerr << "playroom: cannot play '" << clip << "': "
+                      << (std::filesystem::exists(file, ec) ? Mix_GetError() : "no such file")
+                      << '\n';
         }
         return nullptr;
     }
