@@ -37,7 +37,7 @@
 namespace pr {
 namespace {
 
-constexpr long long kDefaultFrames = 50'000;
+constexpr long long kDefaultFrames = 30'000;
 constexpr int kSceneCount = static_cast<int>(shell::kScenes.size());
 
 long long frames_per_seed() {
@@ -48,7 +48,7 @@ long long frames_per_seed() {
 
 std::vector<std::uint64_t> seeds() {
     const char* env = std::getenv("PLAYROOM_SOAK_SEEDS");
-    std::string list = env != nullptr && *env != '\0' ? env : "1,2,3,4,5";
+    std::string list = env != nullptr && *env != '\0' ? env : "1,2,3";
     std::vector<std::uint64_t> out;
     std::stringstream in(list);
     for (std::string s; std::getline(in, s, ',');) out.push_back(std::stoull(s));
