@@ -22,12 +22,20 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A signal (a closed pipe, Ctrl-C, a test timeout) ends the script through
+# its exit, so that the virtual display is not left behind.
+trap 'exit 1' HUP INT PIPE TERM
 
 if [ -z "${DISPLAY:-}" ]; then
     command -v Xvfb >/dev/null 2>&1 || { echo "no DISPLAY and no Xvfb"; exit 1; }
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
     xvfb_pid=$!
-    while [ ! -s "$work/display" ]; do sleep 0.05; done
+    i=0
+    while [ ! -s "$work/display" ] && [ $i -lt 200 ]; do
+        sleep 0.05
+        i=$((i + 1))
+    done
+    [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
 fi

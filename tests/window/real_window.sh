@@ -36,6 +36,9 @@ cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
+# A signal (a closed pipe, Ctrl-C, a test timeout) ends the script through
+# its exit, so that the virtual display is not left behind.
+trap 'exit 1' HUP INT PIPE TERM
 
 # Without a display the window cannot open: a clear message, not a crash.
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$playroom" >/dev/null 2>"$work/nodisplay.err"
