@@ -269,7 +269,8 @@ void Engine::run_routines() {
 }
 
 void Engine::run_gui() {
-    gui_.begin_pass(nullptr, released_this_frame_, press_at_, release_at_);
+    gui_.begin_pass(nullptr, input_.mouse_button_down(0), released_this_frame_, press_at_,
+                    release_at_);
     for (Controller* c : active_controllers()) {
         gui_.set_owner(c);
         guard(c->class_name(), "OnGUI", [c] { c->on_gui(); });

@@ -246,6 +246,24 @@ TEST_F(EngineTest, GuiWindowsAreLaidOutAfterThePassAndButtonsActOnClick) {
     EXPECT_EQ(host.of("log").size(), 4u);
 }
 
+TEST_F(EngineTest, AWindowThatOpensUnderAFingerDoesNotTakeItsTap) {
+    start({{0, scene_with(R"({"name": "a", "controllers": [{"class": "probe"}]})")}});
+    frames->run();
+    probe& p = probe_at("a");
+    FrameInput in;
+    in.pointer = {100, 140};  // where the window's "Go" button will be
+    in.pointer_pressed = true;
+    engine->step(in);
+    p.window = true;  // the window opens after the finger went down
+    in.pointer_pressed = false;
+    in.pointer_released = true;
+    engine->step(in);
+    frames->run();
+    EXPECT_TRUE(host.of("log").empty() || host.of("log").back() != "p go");
+    frames->tap({100, 140});  // a tap on the open window's button acts
+    EXPECT_EQ(host.of("log").back(), "p go");
+}
+
 TEST_F(EngineTest, RetainedButtonsClickOnReleaseOverTheSameButton) {
     start({{0, scene_with(R"(
         {"name": "a", "controllers": [{"class": "probe"}]},

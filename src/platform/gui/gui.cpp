@@ -20,7 +20,15 @@ Rect Gui::window(int id, Rect rect, std::string title, std::function<void(int)> 
     return rect;
 }
 
-void Gui::begin_pass(Controller* owner_hint, bool released, Vec2 press_at, Vec2 release_at) {
+Rect Gui::on_screen(const Rect& r) const {
+    if (!in_window_) return r;
+    return {current_.x + r.x, current_.y + r.y, r.width, r.height};
+}
+
+void Gui::begin_pass(Controller* owner_hint, bool pressed, bool released, Vec2 press_at,
+                     Vec2 release_at) {
+    pressed_ = pressed;
+    if (pressed) hot_.reset();
     owner_ = owner_hint;
     released_ = released;
     press_at_ = press_at;
@@ -35,28 +43,35 @@ void Gui::begin_window(const Queued& w) {
     current_ = w.rect;
     in_window_ = true;
     windows_.push_back({w.id, w.title, w.rect});
-    float radius = std::min(w.rect.width, w.rect.height) * 0.08f;
+    window_title_ = w.title;
+    window_was_open_ = false;
+    for (const auto& before : last_windows_) {
+        window_was_open_ = window_was_open_ || (before.id == w.id && before.title == w.title);
+    }
+    Rect drawn = on_screen({0, 0, w.rect.width, w.rect.height});
+    float radius = std::min(drawn.width, drawn.height) * 0.08f;
     DrawCommand shadow;
     shadow.kind = DrawCommand::Kind::box;
-    shadow.rect = {w.rect.x + 4, w.rect.y + 6, w.rect.width, w.rect.height};
+    shadow.rect = {drawn.x + 4, drawn.y + 6, drawn.width, drawn.height};
     shadow.color = {0, 0, 0, 60};
     shadow.radius = radius;
     next_draw_.push_back(shadow);
     DrawCommand body;
     body.kind = DrawCommand::Kind::box;
-    body.rect = w.rect;
+    body.rect = drawn;
     body.color = kWindowFill;
     body.radius = radius;
     next_draw_.push_back(body);
     DrawCommand edge = body;
     edge.kind = DrawCommand::Kind::frame;
     edge.color = kWindowEdge;
-    edge.thickness = std::max(2.0f, w.rect.width / 60);
+    edge.thickness = std::max(2.0f, drawn.width / 60);
     next_draw_.push_back(edge);
     DrawCommand title;
     title.kind = DrawCommand::Kind::text;
-    float title_h = std::min(w.rect.height, std::max(skin_.window.font_size * 1.4f, 24.0f));
-    title.rect = {w.rect.x, w.rect.y + 4, w.rect.width, title_h};
+    // The title keeps to the band above the first row (rows start at 50);
+    // a size too large for it is shrunk by the renderer.
+    title.rect = on_screen({6, 4, w.rect.width - 12, std::min(w.rect.height, 44.0f)});
     title.text = w.title;
     title.font_size = skin_.window.font_size;
     title.color = kTitle;
@@ -69,11 +84,11 @@ void Gui::end_window() {
 }
 
 void Gui::label(Rect rect, std::string text) {
-    Rect r = rect;
-    if (in_window_) {
-        r.x += current_.x;
-        r.y += current_.y;
-    }
+    // A label's text stands at the top of its rectangle, on one line where it
+    // can: the band is one line high, so a long text is shrunk, not wrapped
+    // down into the row below.
+    float band = std::min(rect.height, std::max(skin_.label.font_size * 1.5f, 1.0f));
+    Rect r = on_screen({rect.x, rect.y, rect.width, band});
     DrawCommand c;
     c.kind = DrawCommand::Kind::text;
     c.rect = r;
@@ -85,12 +100,12 @@ void Gui::label(Rect rect, std::string text) {
 }
 
 bool Gui::button(Rect rect, std::string text) {
-    Rect r = rect;
-    if (in_window_) {
-        r.x += current_.x;
-        r.y += current_.y;
-    }
-    bool pressed = released_ && r.contains(press_at_) && r.contains(release_at_);
+    Rect r = on_screen(rect);
+    std::string id = window_title_ + "\n" + text;
+    // A window that opens under a finger does not take that finger's tap.
+    bool settled = !in_window_ || window_was_open_;
+    if (pressed_ && !hot_ && settled && r.contains(press_at_)) hot_ = id;
+    bool pressed = released_ && hot_ == id && r.contains(release_at_);
     if (!forced_used_ && forced_ && *forced_ == text) {
         pressed = true;
         forced_used_ = true;
@@ -114,6 +129,7 @@ bool Gui::button(Rect rect, std::string text) {
 }
 
 void Gui::finish_pass() {
+    if (released_) hot_.reset();
     if (forced_ && !forced_used_) missed_ = *forced_;
     forced_.reset();
     last_windows_ = windows_;

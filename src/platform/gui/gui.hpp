@@ -51,7 +51,10 @@ class Gui {
         Controller* owner = nullptr;
     };
     // Pointer state of this frame, in screen pixels.
-    void begin_pass(Controller* owner_hint, bool released, Vec2 press_at, Vec2 release_at);
+    // A button acts when the pointer went down on it and comes up on it, as
+    // a tap on a window that opened mid-tap must not press what it covers.
+    void begin_pass(Controller* owner_hint, bool pressed, bool released, Vec2 press_at,
+                    Vec2 release_at);
     void set_owner(Controller* owner) { owner_ = owner; }
     std::vector<Queued> take_queue() { return std::exchange(queue_, {}); }
     void begin_window(const Queued& w);
@@ -72,12 +75,17 @@ class Gui {
     std::vector<Queued> queue_;
     Controller* owner_ = nullptr;
     bool released_ = false;
+    bool pressed_ = false;
+    std::optional<std::string> hot_;  // "title\ncaption" of the button pressed down on
+    std::string window_title_;
+    bool window_was_open_ = false;  // the window being laid out was up last pass too
     Vec2 press_at_;
     Vec2 release_at_;
     std::optional<std::string> forced_;
     bool forced_used_ = false;
     std::optional<std::string> missed_;
-    Rect current_;  // the window being laid out
+    Rect current_;                        // the window being laid out
+    Rect on_screen(const Rect& r) const;  // window-space rect -> drawn rect
     bool in_window_ = false;
     std::vector<WindowRecord> windows_;
     std::vector<WindowRecord> last_windows_;
