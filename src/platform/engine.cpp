@@ -108,6 +108,7 @@ void Engine::handle_pointer(const FrameInput& in) {
         pressed_button_ = scene_pointer ? button_at(in.pointer) : nullptr;
     }
     input_.set(in.pointer_pressed && scene_pointer, in.pointer, in.escape && !modal);
+    gui_pressed_this_frame_ = in.pointer_pressed && !modal;
 
     released_this_frame_ = false;
     if (in.pointer_released) {
@@ -269,8 +270,7 @@ void Engine::run_routines() {
 }
 
 void Engine::run_gui() {
-    gui_.begin_pass(nullptr, input_.mouse_button_down(0), released_this_frame_, press_at_,
-                    release_at_);
+    gui_.begin_pass(nullptr, gui_pressed_this_frame_, released_this_frame_, press_at_, release_at_);
     for (Controller* c : active_controllers()) {
         gui_.set_owner(c);
         guard(c->class_name(), "OnGUI", [c] { c->on_gui(); });

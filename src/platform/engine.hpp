@@ -210,6 +210,7 @@ class Engine {
     ui::Button* pressed_button_ = nullptr;
     bool pointer_down_on_overlay_ = false;
     bool released_this_frame_ = false;
+    bool gui_pressed_this_frame_ = false;
     Vec2 press_at_;
     Vec2 release_at_;
 };
