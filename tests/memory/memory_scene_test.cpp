@@ -91,16 +91,13 @@ TEST_F(MemoryScene, EachCardSetShowsItsOwnTwelveFaces) {
     EXPECT_FALSE(host.has_errors());
 }
 
-TEST_F(MemoryScene, TheBackArrowOpensTheDialogWhoseExitLeadsToTheMenu) {
+TEST_F(MemoryScene, TheBackArrowLeadsToTheMenuAndKeepsTheCardSet) {
     open(4);
     testing::Frames frames{*engine};
     frames.tap_object("/home_btn");
-    frames.run();
-    ASSERT_EQ(engine->gui().last_windows().size(), 1u);
-    EXPECT_EQ(engine->gui().last_windows()[0].title, "Congratulation");
-    engine->gui().press_next("Exit");
     frames.run(2);
     EXPECT_EQ(engine->current_scene(), shell::kMenuScene);
+    EXPECT_EQ(memo_navigation::memo, 4);
     EXPECT_FALSE(host.has_errors());
 }
 

@@ -43,9 +43,14 @@ def scene():
                                "text": {"text": "START", "size": 76, "color": "#ffffff"}}]}
     # The only way off this screen besides a win: it opens the dialog whose
     # "Exit" leads back to the menu.
+    # The way back to the menu: the card-set picker's own `back`, on a
+    # controller of its own here (its status text stays empty).
     home = {"name": "home_btn", "position": [92, 78], "size": [116, 116],
             "sprite": "images/ui/back.png",
-            "button": {"onClick": [{"class": "memo", "action": "Open"}]}}
+            "button": {"onClick": [{"class": "memo_navigation", "action": "back",
+                                    "target": "/home_btn"}]},
+            "controllers": [{"class": "memo_navigation", "fields": {"t": "/home_btn/status"}}],
+            "children": [{"name": "status", "text": {"text": ""}}]}
     title = {"name": "title", "position": [580, 78], "size": [760, 120],
              "text": {"text": "Find the pairs!", "size": 84, "color": "#7b2cbf"}}
     fields = {"memos": "/memos", "deafault": "images/cards/back.png",

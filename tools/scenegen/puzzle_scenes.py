@@ -63,10 +63,9 @@ def scene(cls, n, title):
         "version": 1,
         "world": [1080, 1920],
         "background": "#e9dcf2",
+        "backdrop": "images/ui/background.png",
         "grids": {picture(k): [n, n] for k in range(1, PICTURES + 1)},
         "objects": [
-            {"name": "background", "position": [540, 960], "size": [1080, 1920],
-             "sprite": "images/ui/background.png"},
             {"name": "title", "position": [600, 150], "size": [760, 150],
              "text": {"text": title, "size": 84, "color": "#7a3cc4", "bold": True}},
             {"name": "back_btn", "position": [110, 150], "size": [144, 144],
