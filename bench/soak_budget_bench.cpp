@@ -1,0 +1,276 @@
+// The performance budget, scene by scene, on the real pack at 1080x1920:
+//   - one frame of any scene to update: at most 1 ms
+//   - one frame of any scene drawn by SDL's software renderer: at most 4 ms
+//   - a scene switch, its images already loaded once: at most 16 ms
+//   - peak memory with every picture, card set and sound board of the pack
+//     drawn: at most 80 MB. The peak is the process's, so run one at a time:
+//     build/bench/playroom_bench --benchmark_filter=WholePackPeakMemory/3
+//     (3 frames a screen: nothing is let go yet, the worst case) and /60
+//     (a second a screen, as a quick player).
+// Process start to the first frame is timed by bench/desktop.sh.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app.hpp"
+#include "memory/memo_navigation.hpp"
+#include "platform/backend/host.hpp"
+#include "platform/backend/sdl/draw_renderer.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
+#include "platform/packages/rating_popup.hpp"
+#include "shell/menu_handler.hpp"
+#include "shell/puzzle_navigation.hpp"
+#include "shell/scenes.hpp"
+#include "shell/soundhandler_start.hpp"
+
+namespace {
+
+constexpr int kWidth = 1080;
+constexpr int kHeight = 1920;
+
+class CountingHost : public pr::Host {
+  public:
+    void emit(std::string_view kind, std::string_view) override { errors += kind == "error"; }
+    void open_url(const std::string&) override {}
+    void play_sound(const std::string&) override {}
+    void quit() override {}
+    void show_notification(const std::string&, const std::string&) override {}
+    pr::RuntimePlatform platform() const override { return pr::RuntimePlatform::android; }
+    int errors = 0;
+};
+
+// The choices the pickers store, so that every scene opens as a player
+// reaches it.
+void choose(int puzzle, int memo, int sound, int tab) {
+    pr::puzzle_navigation::puzzle_nav = puzzle;
+    pr::memo_navigation::memo = memo;
+    pr::soundhandler_start::sound = sound;
+    pr::menu_handler::panelvalue = tab;
+}
+
+// The app with SDL's software renderer drawing into a phone-sized surface.
+// Frames take no game time unless asked, so the splash stays the splash.
+struct Phone {
+    explicit Phone(int width = kWidth, int height = kHeight)
+        : app(PLAYROOM_PACK_DIR), engine(app.make_engine(host, 1)) {
+        TTF_Init();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        draw = std::make_unique<pr::sdl::DrawRenderer>(renderer, PLAYROOM_PACK_DIR);
+        input.width = width;
+        input.height = height;
+        input.dt = 0;
+        choose(3, 1, 1, 1);
+    }
+    ~Phone() {
+        draw.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        TTF_Quit();
+    }
+
+    // Opens scene N. The menu's second start puts the rating popup up; it
+    // is closed here as a player would, its own cost is BM_RatingPopupFrame.
+    void open(int scene, bool keep_popup = false) {
+        engine->load_scene(scene);
+        engine->step(input);
+        if (engine->current_scene() != scene || engine->scene_error()) {
+            throw std::runtime_error("scene " + std::to_string(scene) + " did not open");
+        }
+        if (auto* popup = dynamic_cast<pr::RatingPopup*>(&engine->rating()); popup && !keep_popup) {
+            popup->close();
+        }
+    }
+    // Opens scene N as a player reaches it: through the splash and the
+    // menu, each drawn, the menu's start putting the banner up for the rest
+    // of the run.
+    void reach(int scene) {
+        render();
+        if (scene != pr::shell::kSplashScene) {
+            open(pr::shell::kMenuScene);
+            render();
+        }
+        if (scene != pr::shell::kMenuScene) open(scene);
+    }
+    void render() {
+        engine->draw(list);
+        draw->draw(list);
+        SDL_RenderFlush(renderer);
+        benchmark::DoNotOptimize(surface->pixels);
+    }
+    void check(benchmark::State& state) const {
+        if (host.errors != 0) state.SkipWithError("the app reported a fault");
+    }
+
+    CountingHost host;
+    pr::App app;
+    std::unique_ptr<pr::Engine> engine;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<pr::sdl::DrawRenderer> draw;
+    pr::FrameInput input;
+    pr::DrawList list;
+};
+
+// One idle frame of scene N: every controller's update, routines, GUI pass.
+void BM_SceneUpdate(benchmark::State& state) {
+    Phone p;
+    p.reach(static_cast<int>(state.range(0)));
+    for (auto _ : state) p.engine->step(p.input);
+    p.check(state);
+}
+BENCHMARK(BM_SceneUpdate)->DenseRange(0, pr::shell::kVeryHardScene)->Unit(benchmark::kMicrosecond);
+
+// A frame with a tap on a menu tab: the tab switch shows one panel and
+// hides the others. Alternates between the sounds and the puzzles tab.
+void BM_MenuTabTapFrame(benchmark::State& state) {
+    Phone p;
+    p.open(pr::shell::kMenuScene);
+    pr::Vec2 tabs[2];
+    const char* paths[2] = {"tabs/music", "tabs/puzzle"};
+    for (int i = 0; i < 2; ++i) {
+        tabs[i] =
+            p.engine->main_camera().world_to_screen(p.engine->find(paths[i])->world_position());
+    }
+    int i = 0;
+    for (auto _ : state) {
+        pr::FrameInput in = p.input;
+        in.pointer_pressed = true;
+        in.pointer = tabs[i++ % 2];
+        p.engine->step(in);
+    }
+    if (pr::menu_handler::panelvalue < 1) state.SkipWithError("no tab was switched");
+    p.check(state);
+}
+BENCHMARK(BM_MenuTabTapFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of scene N drawn: the draw list and SDL's software renderer at
+// 1080x1920 (and at the window's 540x960), with its images and texts loaded
+// by an earlier frame.
+void BM_SceneDrawSoftware(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(1));
+    Phone p(width, width * 16 / 9);
+    p.reach(static_cast<int>(state.range(0)));
+    p.render();
+    for (auto _ : state) p.render();
+    p.check(state);
+}
+BENCHMARK(BM_SceneDrawSoftware)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, pr::shell::kVeryHardScene, 1), {1080, 540}})
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of the menu under the rating popup, whose dimming covers the
+// whole screen.
+void BM_RatingPopupFrameSoftware(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    Phone p(width, width * 16 / 9);
+    p.open(pr::shell::kMenuScene);
+    p.open(pr::shell::kMenuScene, true);
+    auto* popup = dynamic_cast<pr::RatingPopup*>(&p.engine->rating());
+    if (popup == nullptr || !popup->open()) state.SkipWithError("the popup did not show");
+    p.render();
+    for (auto _ : state) p.render();
+    p.check(state);
+}
+BENCHMARK(BM_RatingPopupFrameSoftware)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+
+// From the menu into scene N (from the splash into the menu): the frame that
+// ends the old scene and builds the new one from its file, and its drawing.
+// Every image was drawn once before, as when a player comes back.
+void BM_SceneSwitchWarm(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    const int from =
+        scene == pr::shell::kMenuScene ? pr::shell::kSplashScene : pr::shell::kMenuScene;
+    const int width = static_cast<int>(state.range(1));
+    Phone p(width, width * 16 / 9);
+    p.reach(scene);
+    p.render();
+    p.open(from);
+    p.render();
+    using clock = std::chrono::steady_clock;
+    clock::duration building{};
+    clock::duration drawing{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.open(from);
+        p.render();
+        state.ResumeTiming();
+        auto t0 = clock::now();
+        p.open(scene);
+        auto t1 = clock::now();
+        p.render();
+        building += t1 - t0;
+        drawing += clock::now() - t1;
+    }
+    // Where the time goes: the frame that builds the scene, and its drawing.
+    auto ms = [&](clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(state.iterations());
+    };
+    state.counters["build_ms"] = ms(building);
+    state.counters["draw_ms"] = ms(drawing);
+    p.check(state);
+}
+BENCHMARK(BM_SceneSwitchWarm)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, pr::shell::kVeryHardScene, 1), {1080, 540}})
+    ->Unit(benchmark::kMillisecond);
+
+long peak_kb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// The whole pack on screen: the menu on each tab, every sound board, every
+// card set, every picture at every level, N frames each.
+void BM_WholePackPeakMemory(benchmark::State& state) {
+    Phone p;
+    const int frames = static_cast<int>(state.range(0));
+    auto visit = [&](int scene) {
+        p.open(scene);
+        for (int frame = 0; frame < frames; ++frame) {
+            p.engine->step(p.input);
+            p.render();
+        }
+    };
+    int screens = 0;
+    for (auto _ : state) {
+        visit(pr::shell::kSplashScene);
+        for (int tab = 1; tab <= 4; ++tab, ++screens) {
+            choose(0, 1, 1, tab);
+            visit(pr::shell::kMenuScene);
+        }
+        for (int sound = 1; sound <= 6; ++sound, ++screens) {
+            choose(0, 1, sound, 1);
+            visit(pr::shell::kSoundScene);
+        }
+        for (int set = 1; set <= 4; ++set, ++screens) {
+            choose(0, set, 1, 3);
+            visit(pr::shell::kMemoryScene);
+        }
+        for (int picture = 0; picture <= 9; ++picture) {
+            for (int scene :
+                 {pr::shell::kEasyScene, pr::shell::kHardScene, pr::shell::kVeryHardScene}) {
+                choose(picture, 1, 1, 2);
+                visit(scene);
+                ++screens;
+            }
+        }
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak_kb()) / 1024;
+    state.counters["screens"] = screens;
+    state.counters["images_held"] = static_cast<double>(p.draw->images_loaded());
+    p.check(state);
+}
+BENCHMARK(BM_WholePackPeakMemory)->Arg(3)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
