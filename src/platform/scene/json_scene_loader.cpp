@@ -1,6 +1,9 @@
 #include "platform/scene/json_scene_loader.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -44,6 +47,15 @@ constexpr int kMaxDepth = 64;
 
 const char* json_type(const json& j) {
     return j.type_name();
+}
+
+// get<int>() would wrap a larger number silently into another value.
+bool fits_int(const json& j) {
+    constexpr auto low = std::numeric_limits<int>::min();
+    constexpr auto high = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(high);
+    auto v = j.get<std::int64_t>();
+    return v >= low && v <= high;
 }
 
 // One scene file being built; every error names the file and the place.
@@ -345,6 +357,7 @@ FieldValue Builder::value(const FieldInfo& f, const json& j, const std::string& 
             if (!j.is_number_integer()) {
                 fail(place, std::string("expected an integer, found ") + json_type(j));
             }
+            if (!fits_int(j)) fail(place, "the integer " + j.dump() + " is out of range");
             return j.get<int>();
         case FieldKind::number:
             return number(j, place);
@@ -424,7 +437,7 @@ void Builder::build(const json& doc, std::vector<std::unique_ptr<GameObject>>& r
     roots_ = &roots;
     only_keys(doc, "", {"version", "world", "background", "backdrop", "grids", "objects"});
     if (!doc.contains("version")) fail("/version", "missing version");
-    if (!doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion) {
+    if (!doc["version"].is_number_integer() || doc["version"] != kVersion) {
         fail("/version", "unsupported version, expected " + std::to_string(kVersion));
     }
     if (doc.contains("world")) {
@@ -441,11 +454,12 @@ void Builder::build(const json& doc, std::vector<std::unique_ptr<GameObject>>& r
         for (const auto& [image, dims] : g.items()) {
             std::string p = "/grids/" + image;
             Vec2 d = pair(dims, p);
+            // Checked before the casts: a float beyond int's range has no
+            // int to become.
+            auto whole = [](float v) { return v >= 1 && v <= 64 && v == std::floor(v); };
+            if (!whole(d.x) || !whole(d.y)) fail(p, "a grid needs 1 to 64 whole columns and rows");
             int cols = static_cast<int>(d.x);
             int rows = static_cast<int>(d.y);
-            if (cols < 1 || rows < 1 || cols > 64 || rows > 64 || cols != d.x || rows != d.y) {
-                fail(p, "a grid needs 1 to 64 whole columns and rows");
-            }
             need_file(image, p, "image");
             grids_[image] = {cols, rows};
         }
