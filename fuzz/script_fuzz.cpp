@@ -14,8 +14,9 @@ namespace {
 
 // Long runs of frames are valid scripts but only slow the search down: the
 // driver's own bounds are tested elsewhere, so a line asking for more than
-// the input's frame budget is skipped.
-constexpr double kFrameBudget = 3000;
+// the input's frame budget is skipped. Twenty seconds of game time reach
+// every screen; the 30-second interstitial pacing is left to the soak.
+constexpr double kFrameBudget = 1200;
 
 // The frames a `frames` or `wait` line asks for, or 0 for any other line.
 double frames_asked(const std::string& line) {
