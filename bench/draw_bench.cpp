@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app.hpp"
+#include "bench_support.hpp"
 #include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
 #include "platform/draw_list.hpp"
@@ -79,14 +80,6 @@ void BM_MenuFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
 
-long peak_kb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
 // Every scene built and drawn at 1080x1920 by the software renderer in one
 // process, as a long session visits them: the peak memory with the pack.
 void BM_EveryScenePeakMemory(benchmark::State& state) {
@@ -107,7 +100,7 @@ void BM_EveryScenePeakMemory(benchmark::State& state) {
                 }
             }
         }
-        state.counters["peak_MB"] = static_cast<double>(peak_kb()) / 1024;
+        state.counters["peak_MB"] = static_cast<double>(bench::peak_kb()) / 1024;
         state.counters["images"] = static_cast<double>(draw.images_loaded());
     }
     SDL_DestroyRenderer(renderer);

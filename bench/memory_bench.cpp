@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app.hpp"
+#include "bench_support.hpp"
 #include "memory/memo.hpp"
 #include "memory/memo_navigation.hpp"
 #include "platform/backend/host.hpp"
@@ -10,17 +11,6 @@
 #include "shell/scenes.hpp"
 
 namespace {
-
-class SilentHost : public pr::Host {
-  public:
-    void emit(std::string_view kind, std::string_view) override { errors += kind == "error"; }
-    void open_url(const std::string&) override {}
-    void play_sound(const std::string&) override {}
-    void quit() override {}
-    void show_notification(const std::string&, const std::string&) override {}
-    pr::RuntimePlatform platform() const override { return pr::RuntimePlatform::linux_player; }
-    int errors = 0;
-};
 
 // The real memory screen with the farm set, in play.
 struct Board {
@@ -57,7 +47,7 @@ struct Board {
         plan_taps();
     }
 
-    SilentHost host;
+    bench::CountingHost host;
     pr::App app;
     std::unique_ptr<pr::Engine> engine;
     pr::memo* game = nullptr;

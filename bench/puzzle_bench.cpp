@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app.hpp"
+#include "bench_support.hpp"
 #include "platform/backend/host.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
@@ -10,17 +11,6 @@
 #include "shell/scenes.hpp"
 
 namespace {
-
-class QuietHost : public pr::Host {
-  public:
-    void emit(std::string_view kind, std::string_view) override { lines += kind == "log" ? 1 : 0; }
-    void open_url(const std::string&) override {}
-    void play_sound(const std::string&) override {}
-    void quit() override {}
-    void show_notification(const std::string&, const std::string&) override {}
-    pr::RuntimePlatform platform() const override { return pr::RuntimePlatform::linux_player; }
-    long long lines = 0;
-};
 
 // The 5x5 board, shuffled, with the empty cell in the last corner.
 struct VeryHardBoard {
@@ -39,7 +29,7 @@ struct VeryHardBoard {
     // Pressed on cell 23 and 24 in turn: every press moves a piece.
     // Each tap logs the cell it landed on; a miss would measure nothing.
     void check(benchmark::State& state) const {
-        if (host.lines != static_cast<long long>(state.iterations())) {
+        if (host.logs != static_cast<long long>(state.iterations())) {
             state.SkipWithError("a tap did not land on a cell");
         }
     }
@@ -51,7 +41,7 @@ struct VeryHardBoard {
         return in;
     }
 
-    QuietHost host;
+    bench::CountingHost host;
     pr::App app;
     std::unique_ptr<pr::Engine> engine;
     pr::Vec2 at[2];

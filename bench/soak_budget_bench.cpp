@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app.hpp"
+#include "bench_support.hpp"
 #include "memory/memo_navigation.hpp"
 #include "platform/backend/host.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
@@ -34,17 +35,6 @@ namespace {
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
-
-class CountingHost : public pr::Host {
-  public:
-    void emit(std::string_view kind, std::string_view) override { errors += kind == "error"; }
-    void open_url(const std::string&) override {}
-    void play_sound(const std::string&) override {}
-    void quit() override {}
-    void show_notification(const std::string&, const std::string&) override {}
-    pr::RuntimePlatform platform() const override { return pr::RuntimePlatform::android; }
-    int errors = 0;
-};
 
 // The choices the pickers store, so that every scene opens as a player
 // reaches it.
@@ -109,7 +99,7 @@ struct Phone {
         if (host.errors != 0) state.SkipWithError("the app reported a fault");
     }
 
-    CountingHost host;
+    bench::CountingHost host{pr::RuntimePlatform::android};
     pr::App app;
     std::unique_ptr<pr::Engine> engine;
     SDL_Surface* surface = nullptr;
@@ -222,14 +212,6 @@ BENCHMARK(BM_SceneSwitchWarm)
     ->ArgsProduct({benchmark::CreateDenseRange(0, pr::shell::kVeryHardScene, 1), {1080, 540}})
     ->Unit(benchmark::kMillisecond);
 
-long peak_kb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
 // The whole pack on screen: the menu on each tab, every sound board, every
 // card set, every picture at every level, N frames each.
 void BM_WholePackPeakMemory(benchmark::State& state) {
@@ -266,7 +248,7 @@ void BM_WholePackPeakMemory(benchmark::State& state) {
             }
         }
     }
-    state.counters["peak_MB"] = static_cast<double>(peak_kb()) / 1024;
+    state.counters["peak_MB"] = static_cast<double>(bench::peak_kb()) / 1024;
     state.counters["screens"] = screens;
     state.counters["images_held"] = static_cast<double>(p.draw->images_loaded());
     p.check(state);

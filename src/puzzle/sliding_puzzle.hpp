@@ -85,7 +85,7 @@ class sliding_puzzle : public Controller {
     void print_value();
 
   private:
-    friend struct PuzzleInspector;  // tests and benchmarks look inside
+    friend struct PuzzlePeek;  // tests and benchmarks look inside
 
     void setsprite();
     void click_check(int i);

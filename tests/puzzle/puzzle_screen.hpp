@@ -8,7 +8,7 @@
 #include "app.hpp"
 #include "platform/engine.hpp"
 #include "puzzle/sliding_puzzle.hpp"
-#include "puzzle_inspector.hpp"
+#include "puzzle_peek.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "support/test_host.hpp"
 
@@ -33,7 +33,7 @@ struct PuzzleScreen {
             throw std::runtime_error("no puzzle controller");
         return dynamic_cast<sliding_puzzle&>(*o->controllers().front());
     }
-    PuzzleInspector inspect() const { return PuzzleInspector(puzzle()); }
+    PuzzlePeek peek() const { return PuzzlePeek(puzzle()); }
 
     GameObject& cell(int k) const { return engine->find("playing_puzzle")->child(k); }
     std::string sprite_of(int k) const { return cell(k).sprite_renderer().sprite.name(); }

@@ -55,7 +55,7 @@ struct PuzzleLevelTest : ::testing::Test {
 
     // Every cell shows the piece the board map holds for it.
     static void expect_arrangement(PuzzleScreen& s) {
-        auto in = s.inspect();
+        auto in = s.peek();
         for (int k = 0; k < cells; ++k) {
             EXPECT_EQ(s.cell(k).sprite_renderer().sprite,
                       in.Playing_S_puzzle()[static_cast<std::size_t>(in.random().at(k))])
@@ -92,7 +92,7 @@ TYPED_TEST(PuzzleLevelTest, SceneStartShowsTheSolvedPictureAndTapsDoNothing) {
     puzzle_navigation::puzzle_nav = 3;
     auto s = this->open();
     ASSERT_NE(dynamic_cast<TypeParam*>(&s->puzzle()), nullptr);
-    auto in = s->inspect();
+    auto in = s->peek();
     EXPECT_EQ(in.random().count(), 0);
     EXPECT_FALSE(in.winchecker());
     std::vector<int> order(static_cast<std::size_t>(this->cells));
@@ -127,7 +127,7 @@ TYPED_TEST(PuzzleLevelTest, ShuffleDealsEveryPieceOnceWithTheBlankLast) {
     ASSERT_EQ(s->caption("SetPre_btn"), "CONTINUE");
     s->click("randmize_btn");
 
-    auto in = s->inspect();
+    auto in = s->peek();
     std::vector<int> board = map_of(in.random());
     ASSERT_EQ(static_cast<int>(board.size()), this->cells);
     EXPECT_EQ(board.back(), this->last);
@@ -153,7 +153,7 @@ TYPED_TEST(PuzzleLevelTest, EveryShuffleIsSolvableAndOnlyOddDealsAreMended) {
     int mended = 0;
     for (std::uint64_t seed = 1; seed <= 100; ++seed) {
         auto s = this->open(seed);
-        auto in = s->inspect();
+        auto in = s->peek();
         for (int round = 0; round < 20; ++round) {
             s->puzzle().Randomize();
             std::vector<int> dealt = in.first_list().items();
@@ -179,7 +179,7 @@ TYPED_TEST(PuzzleLevelTest, EveryShuffleIsSolvableAndOnlyOddDealsAreMended) {
 TYPED_TEST(PuzzleLevelTest, TapsMoveOnlyANeighbourOfTheEmptyCell) {
     auto s = this->open(3);
     s->click("randmize_btn");
-    auto in = s->inspect();
+    auto in = s->peek();
     const int last = this->last;
     const int p = in.random().at(last - 1);
     s->host.take();
@@ -220,7 +220,7 @@ TYPED_TEST(PuzzleLevelTest, TheWinningMoveShowsThePictureAndOpensTheDialog) {
     puzzle_navigation::puzzle_nav = 6;
     auto s = this->open();
     s->click("randmize_btn");
-    auto in = s->inspect();
+    auto in = s->peek();
     const int last = this->last;
     std::vector<int> one_off(static_cast<std::size_t>(this->cells));
     std::iota(one_off.begin(), one_off.end(), 0);
@@ -260,14 +260,14 @@ TYPED_TEST(PuzzleLevelTest, LevelDialogButtonsLoadTheirLevelWithTheSamePicture) 
         EXPECT_EQ(s->window_titles(), std::vector<std::string>{"CHANGE LEVEL"});
         EXPECT_EQ(s->engine->gui().skin().window.font_size, 30);
         s->press(button);
-        EXPECT_FALSE(s->inspect().show1());
+        EXPECT_FALSE(s->peek().show1());
         s->frames.run();
         ASSERT_EQ(s->engine->current_scene(), scene) << button;
         // A fresh screen: unshuffled, picture 9.
-        EXPECT_EQ(s->inspect().random().count(), 0);
-        std::vector<int> order(s->inspect().first_list().items().size());
+        EXPECT_EQ(s->peek().random().count(), 0);
+        std::vector<int> order(s->peek().first_list().items().size());
         std::iota(order.begin(), order.end(), 0);
-        EXPECT_EQ(s->inspect().first_list().items(), order);
+        EXPECT_EQ(s->peek().first_list().items(), order);
         EXPECT_EQ(s->sprite_of(0), piece(9, 0));
         EXPECT_TRUE(s->window_titles().empty());
         EXPECT_EQ(s->host.of("error"), std::vector<std::string>{});
@@ -292,7 +292,7 @@ TEST_P(PreviewTable, OnePressGivesTheRowsOutcome) {
     puzzle_navigation::puzzle_nav = 1;
     PuzzleScreen s(shell::kEasyScene, 4);
     s.click("randmize_btn");
-    auto in = s.inspect();
+    auto in = s.peek();
     s.engine->find("SetPre_btn")->find_text_in_children()->set_text(row.caption);
     in.checkbtn() = row.checkbtn;
     in.checkbtn1() = row.checkbtn1;
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PuzzlePreview, PressesAlternateOnceShuffledAndAWinKeepsTheCaption) {
     PuzzleScreen s(shell::kEasyScene, 2);
-    auto in = s.inspect();
+    auto in = s.peek();
     s.click("SetPre_btn");  // unshuffled: stays "PREVIEW" however often
     s.click("SetPre_btn");
     EXPECT_EQ(s.caption("SetPre_btn"), "PREVIEW");
@@ -373,7 +373,7 @@ TEST_P(Cell5Output, DumpsTheBoardAsBeforeTheMove) {
     const Cell5Row& row = GetParam();
     PuzzleScreen s(row.scene, 11);
     s.click("randmize_btn");
-    auto in = s.inspect();
+    auto in = s.peek();
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
             for (int k : row.between) s.tap_cell(k);
@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PuzzleDialogs, RestartExitCancelAndBack) {
     PuzzleScreen s(shell::kHardScene, 6);
-    auto in = s.inspect();
+    auto in = s.peek();
     s.puzzle().Open();
     s.frames.run();
     EXPECT_EQ(s.window_titles(), std::vector<std::string>{"Congratulation"});
@@ -455,7 +455,7 @@ TEST(PuzzleDialogs, RectanglesUseTruncatingHalvingAndStayPut) {
                                RectRow{199, {0, 860, 200, 200}, {-25, 860, 250, 300}},
                                RectRow{150, {-25, 860, 200, 200}, {-50, 860, 250, 300}}}) {
         PuzzleScreen s(shell::kEasyScene, 1, row.width, 1920);
-        auto in = s.inspect();
+        auto in = s.peek();
         EXPECT_EQ(in.windowRect(), row.win) << row.width;
         EXPECT_EQ(in.windowRect1(), row.level) << row.width;
         s.frames.width = 700;

@@ -26,7 +26,7 @@
 #include "platform/engine.hpp"
 #include "platform/random.hpp"
 #include "platform/ui/button.hpp"
-#include "puzzle/puzzle_inspector.hpp"
+#include "puzzle/puzzle_peek.hpp"
 #include "puzzle/sliding_puzzle.hpp"
 #include "puzzle/solver.hpp"
 #include "shell/menu_handler.hpp"
@@ -100,7 +100,7 @@ int puzzle_size(int scene) {
 // The board map is empty or a permutation of 0..N*N-1, and once dealt only
 // the empty cell's collider is off.
 std::string check_puzzle(sliding_puzzle& p, int n) {
-    PuzzleInspector look(p);
+    PuzzlePeek look(p);
     IntTable& board = look.random();
     if (board.count() == 0) return "";
     const int cells = n * n;
@@ -361,7 +361,7 @@ class Monkey {
         const int scene = engine_->current_scene();
         const int n = puzzle_size(scene);
         sliding_puzzle* p = find_controller<sliding_puzzle>();
-        IntTable& map = PuzzleInspector(*p).random();
+        IntTable& map = PuzzlePeek(*p).random();
         if (map.count() != n * n || p->playing_puzzle == nullptr) return idle(1, "solve (no deal)");
         std::vector<int> board;
         for (int k = 0; k < n * n; ++k) board.push_back(map.at(k));

@@ -39,15 +39,15 @@ json manifest() {
     return json::parse(read_file(kRepo / "assets/manifest.json"));
 }
 
-struct ImageSpec {
+struct ImageEntry {
     std::string path;
     int width = 0, height = 0;
-    bool operator<(const ImageSpec& o) const { return path < o.path; }
+    bool operator<(const ImageEntry& o) const { return path < o.path; }
 };
 
 // Every picture the manifest asks for, at the path and size PACK.md gives.
-std::vector<ImageSpec> images_named_by(const json& m) {
-    std::vector<ImageSpec> out;
+std::vector<ImageEntry> images_named_by(const json& m) {
+    std::vector<ImageEntry> out;
     for (const json& ui : m["ui"]) {
         out.push_back(
             {"images/ui/" + ui["id"].get<std::string>() + ".png", ui["size"][0], ui["size"][1]});
@@ -144,14 +144,14 @@ class BuiltPack : public ::testing::Test {
 };
 
 TEST_F(BuiltPack, EveryPictureTheManifestNamesLoadsAtItsSizeAndShowsSomething) {
-    const std::vector<ImageSpec> specs = images_named_by(manifest());
-    ASSERT_GT(specs.size(), 100u);
-    for (const ImageSpec& spec : specs) {
-        SCOPED_TRACE(spec.path);
-        const Pixels px = decode(kPack / spec.path);
+    const std::vector<ImageEntry> entries = images_named_by(manifest());
+    ASSERT_GT(entries.size(), 100u);
+    for (const ImageEntry& entry : entries) {
+        SCOPED_TRACE(entry.path);
+        const Pixels px = decode(kPack / entry.path);
         ASSERT_FALSE(px.rgba.empty()) << "missing or not an image";
-        EXPECT_EQ(px.width, spec.width);
-        EXPECT_EQ(px.height, spec.height);
+        EXPECT_EQ(px.width, entry.width);
+        EXPECT_EQ(px.height, entry.height);
         // A blank or single-colour picture means the art or a stamp was lost.
         int lo = 255, hi = 0;
         for (size_t i = 0; i < px.rgba.size(); i += 4) {
@@ -199,7 +199,7 @@ TEST_F(BuiltPack, FontsOpen) {
 // the same pictures, with their real sizes, and name only files that exist.
 TEST_F(BuiltPack, IndexListsExactlyThePackAtRealSizes) {
     const json index = json::parse(read_file(kPack / "index.json"));
-    std::set<ImageSpec> listed;
+    std::set<ImageEntry> listed;
     std::vector<std::string> missing;
     auto walk = [&](auto&& self, const json& node) -> void {
         if (node.is_object() && node.contains("image") && node.contains("size")) {
@@ -216,13 +216,13 @@ TEST_F(BuiltPack, IndexListsExactlyThePackAtRealSizes) {
     walk(walk, index);
     EXPECT_EQ(missing, std::vector<std::string>{});
 
-    const std::vector<ImageSpec> expected = images_named_by(manifest());
+    const std::vector<ImageEntry> expected = images_named_by(manifest());
     EXPECT_EQ(listed.size(), expected.size());
-    for (const ImageSpec& spec : expected) {
-        const auto it = listed.find(spec);
-        ASSERT_NE(it, listed.end()) << spec.path << " not in index.json";
-        EXPECT_EQ(it->width, spec.width) << spec.path;
-        EXPECT_EQ(it->height, spec.height) << spec.path;
+    for (const ImageEntry& entry : expected) {
+        const auto it = listed.find(entry);
+        ASSERT_NE(it, listed.end()) << entry.path << " not in index.json";
+        EXPECT_EQ(it->width, entry.width) << entry.path;
+        EXPECT_EQ(it->height, entry.height) << entry.path;
     }
 }
 

@@ -10,8 +10,8 @@
 namespace pr {
 
 // Reaches the working state of a puzzle screen, which the screen keeps private.
-struct PuzzleInspector {
-    explicit PuzzleInspector(sliding_puzzle& p) : p_(p) {}
+struct PuzzlePeek {
+    explicit PuzzlePeek(sliding_puzzle& p) : p_(p) {}
 
     IntTable& random() { return p_.random; }
     IntList& first_list() { return p_.first_list; }
