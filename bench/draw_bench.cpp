@@ -53,7 +53,7 @@ void BM_SplashFrameSoftware1080x1920(benchmark::State& state) {
         SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
-        pr::sdl::DrawRenderer draw(renderer, PLAYROOM_PACK_DIR);
+        pr::sdl::DrawRenderer draw(renderer, PLAYROOM_PACK_DIR, surface);
         draw.draw(s.list);
         SDL_RenderFlush(renderer);
         if (draw.images_loaded() == 0) state.SkipWithError("the splash drew no image");
@@ -88,7 +88,7 @@ void BM_EveryScenePeakMemory(benchmark::State& state) {
         SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
-        pr::sdl::DrawRenderer draw(renderer, PLAYROOM_PACK_DIR);
+        pr::sdl::DrawRenderer draw(renderer, PLAYROOM_PACK_DIR, surface);
         Screen s(pr::shell::kSplashScene);
         for (auto _ : state) {
             for (int scene = 0; scene <= pr::shell::kVeryHardScene; ++scene) {

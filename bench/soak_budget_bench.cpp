@@ -53,7 +53,7 @@ struct Phone {
         TTF_Init();
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
-        draw = std::make_unique<pr::sdl::DrawRenderer>(renderer, PLAYROOM_PACK_DIR);
+        draw = std::make_unique<pr::sdl::DrawRenderer>(renderer, PLAYROOM_PACK_DIR, surface);
         input.width = width;
         input.height = height;
         input.dt = 0;

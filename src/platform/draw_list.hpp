@@ -28,6 +28,7 @@ struct DrawCommand {
     bool bold = false;
     ui::Align align = ui::Align::center;
     bool cover = false;  // sprite: crop to the rect's shape instead of stretching
+    bool operator==(const DrawCommand&) const = default;
 };
 
 struct DrawList {

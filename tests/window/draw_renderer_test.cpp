@@ -85,7 +85,7 @@ class DrawRendererTest : public ::testing::Test {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        draw_ = std::make_unique<DrawRenderer>(renderer_, assets_->root());
+        draw_ = std::make_unique<DrawRenderer>(renderer_, assets_->root(), surface_);
         list_.width = 200;
         list_.height = 200;
         list_.clear = kClear;
@@ -308,6 +308,92 @@ TEST_F(DrawRendererTest, NonsenseCommandsDrawNothingOrSomethingButNeverCrash) {
     render();
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(at(199, 199), kRed);  // the one sensible box: the huge one
+}
+
+// Boxes, frames and their corners are written straight into the target's
+// pixels when the renderer can say which surface it draws on; through SDL
+// alone the frame must look the same.
+TEST_F(DrawRendererTest, DrawingStraightIntoThePixelsLooksAsSdlDrawsIt) {
+    list_.sprite({0, 0, 200, 200}, Sprite{"images/quad.png"});
+    list_.box({10, 10, 120, 90}, {255, 253, 247, 240}, 24);
+    list_.box({60, 40, 130, 130}, {0, 0, 0, 128}, 7.5f);
+    list_.frame({20, 110, 170, 80}, {255, 190, 60, 255}, 6, 20);
+    list_.frame({5, 5, 190, 190}, {255, 255, 255, 200}, 0.5f, 3);
+    list_.box({-20, 150, 60, 60}, kGreen, 30);
+    list_.sprite({100, 100, 50, 50}, Sprite{"images/half.png"});
+    list_.box({0, 0, 200, 200}, {20, 20, 50, 150});
+    list_.box({90, 90, 40, 40}, kBlue, 12);
+    render();
+
+    SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl_only = SDL_CreateSoftwareRenderer(other);
+    {
+        DrawRenderer through_sdl(sdl_only, assets_->root());
+        through_sdl.draw(list_);
+        SDL_RenderFlush(sdl_only);
+    }
+    int worst = 0;
+    for (int y = 0; y < 200; ++y) {
+        const auto* row = static_cast<const Uint32*>(
+            static_cast<const void*>(static_cast<const Uint8*>(other->pixels) + y * other->pitch));
+        for (int x = 0; x < 200; ++x) {
+            Color c;
+            SDL_GetRGBA(row[x], other->format, &c.r, &c.g, &c.b, &c.a);
+            Color mine = at(x, y);
+            worst = std::max(
+                {worst, std::abs(c.r - mine.r), std::abs(c.g - mine.g), std::abs(c.b - mine.b)});
+        }
+    }
+    SDL_DestroyRenderer(sdl_only);
+    SDL_FreeSurface(other);
+    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(near(at(110, 110), kBlue, 0));
+}
+
+// The still screen under a popup's dimming is copied back from the frame
+// before; any change below it shows at once, and its pictures stay loaded
+// however long the popup is up.
+TEST_F(DrawRendererTest, ScreenUnderAVeilIsKeptUntilSomethingBelowItChanges) {
+    auto fresh = [&](const DrawList& list) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+        {
+            DrawRenderer once(r, assets_->root(), s);
+            once.draw(list);
+            SDL_RenderFlush(r);
+        }
+        int differ = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const auto* row = static_cast<const Uint32*>(
+                    static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+                Color c;
+                SDL_GetRGBA(row[x], s->format, &c.r, &c.g, &c.b, &c.a);
+                differ += near(c, at(x, y), 0) ? 0 : 1;
+            }
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+        return differ;
+    };
+    list_.box({10, 10, 100, 100}, kRed, 20);
+    list_.sprite({120, 120, 60, 60}, Sprite{"images/quad.png"});
+    list_.box({0, 0, 200, 200}, {20, 20, 50, 150});
+    list_.box({50, 50, 100, 60}, kYellow, 10);
+    for (std::uint64_t i = 0; i <= DrawRenderer::kKeepUnusedFrames + 1; ++i) render();
+    EXPECT_EQ(fresh(list_), 0);
+    EXPECT_EQ(draw_->images_loaded(), 1u);
+
+    list_.commands[0].color = kGreen;  // under the veil
+    render();
+    EXPECT_EQ(fresh(list_), 0);
+    list_.commands[3].color = kBlue;  // over it
+    render();
+    EXPECT_EQ(fresh(list_), 0);
+    list_.commands.erase(list_.commands.begin() + 2);  // the popup closes
+    render();
+    EXPECT_EQ(fresh(list_), 0);
+    EXPECT_EQ(at(60, 20), kGreen);
 }
 
 TEST_F(DrawRendererTest, ScreenshotIsThePngOfTheSameDrawing) {

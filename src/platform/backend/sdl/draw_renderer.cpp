@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <optional>
+
+#include "platform/backend/sdl/pixel_blend.hpp"
 
 namespace pr::sdl {
 
@@ -29,6 +32,29 @@ bool on_screen(const Rect& r, int width, int height) {
 int pixel(float v) {
     constexpr float kFar = 1 << 24;
     return static_cast<int>(std::lround(std::clamp(v, -kFar, kFar)));
+}
+
+SDL_Rect pixel_rect(const Rect& r) {
+    int x0 = pixel(r.x);
+    int y0 = pixel(r.y);
+    return {x0, y0, pixel(r.x + r.width) - x0, pixel(r.y + r.height) - y0};
+}
+
+// Same size and format.
+void copy_pixels(const SDL_Surface* from, SDL_Surface* to) {
+    const auto row = static_cast<std::size_t>(from->w) * 4;
+    for (int y = 0; y < from->h; ++y) {
+        std::memcpy(
+            static_cast<Uint8*>(to->pixels) + static_cast<std::ptrdiff_t>(y) * to->pitch,
+            static_cast<const Uint8*>(from->pixels) + static_cast<std::ptrdiff_t>(y) * from->pitch,
+            row);
+    }
+}
+
+// Both there, of the same size and format.
+bool same_surface(const SDL_Surface* a, const SDL_Surface* b) {
+    return a != nullptr && b != nullptr && a->w == b->w && a->h == b->h &&
+           a->format->format == b->format->format;
 }
 
 bool finite_rect(const Rect& r) {
@@ -60,8 +86,12 @@ float rounded_box_distance(float px, float py, float bx, float by, float r) {
 
 }  // namespace
 
-DrawRenderer::DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_root)
-    : renderer_(renderer), root_(std::move(asset_root)), fonts_(std::make_unique<FontSet>(root_)) {
+DrawRenderer::DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_root,
+                           SDL_Surface* target)
+    : renderer_(renderer),
+      root_(std::move(asset_root)),
+      fonts_(std::make_unique<FontSet>(root_)),
+      target_(target) {
     SDL_RendererInfo info{};
     software_ =
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -72,6 +102,7 @@ DrawRenderer::~DrawRenderer() {
         if (img.texture != nullptr) SDL_DestroyTexture(img.texture);
     }
     for (auto& [key, scaled] : scaled_) SDL_DestroyTexture(scaled.texture);
+    forget_veiled();
     for (auto& [key, corner] : corners_) {
         if (corner.texture != nullptr) SDL_DestroyTexture(corner.texture);
     }
@@ -95,34 +126,115 @@ void DrawRenderer::draw(const DrawList& frame) {
         if (covers_screen(frame.commands[i], frame.width, frame.height)) cover = i;
     }
     std::size_t first = cover.value_or(0);
-    if (!cover) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, frame.clear.r, frame.clear.g, frame.clear.b, 255);
-        SDL_RenderClear(renderer_);
-    }
-    for (std::size_t i = first; i < frame.commands.size(); ++i) {
-        const DrawCommand& c = frame.commands[i];
-        if (!finite_rect(c.rect) || c.color.a == 0 ||
-            !on_screen(c.rect, frame.width, frame.height)) {
-            continue;
+    direct_ = writable_target();
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t veil_at =
+        direct_ != nullptr ? this->veil(frame, first).value_or(kNone) : kNone;
+    if (veil_at == kNone) forget_veiled();
+    const auto below_begin = frame.commands.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto below_end = veil_at == kNone
+                               ? below_begin
+                               : frame.commands.begin() + static_cast<std::ptrdiff_t>(veil_at + 1);
+    const bool restored =
+        veil_at != kNone && same_surface(veiled_.pixels, direct_) && veiled_.clear == frame.clear &&
+        std::equal(below_begin, below_end, veiled_.commands.begin(), veiled_.commands.end());
+    std::size_t start = first;
+    if (restored) {
+        copy_pixels(veiled_.pixels, direct_);
+        for (auto it = below_begin; it != below_end; ++it) keep_in_use(*it);
+        start = veil_at + 1;
+    } else if (!cover) {
+        if (direct_ != nullptr) {
+            Color clear = frame.clear;
+            clear.a = 255;
+            fill_pixels(direct_, {0, 0, direct_->w, direct_->h}, clear);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, frame.clear.r, frame.clear.g, frame.clear.b, 255);
+            SDL_RenderClear(renderer_);
         }
-        switch (c.kind) {
-            case DrawCommand::Kind::sprite:
-                draw_sprite(c);
-                break;
-            case DrawCommand::Kind::box:
-                draw_box(c);
-                break;
-            case DrawCommand::Kind::frame:
-                draw_frame(c);
-                break;
-            case DrawCommand::Kind::text:
-                draw_text(c);
-                break;
+    }
+    for (std::size_t i = start; i < frame.commands.size(); ++i) {
+        draw_command(frame.commands[i], frame.width, frame.height);
+        if (i != veil_at || restored) continue;
+        SDL_RenderFlush(renderer_);
+        if (!same_surface(veiled_.pixels, direct_)) {
+            forget_veiled();
+            veiled_.pixels = SDL_CreateRGBSurfaceWithFormat(0, direct_->w, direct_->h, 32,
+                                                            direct_->format->format);
+        }
+        if (veiled_.pixels != nullptr) {
+            copy_pixels(direct_, veiled_.pixels);
+            veiled_.commands.assign(below_begin, below_end);
+            veiled_.clear = frame.clear;
         }
     }
+    direct_ = nullptr;
     forget_unused_images();
     trim_text_cache();
+}
+
+void DrawRenderer::draw_command(const DrawCommand& c, int width, int height) {
+    if (!finite_rect(c.rect) || c.color.a == 0 || !on_screen(c.rect, width, height)) return;
+    switch (c.kind) {
+        case DrawCommand::Kind::sprite:
+            draw_sprite(c);
+            break;
+        case DrawCommand::Kind::box:
+            draw_box(c);
+            break;
+        case DrawCommand::Kind::frame:
+            draw_frame(c);
+            break;
+        case DrawCommand::Kind::text:
+            draw_text(c);
+            break;
+    }
+}
+
+// The last translucent box over the whole screen, the dimming a popup puts
+// over the scene.
+std::optional<std::size_t> DrawRenderer::veil(const DrawList& frame, std::size_t first) const {
+    std::optional<std::size_t> found;
+    for (std::size_t i = first; i < frame.commands.size(); ++i) {
+        const DrawCommand& c = frame.commands[i];
+        const Rect& r = c.rect;
+        if (c.kind == DrawCommand::Kind::box && c.color.a > 0 && c.color.a < 255 &&
+            finite_rect(r) && corner_radius(r, c.radius) < 0.5f && r.x <= 0 && r.y <= 0 &&
+            r.x + r.width >= static_cast<float>(frame.width) &&
+            r.y + r.height >= static_cast<float>(frame.height)) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+void DrawRenderer::forget_veiled() {
+    if (veiled_.pixels != nullptr) SDL_FreeSurface(veiled_.pixels);
+    veiled_ = Veiled{};
+}
+
+// The pictures under a kept veil are still on screen: not to be let go.
+void DrawRenderer::keep_in_use(const DrawCommand& c) {
+    if (c.kind != DrawCommand::Kind::sprite || c.sprite.empty()) return;
+    if (auto it = images_.find(c.sprite.image); it != images_.end()) it->second.last_used = frame_;
+    SDL_Rect dst = pixel_rect(c.rect);
+    if (auto it = scaled_.find(scaled_key(c, dst.w, dst.h)); it != scaled_.end()) {
+        it->second.last_used = frame_;
+    }
+}
+
+SDL_Surface* DrawRenderer::writable_target() {
+    if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return nullptr;
+    SDL_Surface* s = target_;
+    if (s == nullptr) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        s = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!can_write_pixels(s)) return nullptr;
+    // Whatever SDL still has queued lands first.
+    SDL_RenderFlush(renderer_);
+    return s;
 }
 
 bool DrawRenderer::covers_screen(const DrawCommand& c, int width, int height) {
@@ -244,13 +356,11 @@ void DrawRenderer::draw_sprite(const DrawCommand& c) {
     if (software_) {
         // The software renderer scales with a slow filter on every frame:
         // scale once to the size drawn and copy pixel for pixel after that.
-        int x0 = pixel(c.rect.x);
-        int y0 = pixel(c.rect.y);
-        SDL_Rect dst{x0, y0, pixel(c.rect.x + c.rect.width) - x0,
-                     pixel(c.rect.y + c.rect.height) - y0};
+        SDL_Rect dst = pixel_rect(c.rect);
         if (dst.w <= 0 || dst.h <= 0) return;
         if (dst.w != src.w || dst.h != src.h) {
-            if (SDL_Texture* scaled = scaled_texture(c.sprite, img, src, dst.w, dst.h)) {
+            if (SDL_Texture* scaled =
+                    scaled_texture(scaled_key(c, dst.w, dst.h), img, src, dst.w, dst.h)) {
                 texture = scaled;
                 from = nullptr;
             }
@@ -268,9 +378,14 @@ void DrawRenderer::draw_sprite(const DrawCommand& c) {
     SDL_RenderCopyF(renderer_, texture, from, &dst);
 }
 
-SDL_Texture* DrawRenderer::scaled_texture(const Sprite& sprite, const Image& img,
-                                          const SDL_Rect& src, int w, int h) {
-    std::string key = sprite.name() + '@' + std::to_string(w) + 'x' + std::to_string(h);
+// A cropped picture is another picture than the same one stretched.
+std::string DrawRenderer::scaled_key(const DrawCommand& c, int w, int h) {
+    return c.sprite.name() + (c.cover ? "@cover" : "@") + std::to_string(w) + 'x' +
+           std::to_string(h);
+}
+
+SDL_Texture* DrawRenderer::scaled_texture(std::string key, const Image& img, const SDL_Rect& src,
+                                          int w, int h) {
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         it->second.last_used = frame_;
         return it->second.texture;
@@ -330,12 +445,22 @@ void DrawRenderer::draw_rounded(const DrawCommand& c, float radius, float thickn
     float fade = thickness > 0 && thickness < 1 ? thickness : 1;
     int t = thickness > 0 ? std::min({std::max(1, pixel(thickness)), half, kMaxCorner}) : 0;
     Uint8 alpha = static_cast<Uint8>(std::lround(c.color.a * fade));
-    SDL_SetRenderDrawBlendMode(renderer_, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, alpha);
+    Color colour{c.color.r, c.color.g, c.color.b, alpha};
+    if (direct_ != nullptr) {
+        SDL_RenderFlush(renderer_);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, alpha);
+    }
     auto fill = [&](int x, int y, int fw, int fh) {
         if (fw <= 0 || fh <= 0) return;
         SDL_Rect rect{x, y, fw, fh};
-        SDL_RenderFillRect(renderer_, &rect);
+        if (direct_ != nullptr) {
+            fill_pixels(direct_, rect, colour);
+        } else {
+            SDL_RenderFillRect(renderer_, &rect);
+        }
     };
     int k = std::max(rad, t);  // the size of a corner piece
     if (t == 0) {
@@ -349,35 +474,42 @@ void DrawRenderer::draw_rounded(const DrawCommand& c, float radius, float thickn
         fill(x1 - t, y0 + k, t, h - 2 * k);
     }
     if (k == 0) return;
-    SDL_Texture* corners = corner_texture(rad, t);
-    if (corners == nullptr) return;
-    SDL_SetTextureColorMod(corners, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(corners, alpha);
+    Corners& entry = corners(rad, t);
+    const int size = 2 * k;
     const SDL_Point at[4] = {{x0, y0}, {x1 - k, y0}, {x0, y1 - k}, {x1 - k, y1 - k}};
+    if (direct_ != nullptr) {
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t* from = entry.coverage.data() + (i / 2) * k * size + (i % 2) * k;
+            blend_coverage(direct_, at[i].x, at[i].y, k, k, from, size, colour);
+        }
+        return;
+    }
+    SDL_Texture* texture = corner_texture(entry, size);
+    if (texture == nullptr) return;
+    SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(texture, alpha);
     for (int i = 0; i < 4; ++i) {
         SDL_Rect src{(i % 2) * k, (i / 2) * k, k, k};
         SDL_Rect dst{at[i].x, at[i].y, k, k};
-        SDL_RenderCopy(renderer_, corners, &src, &dst);
+        SDL_RenderCopy(renderer_, texture, &src, &dst);
     }
 }
 
-SDL_Texture* DrawRenderer::corner_texture(int radius, int thickness) {
+DrawRenderer::Corners& DrawRenderer::corners(int radius, int thickness) {
     auto [it, added] = corners_.try_emplace({radius, thickness});
     Corners& entry = it->second;
     entry.last_used = frame_;
-    if (!added) return entry.texture;
+    if (!added) return entry;
     // A whole rounded box (or frame) of twice the corner size: its four
-    // quarters are the four corners.
+    // quarters are the four corners. Each byte is how much of that pixel
+    // the shape covers.
     int k = std::max(radius, thickness);
     int size = 2 * k;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s == nullptr) return nullptr;
+    entry.coverage.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     float half = static_cast<float>(k);
     float inner_half = half - static_cast<float>(thickness);
     float inner_radius = static_cast<float>(std::max(radius - thickness, 0));
     for (int y = 0; y < size; ++y) {
-        auto* row =
-            static_cast<Uint32*>(static_cast<void*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
         for (int x = 0; x < size; ++x) {
             float px = static_cast<float>(x) + 0.5f - half;
             float py = static_cast<float>(y) + 0.5f - half;
@@ -390,7 +522,24 @@ SDL_Texture* DrawRenderer::corner_texture(int radius, int thickness) {
                     1.f);
                 cover = std::max(0.f, cover - inside);
             }
-            row[x] = (static_cast<Uint32>(std::lround(cover * 255)) << 24) | 0x00ffffffu;
+            entry.coverage[static_cast<std::size_t>(y * size + x)] =
+                static_cast<std::uint8_t>(std::lround(cover * 255));
+        }
+    }
+    return entry;
+}
+
+SDL_Texture* DrawRenderer::corner_texture(Corners& entry, int size) {
+    if (entry.texture != nullptr) return entry.texture;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return nullptr;
+    for (int y = 0; y < size; ++y) {
+        auto* row =
+            static_cast<Uint32*>(static_cast<void*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
+        for (int x = 0; x < size; ++x) {
+            row[x] = (static_cast<Uint32>(entry.coverage[static_cast<std::size_t>(y * size + x)])
+                      << 24) |
+                     0x00ffffffu;
         }
     }
     entry.texture = SDL_CreateTextureFromSurface(renderer_, s);

@@ -20,6 +20,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -32,7 +33,12 @@ namespace pr::sdl {
 
 class DrawRenderer {
   public:
-    DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_root);
+    // `target` is the surface a software renderer made by
+    // SDL_CreateSoftwareRenderer draws onto; a window's is found from the
+    // window. With it, fills and rounded corners are written straight into
+    // its pixels, which SDL's software blending is slow at.
+    DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_root,
+                 SDL_Surface* target = nullptr);
     ~DrawRenderer();
     DrawRenderer(const DrawRenderer&) = delete;
     DrawRenderer& operator=(const DrawRenderer&) = delete;
@@ -73,18 +79,29 @@ class DrawRenderer {
         std::size_t bytes = 0;
     };
 
+    void draw_command(const DrawCommand& c, int width, int height);
     void draw_sprite(const DrawCommand& c);
     void draw_box(const DrawCommand& c);
     void draw_frame(const DrawCommand& c);
     void draw_text(const DrawCommand& c);
     void draw_rounded(const DrawCommand& c, float radius, float thickness);
-    SDL_Texture* corner_texture(int radius, int thickness);
+    struct Corners {
+        std::vector<std::uint8_t> coverage;  // 2k x 2k, k = max(radius, thickness)
+        SDL_Texture* texture = nullptr;      // made from it when drawn through SDL
+        std::uint64_t last_used = 0;
+    };
+    Corners& corners(int radius, int thickness);
+    SDL_Texture* corner_texture(Corners& entry, int size);
+    SDL_Surface* writable_target();
+    std::optional<std::size_t> veil(const DrawList& frame, std::size_t first) const;
+    void keep_in_use(const DrawCommand& c);
 
     Image& image(const std::string& path);
     bool covers_screen(const DrawCommand& c, int width, int height);
     // The part of the image a sprite shows; false when there is none.
     static bool source_rect(const Sprite& sprite, const Image& img, SDL_Rect& src);
-    SDL_Texture* scaled_texture(const Sprite& sprite, const Image& img, const SDL_Rect& src, int w,
+    static std::string scaled_key(const DrawCommand& c, int w, int h);
+    SDL_Texture* scaled_texture(std::string key, const Image& img, const SDL_Rect& src, int w,
                                 int h);
     void forget_unused_images();
     const TextBlock* text_block(const DrawCommand& c);
@@ -108,10 +125,18 @@ class DrawRenderer {
     std::list<TextBlock> text_lru_;  // most recently used first
     std::unordered_map<std::string, std::list<TextBlock>::iterator> text_index_;
     std::size_t text_bytes_ = 0;
-    struct Corners {
-        SDL_Texture* texture = nullptr;
-        std::uint64_t last_used = 0;
+    SDL_Surface* target_;
+    SDL_Surface* direct_ = nullptr;  // this frame's pixels to write, if any
+    // What lay under the last full-screen veil (a popup's dimming) when it
+    // was drawn, and its pixels: while a popup is up the screen below it
+    // stays still, and is copied back instead of drawn again.
+    struct Veiled {
+        std::vector<DrawCommand> commands;  // from the first drawn to the veil
+        Color clear;
+        SDL_Surface* pixels = nullptr;
     };
+    Veiled veiled_;
+    void forget_veiled();
     std::map<std::pair<int, int>, Corners> corners_;  // by radius, thickness (0: filled)
 };
 

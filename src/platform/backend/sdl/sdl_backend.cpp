@@ -214,7 +214,7 @@ bool write_screenshot(const DrawList& frame, const std::filesystem::path& asset_
         error = std::string("cannot draw the frame: ") + SDL_GetError();
     } else {
         {
-            sdl::DrawRenderer draw(renderer, asset_root);
+            sdl::DrawRenderer draw(renderer, asset_root, surface);
             draw.draw(frame);
             SDL_RenderFlush(renderer);
         }

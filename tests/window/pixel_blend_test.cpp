@@ -1,0 +1,133 @@
+#include "platform/backend/sdl/pixel_blend.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace pr::sdl {
+namespace {
+
+struct Surface {
+    explicit Surface(Uint32 format, int w = 40, int h = 30)
+        : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)) {}
+    ~Surface() { SDL_FreeSurface(s); }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // A different colour at every pixel, so that blending over each is seen.
+    void paint_gradient() {
+        for (int y = 0; y < s->h; ++y) {
+            for (int x = 0; x < s->w; ++x)
+                put(x, y, {Uint8(x * 6), Uint8(y * 8), Uint8(255 - x * 3), 255});
+        }
+    }
+    void put(int x, int y, Color c) { pixel(x, y) = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a); }
+    Color at(int x, int y) const {
+        Color c;
+        SDL_GetRGBA(const_cast<Surface*>(this)->pixel(x, y), s->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    Uint32& pixel(int x, int y) {
+        return static_cast<Uint32*>(
+            static_cast<void*>(static_cast<Uint8*>(s->pixels) + y * s->pitch))[x];
+    }
+    SDL_Surface* s;
+};
+
+int channel_difference(Color a, Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+TEST(PixelBlend, WritesOnlyPlainFourBytePixelFormats) {
+    for (Uint32 f : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888,
+                     SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRX8888}) {
+        Surface s(f);
+        EXPECT_TRUE(can_write_pixels(s.s)) << SDL_GetPixelFormatName(f);
+    }
+    for (Uint32 f : {SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_ARGB2101010}) {
+        Surface s(f);
+        EXPECT_FALSE(can_write_pixels(s.s)) << SDL_GetPixelFormatName(f);
+    }
+    EXPECT_FALSE(can_write_pixels(nullptr));
+}
+
+// SDL's own software blending is the reference: the same fill drawn by its
+// renderer onto a twin surface must give the same pixels, in any channel
+// order, opaque or not, at any alpha.
+TEST(PixelBlend, FillsMatchSdlsOwnBlendingInEveryChannelOrder) {
+    const Color colours[] = {{255, 253, 247, 240},
+                             {20, 20, 50, 150},
+                             {0, 0, 0, 1},
+                             {200, 100, 0, 255},
+                             {255, 255, 255, 128}};
+    for (Uint32 f : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888}) {
+        for (Color c : colours) {
+            Surface mine(f);
+            Surface sdl(f);
+            mine.paint_gradient();
+            sdl.paint_gradient();
+            // Odd sizes: the four-pixel steps and the rest of a row.
+            const SDL_Rect r{3, 2, 29, 17};
+            fill_pixels(mine.s, r, c);
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdl.s);
+            SDL_SetRenderDrawBlendMode(renderer,
+                                       c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(renderer, &r);
+            SDL_RenderFlush(renderer);
+            SDL_DestroyRenderer(renderer);
+            int worst = 0;
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    worst = std::max(worst, channel_difference(mine.at(x, y), sdl.at(x, y)));
+                }
+            }
+            EXPECT_LE(worst, 1) << SDL_GetPixelFormatName(f) << " alpha " << int(c.a);
+            EXPECT_NE(mine.at(10, 10), Surface(f).at(0, 0));
+        }
+    }
+}
+
+TEST(PixelBlend, ShapesPartlyOrWhollyOffTheSurfaceTouchOnlyWhatIsOnIt) {
+    Surface s(SDL_PIXELFORMAT_ARGB8888, 20, 10);
+    fill_pixels(s.s, {-5, -5, 10, 10}, {255, 0, 0, 255});
+    fill_pixels(s.s, {15, 5, 100, 100}, {0, 0, 255, 128});
+    fill_pixels(s.s, {30, 30, 5, 5}, {0, 255, 0, 255});
+    fill_pixels(s.s, {0, 0, 0, 0}, {0, 255, 0, 255});
+    std::vector<std::uint8_t> mask(64 * 64, 255);
+    blend_coverage(s.s, -60, -60, 64, 64, mask.data(), 64, {0, 255, 0, 255});
+    blend_coverage(s.s, 18, 8, 64, 64, mask.data(), 64, {0, 255, 0, 255});
+    EXPECT_EQ(s.at(0, 0), (Color{0, 255, 0, 255}));   // the mask's bottom right
+    EXPECT_EQ(s.at(4, 4), (Color{255, 0, 0, 255}));   // the fill, not the mask
+    EXPECT_EQ(s.at(5, 5), (Color{0, 0, 0, 0}));       // past both
+    EXPECT_EQ(s.at(19, 9), (Color{0, 255, 0, 255}));  // the second mask
+    EXPECT_EQ(s.at(16, 6).b, 128);
+}
+
+// Coverage scales the colour's alpha: a pixel 40% covered by a colour at
+// alpha 200 is that colour at alpha 80; fully covered runs equal a fill.
+TEST(PixelBlend, CoverageScalesTheColoursAlpha) {
+    const Color c{30, 200, 90, 200};
+    for (std::uint8_t cover : {std::uint8_t{0}, std::uint8_t{102}, std::uint8_t{255}}) {
+        Surface masked(SDL_PIXELFORMAT_ARGB8888);
+        Surface filled(SDL_PIXELFORMAT_ARGB8888);
+        masked.paint_gradient();
+        filled.paint_gradient();
+        std::vector<std::uint8_t> mask(40 * 30, cover);
+        blend_coverage(masked.s, 0, 0, 40, 30, mask.data(), 40, c);
+        fill_pixels(filled.s, {0, 0, 40, 30},
+                    {c.r, c.g, c.b, static_cast<std::uint8_t>(c.a * cover / 255)});
+        int worst = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                worst = std::max(worst, channel_difference(masked.at(x, y), filled.at(x, y)));
+            }
+        }
+        EXPECT_LE(worst, 1) << "coverage " << int(cover);
+    }
+}
+
+}  // namespace
+}  // namespace pr::sdl
