@@ -321,6 +321,9 @@ TEST_F(DrawRendererTest, DrawingStraightIntoThePixelsLooksAsSdlDrawsIt) {
     list_.frame({5, 5, 190, 190}, {255, 255, 255, 200}, 0.5f, 3);
     list_.box({-20, 150, 60, 60}, kGreen, 30);
     list_.sprite({100, 100, 50, 50}, Sprite{"images/half.png"});
+    list_.sprite({150, 20, 16, 16}, Sprite{"images/half.png"});          // its own size
+    list_.sprite({-7, 60, 33, 21}, Sprite{"images/quad.png", 2, 2, 1});  // one cell, off the edge
+    list_.sprite({150, 40, 40, 40}, Sprite{"images/half.png"}, {255, 120, 0, 200});  // tinted
     list_.box({0, 0, 200, 200}, {20, 20, 50, 150});
     list_.box({90, 90, 40, 40}, kBlue, 12);
     render();

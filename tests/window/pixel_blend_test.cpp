@@ -129,5 +129,48 @@ TEST(PixelBlend, CoverageScalesTheColoursAlpha) {
     }
 }
 
+// Pictures with every kind of alpha, copied or blended pixel for pixel,
+// match SDL's own blit in any place, clipped at either surface's edge.
+TEST(PixelBlend, PicturesBlendAsSdlBlitsThem) {
+    Surface picture(SDL_PIXELFORMAT_ARGB8888, 23, 9);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 23; ++x) {
+            // Rows of all-opaque, all-clear and mixed alpha.
+            Uint8 a = y < 3 ? 255 : y < 5 ? 0 : static_cast<Uint8>(x * 11 + y * 7);
+            picture.put(x, y, {Uint8(x * 10), Uint8(200 - y * 9), Uint8(x * y), a});
+        }
+    }
+    SDL_SetSurfaceBlendMode(picture.s, SDL_BLENDMODE_BLEND);
+    struct Case {
+        SDL_Rect part;
+        int x, y;
+    };
+    for (Case k : {Case{{0, 0, 23, 9}, 5, 4}, Case{{2, 1, 17, 7}, -3, 25},
+                   Case{{0, 0, 23, 9}, 30, -2}, Case{{-4, -4, 40, 40}, 1, 1}}) {
+        for (Uint32 f : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+            Surface mine(f);
+            Surface sdl(f);
+            mine.paint_gradient();
+            sdl.paint_gradient();
+            blit_argb(picture.s, k.part, mine.s, k.x, k.y, false);
+            SDL_Rect part = k.part;
+            SDL_Rect at{k.x, k.y, 0, 0};
+            SDL_BlitSurface(picture.s, &part, sdl.s, &at);
+            int worst = 0;
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    worst = std::max(worst, channel_difference(mine.at(x, y), sdl.at(x, y)));
+                }
+            }
+            EXPECT_LE(worst, 2) << SDL_GetPixelFormatName(f) << " at " << k.x << "," << k.y;
+        }
+    }
+    Surface copied(SDL_PIXELFORMAT_RGB888);
+    blit_argb(picture.s, {0, 0, 23, 9}, copied.s, 10, 10, true);
+    EXPECT_EQ(copied.at(12, 17), (Color{20, 200 - 7 * 9, 14, 255}));  // alpha ignored
+    EXPECT_TRUE(takes_argb(copied.s));
+    EXPECT_FALSE(takes_argb(Surface(SDL_PIXELFORMAT_ABGR8888).s));
+}
+
 }  // namespace
 }  // namespace pr::sdl

@@ -100,8 +100,9 @@ DrawRenderer::DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_r
 DrawRenderer::~DrawRenderer() {
     for (auto& [path, img] : images_) {
         if (img.texture != nullptr) SDL_DestroyTexture(img.texture);
+        if (img.pixels != nullptr) SDL_FreeSurface(img.pixels);
     }
-    for (auto& [key, scaled] : scaled_) SDL_DestroyTexture(scaled.texture);
+    for (auto& [key, scaled] : scaled_) free_scaled(scaled);
     forget_veiled();
     for (auto& [key, corner] : corners_) {
         if (corner.texture != nullptr) SDL_DestroyTexture(corner.texture);
@@ -112,8 +113,8 @@ DrawRenderer::~DrawRenderer() {
 }
 
 std::size_t DrawRenderer::images_loaded() const {
-    return static_cast<std::size_t>(std::count_if(
-        images_.begin(), images_.end(), [](const auto& e) { return e.second.texture != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(images_.begin(), images_.end(),
+                                                  [](const auto& e) { return e.second.loaded(); }));
 }
 
 void DrawRenderer::draw(const DrawList& frame) {
@@ -260,27 +261,35 @@ DrawRenderer::Image& DrawRenderer::image(const std::string& path) {
         loaded != nullptr ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded != nullptr) SDL_FreeSurface(loaded);
     if (argb != nullptr) {
-        img.texture = SDL_CreateTextureFromSurface(renderer_, argb);
         img.width = argb->w;
         img.height = argb->h;
         img.opaque = all_opaque(argb);
-        SDL_FreeSurface(argb);
-    }
-    if (img.texture == nullptr) {
-        if (reported_.insert(path).second) {
-            std::cerr << "playroom: cannot draw the image '" << path << "': " << SDL_GetError()
-                      << '\n';
+        if (software_) {
+            img.pixels = argb;
+        } else {
+            img.texture = SDL_CreateTextureFromSurface(renderer_, argb);
+            SDL_FreeSurface(argb);
+            if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
         }
-    } else {
-        SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+    }
+    if (!img.loaded() && reported_.insert(path).second) {
+        std::cerr << "playroom: cannot draw the image '" << path << "': " << SDL_GetError() << '\n';
     }
     return img;
+}
+
+SDL_Texture* DrawRenderer::texture_of(Image& img) {
+    if (img.texture == nullptr && img.pixels != nullptr) {
+        img.texture = SDL_CreateTextureFromSurface(renderer_, img.pixels);
+        if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+    }
+    return img.texture;
 }
 
 void DrawRenderer::forget_unused_images() {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (frame_ - it->second.last_used > kKeepUnusedScaledFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            free_scaled(it->second);
             scaled_bytes_ -= it->second.bytes;
             it = scaled_.erase(it);
         } else {
@@ -298,8 +307,9 @@ void DrawRenderer::forget_unused_images() {
     for (auto it = images_.begin(); it != images_.end();) {
         // Missing images stay: they are asked for again and must not be
         // reported twice or looked for on disk every frame.
-        if (it->second.texture != nullptr && frame_ - it->second.last_used > kKeepUnusedFrames) {
-            SDL_DestroyTexture(it->second.texture);
+        if (it->second.loaded() && frame_ - it->second.last_used > kKeepUnusedFrames) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels != nullptr) SDL_FreeSurface(it->second.pixels);
             it = images_.erase(it);
         } else {
             ++it;
@@ -309,11 +319,10 @@ void DrawRenderer::forget_unused_images() {
 
 bool DrawRenderer::source_rect(const Sprite& sprite, const Image& img, SDL_Rect& src) {
     src = {0, 0, img.width, img.height};
-    if (sprite.cell < 0) return img.texture != nullptr;
+    if (sprite.cell < 0) return img.loaded();
     int cols = sprite.cols;
     int rows = sprite.rows;
-    if (img.texture == nullptr || cols <= 0 || rows <= 0 || sprite.cell >= cols * rows)
-        return false;
+    if (!img.loaded() || cols <= 0 || rows <= 0 || sprite.cell >= cols * rows) return false;
     int col = sprite.cell % cols;
     int row = sprite.cell / cols;
     src.x = col * img.width / cols;
@@ -326,7 +335,7 @@ bool DrawRenderer::source_rect(const Sprite& sprite, const Image& img, SDL_Rect&
 void DrawRenderer::draw_sprite(const DrawCommand& c) {
     if (c.sprite.empty()) return;
     Image& img = image(c.sprite.image);
-    if (img.texture == nullptr) return;
+    if (!img.loaded()) return;
     SDL_Rect src;
     if (!source_rect(c.sprite, img, src)) {
         if (reported_.insert(c.sprite.name()).second) {
@@ -351,13 +360,31 @@ void DrawRenderer::draw_sprite(const DrawCommand& c) {
         }
     }
     bool blend = !img.opaque || c.color.a < 255;
-    SDL_Texture* texture = img.texture;
     SDL_Rect* from = &src;
     if (software_) {
         // The software renderer scales with a slow filter on every frame:
         // scale once to the size drawn and copy pixel for pixel after that.
         SDL_Rect dst = pixel_rect(c.rect);
         if (dst.w <= 0 || dst.h <= 0) return;
+        if (direct_ != nullptr && img.pixels != nullptr && c.color == Color{255, 255, 255, 255} &&
+            takes_argb(direct_)) {
+            if (dst.w == src.w && dst.h == src.h) {
+                blit_argb(img.pixels, src, direct_, dst.x, dst.y, img.opaque);
+                return;
+            }
+            if (SDL_Surface* scaled =
+                    scaled_pixels(scaled_key(c, dst.w, dst.h), img, src, dst.w, dst.h)) {
+                blit_argb(scaled, {0, 0, dst.w, dst.h}, direct_, dst.x, dst.y, img.opaque);
+                return;
+            }
+        }
+        // Through SDL: tinted, or no room left for another scaled picture.
+        if (direct_ != nullptr) SDL_RenderFlush(renderer_);
+    }
+    SDL_Texture* texture = texture_of(img);
+    if (texture == nullptr) return;
+    if (software_) {
+        SDL_Rect dst = pixel_rect(c.rect);
         if (dst.w != src.w || dst.h != src.h) {
             if (SDL_Texture* scaled =
                     scaled_texture(scaled_key(c, dst.w, dst.h), img, src, dst.w, dst.h)) {
@@ -384,35 +411,80 @@ std::string DrawRenderer::scaled_key(const DrawCommand& c, int w, int h) {
            std::to_string(h);
 }
 
-SDL_Texture* DrawRenderer::scaled_texture(std::string key, const Image& img, const SDL_Rect& src,
-                                          int w, int h) {
-    if (auto it = scaled_.find(key); it != scaled_.end()) {
-        it->second.last_used = frame_;
-        return it->second.texture;
-    }
-    std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    // Room is made by letting go of the pictures drawn longest ago, but not
-    // of those this frame still needs.
+void DrawRenderer::free_scaled(Scaled& scaled) {
+    if (scaled.texture != nullptr) SDL_DestroyTexture(scaled.texture);
+    if (scaled.pixels != nullptr) SDL_FreeSurface(scaled.pixels);
+    scaled.texture = nullptr;
+    scaled.pixels = nullptr;
+}
+
+// Room is made by letting go of the pictures drawn longest ago, but not of
+// those this frame still needs.
+bool DrawRenderer::make_scaled_room(std::size_t bytes) {
     while (scaled_bytes_ + bytes > kScaledBytes) {
         auto oldest = std::min_element(
             scaled_.begin(), scaled_.end(),
             [](const auto& a, const auto& b) { return a.second.last_used < b.second.last_used; });
-        if (oldest == scaled_.end() || oldest->second.last_used == frame_) return nullptr;
-        SDL_DestroyTexture(oldest->second.texture);
+        if (oldest == scaled_.end() || oldest->second.last_used == frame_) return false;
+        free_scaled(oldest->second);
         scaled_bytes_ -= oldest->second.bytes;
         scaled_.erase(oldest);
     }
+    return true;
+}
+
+SDL_Surface* DrawRenderer::scaled_pixels(std::string key, const Image& img, const SDL_Rect& src,
+                                         int w, int h) {
+    if (auto it = scaled_.find(key); it != scaled_.end() && it->second.pixels != nullptr) {
+        it->second.last_used = frame_;
+        return it->second.pixels;
+    }
+    std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (!make_scaled_room(bytes)) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return nullptr;
+    // The linear filter SDL's software renderer scales with.
+    SDL_Rect from = src;
+    if (SDL_SoftStretchLinear(img.pixels, &from, s, nullptr) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        free_scaled(it->second);
+        scaled_bytes_ -= it->second.bytes;
+        scaled_.erase(it);
+    }
+    scaled_.emplace(std::move(key), Scaled{nullptr, s, bytes, frame_});
+    scaled_bytes_ += bytes;
+    return s;
+}
+
+SDL_Texture* DrawRenderer::scaled_texture(std::string key, Image& img, const SDL_Rect& src, int w,
+                                          int h) {
+    if (auto it = scaled_.find(key); it != scaled_.end() && it->second.texture != nullptr) {
+        it->second.last_used = frame_;
+        return it->second.texture;
+    }
+    std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (!make_scaled_room(bytes)) return nullptr;
+    SDL_Texture* source = texture_of(img);
+    if (source == nullptr) return nullptr;
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (t == nullptr) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t);
-    SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(img.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(img.texture, 255);
-    SDL_RenderCopy(renderer_, img.texture, &src, nullptr);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_RenderCopy(renderer_, source, &src, nullptr);
     SDL_SetRenderTarget(renderer_, target);
-    scaled_.emplace(std::move(key), Scaled{t, bytes, frame_});
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        free_scaled(it->second);
+        scaled_bytes_ -= it->second.bytes;
+        scaled_.erase(it);
+    }
+    scaled_.emplace(std::move(key), Scaled{t, nullptr, bytes, frame_});
     scaled_bytes_ += bytes;
     return t;
 }

@@ -62,8 +62,13 @@ class DrawRenderer {
     static constexpr int kMaxCorner = 512;
 
   private:
+    // A picture as the renderer holds it: through SDL, a texture; drawn
+    // straight into a software target, its pixels, and a texture only if
+    // SDL has to draw it (tinted, or into another target).
     struct Image {
-        SDL_Texture* texture = nullptr;  // null: missing or unreadable
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // ARGB8888; both null: missing or unreadable
+        bool loaded() const { return texture != nullptr || pixels != nullptr; }
         int width = 0;
         int height = 0;
         bool opaque = false;
@@ -101,8 +106,11 @@ class DrawRenderer {
     // The part of the image a sprite shows; false when there is none.
     static bool source_rect(const Sprite& sprite, const Image& img, SDL_Rect& src);
     static std::string scaled_key(const DrawCommand& c, int w, int h);
-    SDL_Texture* scaled_texture(std::string key, const Image& img, const SDL_Rect& src, int w,
-                                int h);
+    SDL_Texture* texture_of(Image& img);
+    bool make_scaled_room(std::size_t bytes);
+    SDL_Surface* scaled_pixels(std::string key, const Image& img, const SDL_Rect& src, int w,
+                               int h);
+    SDL_Texture* scaled_texture(std::string key, Image& img, const SDL_Rect& src, int w, int h);
     void forget_unused_images();
     const TextBlock* text_block(const DrawCommand& c);
     TextBlock render_text(const DrawCommand& c, std::string key);
@@ -113,10 +121,12 @@ class DrawRenderer {
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, Image> images_;
     struct Scaled {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // one or the other, as the picture
+        SDL_Surface* pixels = nullptr;
         std::size_t bytes = 0;
         std::uint64_t last_used = 0;
     };
+    static void free_scaled(Scaled& scaled);
     bool software_ = false;
     std::unordered_map<std::string, Scaled> scaled_;  // software renderer only
     std::size_t scaled_bytes_ = 0;

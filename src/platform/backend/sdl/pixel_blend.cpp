@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pr::sdl {
 
 namespace {
@@ -166,6 +170,93 @@ void blend_coverage(SDL_Surface* s, int x, int y, int w, int h, const std::uint8
             p[at[1]] = static_cast<Uint8>(mul255(c.g, a) + mul255(p[at[1]], keep));
             p[at[2]] = static_cast<Uint8>(mul255(c.b, a) + mul255(p[at[2]], keep));
             p[other] = static_cast<Uint8>(a + mul255(p[other], keep));
+        }
+    }
+}
+
+bool takes_argb(const SDL_Surface* s) {
+    return can_write_pixels(s) && s->format->Rshift == 16 && s->format->Gshift == 8 &&
+           s->format->Bshift == 0;
+}
+
+namespace {
+
+// One pixel of straight-alpha ARGB over another: out = s * a + d * (1 - a)
+// in each colour, a + d * (1 - a) in alpha.
+inline Uint32 over(Uint32 s, Uint32 d) {
+    const unsigned a = s >> 24;
+    if (a == 255) return s;
+    if (a == 0) return d;
+    const unsigned keep = 255 - a;
+    Uint32 out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= (mul255(s >> shift & 0xff, a) + mul255(d >> shift & 0xff, keep)) << shift;
+    }
+    return out | ((a + mul255(d >> 24, keep)) << 24);
+}
+
+void blend_row(const Uint32* from, Uint32* to, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: (s' * a + d * (255 - a)) / 255
+    // with s' the source with its alpha byte at 255, which makes the alpha
+    // lane a + d * (1 - a) as well.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    auto half = [&](__m128i s, __m128i d) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, _mm_slli_epi64(full, 48)), a),
+                                    _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), _mm_srli_epi16(sum, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s =
+            _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(from + i)));
+        const __m128i alphas = _mm_and_si128(s, alpha_byte);
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alpha_byte));
+        if (opaque == 0xffff) {
+            _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to + i)), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xffff) continue;
+        const __m128i d =
+            _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(to + i)));
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to + i)),
+                         _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) to[i] = over(from[i], to[i]);
+}
+
+}  // namespace
+
+void blit_argb(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to, int x, int y,
+               bool opaque) {
+    // The part of the source that exists, then of that what lands on the target.
+    SDL_Rect whole{0, 0, from->w, from->h};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&from_rect, &whole, &part)) return;
+    x += part.x - from_rect.x;
+    y += part.y - from_rect.y;
+    int w = part.w;
+    int h = part.h;
+    int skip_x = 0;
+    int skip_y = 0;
+    if (!clip(to, x, y, w, h, skip_x, skip_y)) return;
+    for (int j = 0; j < h; ++j) {
+        const auto* src = static_cast<const Uint32*>(static_cast<const void*>(
+                              static_cast<const Uint8*>(from->pixels) +
+                              static_cast<std::ptrdiff_t>(part.y + skip_y + j) * from->pitch)) +
+                          part.x + skip_x;
+        auto* dst = static_cast<Uint32*>(static_cast<void*>(row_at(to, x, y + j)));
+        if (opaque) {
+            std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
+        } else {
+            blend_row(src, dst, w);
         }
     }
 }

@@ -29,4 +29,14 @@ void fill_pixels(SDL_Surface* s, const SDL_Rect& r, Color c);
 void blend_coverage(SDL_Surface* s, int x, int y, int w, int h, const std::uint8_t* mask, int pitch,
                     Color c);
 
+// True for a writable surface laid out as ARGB8888 (or XRGB8888), whose
+// pixels take blit_argb's.
+bool takes_argb(const SDL_Surface* s);
+
+// Draws the part `from_rect` of an ARGB8888 surface at (x, y), pixel for
+// pixel: copied when `opaque`, otherwise blended by each pixel's alpha.
+// What falls outside either surface is left out.
+void blit_argb(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to, int x, int y,
+               bool opaque);
+
 }  // namespace pr::sdl
