@@ -13,6 +13,7 @@
 #include "bench_support.hpp"
 #include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
+#include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 #include "shell/scenes.hpp"
@@ -83,6 +84,7 @@ BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
 // Every scene built and drawn at 1080x1920 by the software renderer in one
 // process, as a long session visits them: the peak memory with the pack.
 void BM_EveryScenePeakMemory(benchmark::State& state) {
+    pr::give_freed_pictures_back();  // as the window does
     TTF_Init();
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -23,6 +23,7 @@
 #include "memory/memo_navigation.hpp"
 #include "platform/backend/host.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
+#include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 #include "platform/packages/rating_popup.hpp"
@@ -50,6 +51,7 @@ void choose(int puzzle, int memo, int sound, int tab) {
 struct Phone {
     explicit Phone(int width = kWidth, int height = kHeight)
         : app(PLAYROOM_PACK_DIR), engine(app.make_engine(host, 1)) {
+        pr::give_freed_pictures_back();  // as the window does
         TTF_Init();
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);

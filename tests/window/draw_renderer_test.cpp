@@ -24,6 +24,9 @@ constexpr Color kGreen{30, 200, 60, 255};
 constexpr Color kBlue{40, 60, 230, 255};
 constexpr Color kYellow{250, 220, 20, 255};
 
+constexpr int kLargePictures = 6;
+constexpr int kLargeSide = 1200;  // 5.5 MiB held
+
 // An asset folder of our own: the pack's fonts and a few pictures whose
 // every pixel is known.
 class AssetFolder {
@@ -41,6 +44,13 @@ class AssetFolder {
             if (y < 8) return x < 8 ? kRed : kGreen;
             return x < 8 ? kBlue : kYellow;
         });
+        // Large plain pictures, a few of which fill the budget for held ones.
+        for (int i = 0; i < kLargePictures; ++i) {
+            write("images/large" + std::to_string(i) + ".png", kLargeSide, kLargeSide,
+                  [i](int, int) {
+                      return Color{static_cast<std::uint8_t>(i * 40), 100, 200, 255};
+                  });
+        }
         // White, transparent on its left half.
         write("images/half.png", 16, 16, [](int x, int) {
             return x < 8 ? Color{255, 255, 255, 0} : Color{255, 255, 255, 255};
@@ -216,6 +226,31 @@ TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndLetGoWhenUnused) {
     list_.commands.clear();
     for (std::uint64_t i = 0; i <= DrawRenderer::kKeepUnusedFrames; ++i) render();
     EXPECT_EQ(draw_->images_loaded(), 0u);
+}
+
+// However quickly a player moves through the pictures, those held stay
+// within their budget; none drawn in the frame just drawn is let go.
+TEST_F(DrawRendererTest, PicturesHeldStayWithinTheirBudgetDroppingTheLeastRecentlyDrawn) {
+    static_assert(kLargePictures * std::size_t{kLargeSide} * kLargeSide * 4 >
+                  DrawRenderer::kImageBytes);
+    const std::size_t most = DrawRenderer::kImageBytes / (std::size_t{kLargeSide} * kLargeSide * 4);
+    auto show = [&](std::initializer_list<int> pictures) {
+        list_.commands.clear();
+        for (int i : pictures) {
+            list_.sprite({0, 0, 200, 200}, Sprite{"images/large" + std::to_string(i) + ".png"});
+        }
+        render();
+    };
+    for (int i = 0; i < kLargePictures; ++i) {
+        show({i});
+        EXPECT_LE(draw_->images_loaded(), most);
+    }
+    show({0, 1, 2, 3, 4, 5});  // all needed at once: all kept for this frame
+    EXPECT_EQ(draw_->images_loaded(), std::size_t{kLargePictures});
+    show({5});
+    EXPECT_LE(draw_->images_loaded(), most);
+    show({4});  // whether still held or loaded again, drawn as before
+    EXPECT_EQ(at(100, 100), (Color{160, 100, 200, 255}));
 }
 
 TEST_F(DrawRendererTest, TextStaysInItsRectangleAligned) {

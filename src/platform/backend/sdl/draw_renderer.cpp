@@ -272,6 +272,7 @@ DrawRenderer::Image& DrawRenderer::image(const std::string& path) {
             if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
         }
     }
+    image_bytes_ += bytes_of(img);
     if (!img.loaded() && reported_.insert(path).second) {
         std::cerr << "playroom: cannot draw the image '" << path << "': " << SDL_GetError() << '\n';
     }
@@ -280,8 +281,10 @@ DrawRenderer::Image& DrawRenderer::image(const std::string& path) {
 
 SDL_Texture* DrawRenderer::texture_of(Image& img) {
     if (img.texture == nullptr && img.pixels != nullptr) {
+        image_bytes_ -= bytes_of(img);
         img.texture = SDL_CreateTextureFromSurface(renderer_, img.pixels);
         if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+        image_bytes_ += bytes_of(img);
     }
     return img.texture;
 }
@@ -307,14 +310,36 @@ void DrawRenderer::forget_unused_images() {
     for (auto it = images_.begin(); it != images_.end();) {
         // Missing images stay: they are asked for again and must not be
         // reported twice or looked for on disk every frame.
+        auto next = std::next(it);
         if (it->second.loaded() && frame_ - it->second.last_used > kKeepUnusedFrames) {
-            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
-            if (it->second.pixels != nullptr) SDL_FreeSurface(it->second.pixels);
-            it = images_.erase(it);
-        } else {
-            ++it;
+            forget_image(it);
         }
+        it = next;
     }
+    while (image_bytes_ > kImageBytes) {
+        auto oldest = images_.end();
+        for (auto it = images_.begin(); it != images_.end(); ++it) {
+            if (it->second.loaded() && it->second.last_used < frame_ &&
+                (oldest == images_.end() || it->second.last_used < oldest->second.last_used)) {
+                oldest = it;
+            }
+        }
+        if (oldest == images_.end()) break;
+        forget_image(oldest);
+    }
+}
+
+std::size_t DrawRenderer::bytes_of(const Image& img) {
+    std::size_t one =
+        static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4;
+    return (img.texture != nullptr ? one : 0) + (img.pixels != nullptr ? one : 0);
+}
+
+void DrawRenderer::forget_image(std::unordered_map<std::string, Image>::iterator it) {
+    image_bytes_ -= bytes_of(it->second);
+    if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+    if (it->second.pixels != nullptr) SDL_FreeSurface(it->second.pixels);
+    images_.erase(it);
 }
 
 bool DrawRenderer::source_rect(const Sprite& sprite, const Image& img, SDL_Rect& src) {

@@ -52,6 +52,9 @@ class DrawRenderer {
 
     // Images not drawn for this many frames are let go.
     static constexpr std::uint64_t kKeepUnusedFrames = 300;
+    // Sooner when the pictures held pass this many bytes: the least recently
+    // drawn go first, never one drawn in the frame just drawn.
+    static constexpr std::size_t kImageBytes = 24u << 20;
     // Pictures scaled for the software renderer go sooner: a resized window
     // makes a new size of each.
     static constexpr std::uint64_t kKeepUnusedScaledFrames = 30;
@@ -120,6 +123,9 @@ class DrawRenderer {
     std::filesystem::path root_;
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, Image> images_;
+    std::size_t image_bytes_ = 0;
+    static std::size_t bytes_of(const Image& img);
+    void forget_image(std::unordered_map<std::string, Image>::iterator it);
     struct Scaled {
         SDL_Texture* texture = nullptr;  // one or the other, as the picture
         SDL_Surface* pixels = nullptr;

@@ -17,6 +17,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <memory>
 
@@ -187,7 +190,14 @@ bool WindowApp::step() {
 
 }  // namespace
 
+void give_freed_pictures_back() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 int run_window(App& app, const WindowOptions& options) {
+    give_freed_pictures_back();
     WindowApp window(app, options);
     std::string error;
     if (!window.open(error)) {

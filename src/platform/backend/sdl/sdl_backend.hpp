@@ -17,6 +17,13 @@ struct WindowOptions {
     bool debug_overlay = false;
 };
 
+// Pictures are large buffers, made and let go as scenes change. glibc raises
+// its threshold for giving memory straight back to the system to the size of
+// each large block freed, after which pictures come from the heap and what
+// they held stays with the process. Fixed at 128 KiB, every picture let go
+// is given back. Called once, before the first picture is loaded.
+void give_freed_pictures_back();
+
 // Plays the app in a desktop window until it quits; returns the exit code.
 int run_window(App& app, const WindowOptions& options);
 
