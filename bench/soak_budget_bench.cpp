@@ -159,19 +159,32 @@ BENCHMARK(BM_SceneDrawSoftware)
     ->Unit(benchmark::kMillisecond);
 
 // A frame of the menu under the rating popup, whose dimming covers the
-// whole screen.
+// whole screen. /0: the menu below stays still, as it does while the popup
+// is up, and is copied back from the frame before; /1: something below the
+// dimming changes every frame, so all of it is drawn every time (the cost of
+// the popup's first frame).
 void BM_RatingPopupFrameSoftware(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
+    const bool changing = state.range(1) != 0;
     Phone p(width, width * 16 / 9);
     p.open(pr::shell::kMenuScene);
     p.open(pr::shell::kMenuScene, true);
     auto* popup = dynamic_cast<pr::RatingPopup*>(&p.engine->rating());
     if (popup == nullptr || !popup->open()) state.SkipWithError("the popup did not show");
     p.render();
-    for (auto _ : state) p.render();
+    std::uint8_t shade = 0;
+    for (auto _ : state) {
+        p.engine->draw(p.list);
+        if (changing) p.list.clear.r = ++shade;  // redrawn, drawn the same
+        p.draw->draw(p.list);
+        SDL_RenderFlush(p.renderer);
+        benchmark::DoNotOptimize(p.surface->pixels);
+    }
     p.check(state);
 }
-BENCHMARK(BM_RatingPopupFrameSoftware)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RatingPopupFrameSoftware)
+    ->ArgsProduct({{1080, 540}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // From the menu into scene N (from the splash into the menu): the frame that
 // ends the old scene and builds the new one from its file, and its drawing.

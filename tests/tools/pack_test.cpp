@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -288,12 +289,27 @@ PackerRun run_packer(const std::vector<std::string>& args) {
     return run;
 }
 
-fs::path fresh_dir(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("playroom_pack_test_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A scratch folder of this process's own, so that two checkouts testing at
+// once on one machine keep apart; gone when the test ends.
+class ScratchDir {
+  public:
+    explicit ScratchDir(const std::string& name)
+        : dir_(fs::path(::testing::TempDir()) /
+               ("playroom_pack_test_" + name + "_" + std::to_string(::getpid()))) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const fs::path& path() const { return dir_; }
+
+  private:
+    fs::path dir_;
+};
 
 std::vector<std::string> packer_args(const fs::path& out) {
     return {"--manifest", (kRepo / "assets/manifest.json").string(),
@@ -310,7 +326,8 @@ void set_arg(std::vector<std::string>& args, const std::string& option, const st
 }
 
 TEST(Packer, RebuildsTheSamePackByteForByte) {
-    const fs::path out = fresh_dir("rebuild") / "pack";
+    const ScratchDir scratch("rebuild");
+    const fs::path out = scratch.path() / "pack";
     const PackerRun run = run_packer(packer_args(out));
     ASSERT_EQ(run.status, 0) << run.output;
     size_t files = 0;
@@ -327,7 +344,8 @@ TEST(Packer, RebuildsTheSamePackByteForByte) {
 }
 
 TEST(Packer, RefusesBrokenInputsNamingTheFixAndKeepsTheOldPack) {
-    const fs::path dir = fresh_dir("refusals");
+    const ScratchDir scratch("refusals");
+    const fs::path& dir = scratch.path();
     std::ofstream(dir / "empty_credits.md") << "# Credits\n";
     const struct {
         const char* option;
