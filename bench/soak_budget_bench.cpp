@@ -186,13 +186,17 @@ BENCHMARK(BM_RatingPopupFrameSoftware)
     ->ArgsProduct({{1080, 540}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// From the menu into scene N (from the splash into the menu): the frame that
-// ends the old scene and builds the new one from its file, and its drawing.
-// Every image was drawn once before, as when a player comes back.
+// From the menu into scene N, and back into the menu from a sound board:
+// the frame that ends the old scene and builds the new one from its file,
+// and its drawing. Every image was drawn once before, as when a player
+// comes back. The app never goes back to the splash; /0 is kept as the
+// worst case: at 1080x1920 the splash's two screen-sized pictures and the
+// menu's, scaled to the screen, do not all fit the scaled pictures' budget,
+// so every switch between the two scales them again.
 void BM_SceneSwitchWarm(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
     const int from =
-        scene == pr::shell::kMenuScene ? pr::shell::kSplashScene : pr::shell::kMenuScene;
+        scene == pr::shell::kMenuScene ? pr::shell::kSoundScene : pr::shell::kMenuScene;
     const int width = static_cast<int>(state.range(1));
     Phone p(width, width * 16 / 9);
     p.reach(scene);
