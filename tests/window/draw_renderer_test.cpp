@@ -329,12 +329,13 @@ TEST_F(DrawRendererTest, NonsenseCommandsDrawNothingOrSomethingButNeverCrash) {
     list_.box({nan, 0, 10, 10}, kRed, 5);
     list_.box({0, 0, inf, 10}, kRed);
     list_.box({50, 50, -20, 30}, kRed, 4);
-    list_.box({-1e9f, -1e9f, 2e9f, 2e9f}, kRed, 1e9f);
     list_.frame({10, 10, 100, 100}, kGreen, 1e9f, 1e9f);
     list_.frame({10, 10, 100, 100}, kGreen, nan, 5);
     list_.frame({10, 10, 100, 100}, kGreen, -3, -5);
     list_.sprite({0, 0, 100, 100}, Sprite{"images/quad.png", 0, 0, 0});
     list_.sprite({0, 0, 100, 100}, Sprite{"../../../etc/passwd"});
+    list_.sprite({-1e9f, -1e9f, 2e9f, 2e9f}, Sprite{"images/half.png"});  // too big to scale once
+    list_.box({-1e9f, -1e9f, 2e9f, 2e9f}, kRed, 1e9f);
     list_.text({0, 0, 100, 100}, std::string(5000, 'W'), 1e6f, kBlue);
     list_.text({0, 0, 100, 100}, "\xff\xfe broken \xc3 utf-8", 20, kBlue);
     list_.text({0, 0, 100, 100}, "\n\n\n", 20, kBlue);

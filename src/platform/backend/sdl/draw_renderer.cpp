@@ -136,9 +136,10 @@ void DrawRenderer::draw(const DrawList& frame) {
     const auto below_end = veil_at == kNone
                                ? below_begin
                                : frame.commands.begin() + static_cast<std::ptrdiff_t>(veil_at + 1);
-    const bool restored =
-        veil_at != kNone && same_surface(veiled_.pixels, direct_) && veiled_.clear == frame.clear &&
+    const bool still =
+        veil_at != kNone && veiled_.clear == frame.clear &&
         std::equal(below_begin, below_end, veiled_.commands.begin(), veiled_.commands.end());
+    const bool restored = still && veiled_.kept && same_surface(veiled_.pixels, direct_);
     std::size_t start = first;
     if (restored) {
         copy_pixels(veiled_.pixels, direct_);
@@ -158,16 +159,21 @@ void DrawRenderer::draw(const DrawList& frame) {
     for (std::size_t i = start; i < frame.commands.size(); ++i) {
         draw_command(frame.commands[i], frame.width, frame.height);
         if (i != veil_at || restored) continue;
+        if (!still) {
+            veiled_.commands.assign(below_begin, below_end);
+            veiled_.clear = frame.clear;
+            veiled_.kept = false;
+            continue;
+        }
         SDL_RenderFlush(renderer_);
         if (!same_surface(veiled_.pixels, direct_)) {
-            forget_veiled();
+            if (veiled_.pixels != nullptr) SDL_FreeSurface(veiled_.pixels);
             veiled_.pixels = SDL_CreateRGBSurfaceWithFormat(0, direct_->w, direct_->h, 32,
                                                             direct_->format->format);
         }
         if (veiled_.pixels != nullptr) {
             copy_pixels(direct_, veiled_.pixels);
-            veiled_.commands.assign(below_begin, below_end);
-            veiled_.clear = frame.clear;
+            veiled_.kept = true;
         }
     }
     direct_ = nullptr;

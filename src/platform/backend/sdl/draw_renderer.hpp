@@ -145,11 +145,14 @@ class DrawRenderer {
     SDL_Surface* direct_ = nullptr;  // this frame's pixels to write, if any
     // What lay under the last full-screen veil (a popup's dimming) when it
     // was drawn, and its pixels: while a popup is up the screen below it
-    // stays still, and is copied back instead of drawn again.
+    // stays still, and is copied back instead of drawn again. The pixels are
+    // kept once it has stayed the same for two frames, so that a screen
+    // changing under a veil does not pay for the copy every frame.
     struct Veiled {
         std::vector<DrawCommand> commands;  // from the first drawn to the veil
         Color clear;
         SDL_Surface* pixels = nullptr;
+        bool kept = false;  // pixels hold what commands draw
     };
     Veiled veiled_;
     void forget_veiled();
