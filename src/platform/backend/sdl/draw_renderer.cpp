@@ -51,6 +51,26 @@ void copy_pixels(const SDL_Surface* from, SDL_Surface* to) {
     }
 }
 
+// Cuts a copy of `part` stretched over `dst` down to what lands on a w x h
+// output: SDL's software renderer scales through a buffer the size of the
+// whole destination, which for a picture far larger than the screen is more
+// memory than there is. False when none of it lands.
+bool visible_part(SDL_Rect& part, SDL_Rect& dst, int w, int h) {
+    const SDL_Rect output{0, 0, w, h};
+    SDL_Rect seen;
+    if (!SDL_IntersectRect(&dst, &output, &seen)) return false;
+    if (seen.x == dst.x && seen.y == dst.y && seen.w == dst.w && seen.h == dst.h) return true;
+    const double sx = static_cast<double>(part.w) / dst.w;
+    const double sy = static_cast<double>(part.h) / dst.h;
+    const int x0 = part.x + static_cast<int>(std::floor((seen.x - dst.x) * sx));
+    const int y0 = part.y + static_cast<int>(std::floor((seen.y - dst.y) * sy));
+    const int x1 = part.x + static_cast<int>(std::ceil((seen.x + seen.w - dst.x) * sx));
+    const int y1 = part.y + static_cast<int>(std::ceil((seen.y + seen.h - dst.y) * sy));
+    part = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    dst = seen;
+    return true;
+}
+
 // Both there, of the same size and format.
 bool same_surface(const SDL_Surface* a, const SDL_Surface* b) {
     return a != nullptr && b != nullptr && a->w == b->w && a->h == b->h &&
@@ -423,10 +443,16 @@ void DrawRenderer::draw_sprite(const DrawCommand& c) {
                 from = nullptr;
             }
         }
+        SDL_Rect part = from != nullptr ? *from : SDL_Rect{0, 0, dst.w, dst.h};
+        int w = 0;
+        int h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || !visible_part(part, dst, w, h)) {
+            return;
+        }
         SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(texture, c.color.a);
-        SDL_RenderCopy(renderer_, texture, from, &dst);
+        SDL_RenderCopy(renderer_, texture, &part, &dst);
         return;
     }
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
