@@ -231,6 +231,26 @@ BENCHMARK(BM_SceneSwitchWarm)
     ->ArgsProduct({benchmark::CreateDenseRange(0, pr::shell::kVeryHardScene, 1), {1080, 540}})
     ->Unit(benchmark::kMillisecond);
 
+// The one switch a player always sees cold: the splash ending into the menu
+// at launch, the menu's file read and every one of its pictures decoded and
+// scaled for the first time. Outside the warm budget; here to be watched.
+void BM_SplashIntoMenuCold(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<Phone>(width, width * 16 / 9);
+        p->render();
+        state.ResumeTiming();
+        p->open(pr::shell::kMenuScene);
+        p->render();
+        state.PauseTiming();
+        p->check(state);
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SplashIntoMenuCold)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+
 // The whole pack on screen: the menu on each tab, every sound board, every
 // card set, every picture at every level, N frames each.
 void BM_WholePackPeakMemory(benchmark::State& state) {
