@@ -6,11 +6,15 @@
 // Implements:
 //   [x] clear to the frame's colour (always opaque)
 //   [x] sprites: whole image or one grid cell, tinted, linear scaling;
-//       images loaded once and kept while in use, missing ones reported once
+//       images loaded once and kept while in use (within a byte budget),
+//       missing ones reported once
 //   [x] boxes with anti-aliased rounded corners, alike on GPU and software
 //   [x] frames (outlines) of any thickness, rounded
 //   [x] text: Comic Neue bold/regular, aligned, vertically centred, wrapped,
 //       shrunk to fit its rectangle; rendered lines kept in a bounded LRU
+//   [x] software target: fills, corners and untinted pictures written
+//       straight into its pixels; the still screen under a full-screen veil
+//       kept and copied back
 
 #include <SDL.h>
 
