@@ -435,6 +435,45 @@ TEST_F(DrawRendererTest, ScreenUnderAVeilIsKeptUntilSomethingBelowItChanges) {
     EXPECT_EQ(at(60, 20), kGreen);
 }
 
+// Whatever SDL draws (text, tinted pictures) and what is written straight
+// into the pixels land in the list's order: a picture over a text hides it.
+// A window's software renderer queues SDL's drawing until it is flushed;
+// SDL's offscreen video driver gives such a window without a display.
+TEST_F(DrawRendererTest, PixelsWrittenStraightKeepTheOrderOfTheList) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("order", 0, 0, 200, 200, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    list_.text({0, 0, 200, 60}, "Hidden", 40, {255, 255, 255, 255});
+    list_.sprite({0, 0, 200, 60}, Sprite{"images/quad.png", 2, 2, 0});
+    list_.sprite({0, 60, 100, 60}, Sprite{"images/half.png"}, {255, 255, 255, 254});  // tinted
+    list_.sprite({0, 60, 100, 60}, Sprite{"images/quad.png", 2, 2, 3});
+    {
+        DrawRenderer draw(renderer, assets_->root());
+        draw.draw(list_);
+        SDL_RenderFlush(renderer);
+    }
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    ASSERT_NE(shown, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y) {
+        const auto* row = static_cast<const Uint32*>(
+            static_cast<const void*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch));
+        for (int x = 0; x < (y < 60 ? 200 : 100); ++x) {
+            Color c;
+            SDL_GetRGBA(row[x], shown->format, &c.r, &c.g, &c.b, &c.a);
+            wrong += near(c, y < 60 ? kRed : kYellow, 0) ? 0 : 1;
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(DrawRendererTest, ScreenshotIsThePngOfTheSameDrawing) {
     list_.box({20, 20, 160, 100}, kRed, 30);
     list_.sprite({0, 150, 50, 50}, Sprite{"images/quad.png", 2, 2, 3});

@@ -148,6 +148,7 @@ void DrawRenderer::draw(const DrawList& frame) {
     }
     std::size_t first = cover.value_or(0);
     direct_ = writable_target();
+    direct_argb_ = direct_ != nullptr && takes_argb(direct_);
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const std::size_t veil_at =
         direct_ != nullptr ? this->veil(frame, first).value_or(kNone) : kNone;
@@ -197,6 +198,7 @@ void DrawRenderer::draw(const DrawList& frame) {
         }
     }
     direct_ = nullptr;
+    direct_argb_ = false;
     forget_unused_images();
     trim_text_cache();
 }
@@ -251,6 +253,13 @@ void DrawRenderer::keep_in_use(const DrawCommand& c) {
     }
 }
 
+SDL_Surface* DrawRenderer::pixels() {
+    // A window's software renderer queues what it is asked to draw: that
+    // lands first, so that the frame keeps the list's order.
+    if (direct_ != nullptr) SDL_RenderFlush(renderer_);
+    return direct_;
+}
+
 SDL_Surface* DrawRenderer::writable_target() {
     if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return nullptr;
     SDL_Surface* s = target_;
@@ -259,8 +268,7 @@ SDL_Surface* DrawRenderer::writable_target() {
         s = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
     }
     if (!can_write_pixels(s)) return nullptr;
-    // Whatever SDL still has queued lands first.
-    SDL_RenderFlush(renderer_);
+    SDL_RenderFlush(renderer_);  // whatever an earlier caller left queued
     return s;
 }
 
@@ -411,55 +419,49 @@ void DrawRenderer::draw_sprite(const DrawCommand& c) {
         }
     }
     bool blend = !img.opaque || c.color.a < 255;
-    SDL_Rect* from = &src;
-    if (software_) {
-        // The software renderer scales with a slow filter on every frame:
-        // scale once to the size drawn and copy pixel for pixel after that.
-        SDL_Rect dst = pixel_rect(c.rect);
-        if (dst.w <= 0 || dst.h <= 0) return;
-        if (direct_ != nullptr && img.pixels != nullptr && c.color == Color{255, 255, 255, 255} &&
-            takes_argb(direct_)) {
-            if (dst.w == src.w && dst.h == src.h) {
-                blit_argb(img.pixels, src, direct_, dst.x, dst.y, img.opaque);
-                return;
-            }
-            if (SDL_Surface* scaled =
-                    scaled_pixels(scaled_key(c, dst.w, dst.h), img, src, dst.w, dst.h)) {
-                blit_argb(scaled, {0, 0, dst.w, dst.h}, direct_, dst.x, dst.y, img.opaque);
-                return;
-            }
-        }
-        // Through SDL: tinted, or no room left for another scaled picture.
-        if (direct_ != nullptr) SDL_RenderFlush(renderer_);
-    }
-    SDL_Texture* texture = texture_of(img);
-    if (texture == nullptr) return;
-    if (software_) {
-        SDL_Rect dst = pixel_rect(c.rect);
-        if (dst.w != src.w || dst.h != src.h) {
-            if (SDL_Texture* scaled =
-                    scaled_texture(scaled_key(c, dst.w, dst.h), img, src, dst.w, dst.h)) {
-                texture = scaled;
-                from = nullptr;
-            }
-        }
-        SDL_Rect part = from != nullptr ? *from : SDL_Rect{0, 0, dst.w, dst.h};
-        int w = 0;
-        int h = 0;
-        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || !visible_part(part, dst, w, h)) {
-            return;
-        }
+    if (!software_) {
+        SDL_Texture* texture = texture_of(img);
+        if (texture == nullptr) return;
         SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(texture, c.color.a);
-        SDL_RenderCopy(renderer_, texture, &part, &dst);
+        SDL_FRect dst{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;
     }
+    // The software renderer scales with a slow filter on every frame: scale
+    // once to the size drawn and copy pixel for pixel after that.
+    SDL_Rect dst = pixel_rect(c.rect);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    const bool scaled = dst.w != src.w || dst.h != src.h;
+    const SDL_Rect whole{0, 0, dst.w, dst.h};
+    if (direct_argb_ && img.pixels != nullptr && c.color == Color{255, 255, 255, 255}) {
+        const SDL_Surface* picture =
+            scaled ? scaled_pixels(scaled_key(c, dst.w, dst.h), img, src, dst.w, dst.h)
+                   : img.pixels;
+        if (picture != nullptr) {
+            blit_argb(picture, scaled ? whole : src, pixels(), dst.x, dst.y, img.opaque);
+            return;
+        }
+    }
+    // Through SDL: tinted, or no room left for another scaled picture.
+    SDL_Texture* texture = texture_of(img);
+    if (texture == nullptr) return;
+    SDL_Rect part = src;
+    if (scaled) {
+        if (SDL_Texture* copy =
+                scaled_texture(scaled_key(c, dst.w, dst.h), img, src, dst.w, dst.h)) {
+            texture = copy;
+            part = whole;
+        }
+    }
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || !visible_part(part, dst, w, h)) return;
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(texture, c.color.a);
-    SDL_FRect dst{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
-    SDL_RenderCopyF(renderer_, texture, from, &dst);
+    SDL_RenderCopy(renderer_, texture, &part, &dst);
 }
 
 // A cropped picture is another picture than the same one stretched.
@@ -575,9 +577,8 @@ void DrawRenderer::draw_rounded(const DrawCommand& c, float radius, float thickn
     int t = thickness > 0 ? std::min({std::max(1, pixel(thickness)), half, kMaxCorner}) : 0;
     Uint8 alpha = static_cast<Uint8>(std::lround(c.color.a * fade));
     Color colour{c.color.r, c.color.g, c.color.b, alpha};
-    if (direct_ != nullptr) {
-        SDL_RenderFlush(renderer_);
-    } else {
+    SDL_Surface* target = pixels();
+    if (target == nullptr) {
         SDL_SetRenderDrawBlendMode(renderer_,
                                    alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, alpha);
@@ -585,8 +586,8 @@ void DrawRenderer::draw_rounded(const DrawCommand& c, float radius, float thickn
     auto fill = [&](int x, int y, int fw, int fh) {
         if (fw <= 0 || fh <= 0) return;
         SDL_Rect rect{x, y, fw, fh};
-        if (direct_ != nullptr) {
-            fill_pixels(direct_, rect, colour);
+        if (target != nullptr) {
+            fill_pixels(target, rect, colour);
         } else {
             SDL_RenderFillRect(renderer_, &rect);
         }
@@ -606,10 +607,10 @@ void DrawRenderer::draw_rounded(const DrawCommand& c, float radius, float thickn
     Corners& entry = corners(rad, t);
     const int size = 2 * k;
     const SDL_Point at[4] = {{x0, y0}, {x1 - k, y0}, {x0, y1 - k}, {x1 - k, y1 - k}};
-    if (direct_ != nullptr) {
+    if (target != nullptr) {
         for (int i = 0; i < 4; ++i) {
             const std::uint8_t* from = entry.coverage.data() + (i / 2) * k * size + (i % 2) * k;
-            blend_coverage(direct_, at[i].x, at[i].y, k, k, from, size, colour);
+            blend_coverage(target, at[i].x, at[i].y, k, k, from, size, colour);
         }
         return;
     }

@@ -105,6 +105,7 @@ class DrawRenderer {
     Corners& corners(int radius, int thickness);
     SDL_Texture* corner_texture(Corners& entry, int size);
     SDL_Surface* writable_target();
+    SDL_Surface* pixels();
     std::optional<std::size_t> veil(const DrawList& frame, std::size_t first) const;
     void keep_in_use(const DrawCommand& c);
 
@@ -147,6 +148,7 @@ class DrawRenderer {
     std::size_t text_bytes_ = 0;
     SDL_Surface* target_;
     SDL_Surface* direct_ = nullptr;  // this frame's pixels to write, if any
+    bool direct_argb_ = false;       // and pictures can be copied into them
     // What lay under the last full-screen veil (a popup's dimming) when it
     // was drawn, and its pixels: while a popup is up the screen below it
     // stays still, and is copied back instead of drawn again. The pixels are
