@@ -477,6 +477,13 @@ void DrawRenderer::free_scaled(Scaled& scaled) {
     scaled.pixels = nullptr;
 }
 
+// A copy just added to an entry: counted, and in use this frame.
+void DrawRenderer::keep_scaled(Scaled& entry, std::size_t bytes) {
+    entry.bytes += bytes;
+    entry.last_used = frame_;
+    scaled_bytes_ += bytes;
+}
+
 // Room is made by letting go of the pictures drawn longest ago, but not of
 // those this frame still needs.
 bool DrawRenderer::make_scaled_room(std::size_t bytes) {
@@ -508,13 +515,9 @@ SDL_Surface* DrawRenderer::scaled_pixels(std::string key, const Image& img, cons
         SDL_FreeSurface(s);
         return nullptr;
     }
-    if (auto it = scaled_.find(key); it != scaled_.end()) {
-        free_scaled(it->second);
-        scaled_bytes_ -= it->second.bytes;
-        scaled_.erase(it);
-    }
-    scaled_.emplace(std::move(key), Scaled{nullptr, s, bytes, frame_});
-    scaled_bytes_ += bytes;
+    Scaled& entry = scaled_[std::move(key)];
+    entry.pixels = s;
+    keep_scaled(entry, bytes);
     return s;
 }
 
@@ -538,13 +541,9 @@ SDL_Texture* DrawRenderer::scaled_texture(std::string key, Image& img, const SDL
     SDL_SetTextureAlphaMod(source, 255);
     SDL_RenderCopy(renderer_, source, &src, nullptr);
     SDL_SetRenderTarget(renderer_, target);
-    if (auto it = scaled_.find(key); it != scaled_.end()) {
-        free_scaled(it->second);
-        scaled_bytes_ -= it->second.bytes;
-        scaled_.erase(it);
-    }
-    scaled_.emplace(std::move(key), Scaled{t, nullptr, bytes, frame_});
-    scaled_bytes_ += bytes;
+    Scaled& entry = scaled_[std::move(key)];
+    entry.texture = t;
+    keep_scaled(entry, bytes);
     return t;
 }
 

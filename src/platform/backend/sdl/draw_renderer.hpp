@@ -132,12 +132,15 @@ class DrawRenderer {
     static std::size_t bytes_of(const Image& img);
     void forget_image(std::unordered_map<std::string, Image>::iterator it);
     struct Scaled {
-        SDL_Texture* texture = nullptr;  // one or the other, as the picture
+        // Either or both: pixels to copy straight, a texture for SDL to
+        // tint (a pressed button).
+        SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;
-        std::size_t bytes = 0;
+        std::size_t bytes = 0;  // of both
         std::uint64_t last_used = 0;
     };
     static void free_scaled(Scaled& scaled);
+    void keep_scaled(Scaled& entry, std::size_t bytes);
     bool software_ = false;
     std::unordered_map<std::string, Scaled> scaled_;  // software renderer only
     std::size_t scaled_bytes_ = 0;
