@@ -80,6 +80,14 @@ class AssetFolder {
     fs::path root_;
 };
 
+Color pixel_of(const SDL_Surface* s, int x, int y) {
+    const auto* row = static_cast<const Uint32*>(
+        static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+    Color c;
+    SDL_GetRGBA(row[x], s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
 class DrawRendererTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -110,12 +118,20 @@ class DrawRendererTest : public ::testing::Test {
         draw_->draw(list_);
         SDL_RenderFlush(renderer_);
     }
-    Color at(int x, int y) const {
-        auto* row = static_cast<const Uint32*>(static_cast<const void*>(
-            static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch));
-        Color c;
-        SDL_GetRGBA(row[x], surface_->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
+    Color at(int x, int y) const { return pixel_of(surface_, x, y); }
+    // The largest difference in any colour channel between the frame drawn
+    // and another 200x200 picture.
+    int worst_difference(const SDL_Surface* other) const {
+        int worst = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                Color c = pixel_of(other, x, y);
+                Color mine = at(x, y);
+                worst = std::max({worst, std::abs(c.r - mine.r), std::abs(c.g - mine.g),
+                                  std::abs(c.b - mine.b)});
+            }
+        }
+        return worst;
     }
     // The box around every pixel that is not the clear colour.
     Rect ink() const {
@@ -371,18 +387,7 @@ TEST_F(DrawRendererTest, DrawingStraightIntoThePixelsLooksAsSdlDrawsIt) {
         through_sdl.draw(list_);
         SDL_RenderFlush(sdl_only);
     }
-    int worst = 0;
-    for (int y = 0; y < 200; ++y) {
-        const auto* row = static_cast<const Uint32*>(
-            static_cast<const void*>(static_cast<const Uint8*>(other->pixels) + y * other->pitch));
-        for (int x = 0; x < 200; ++x) {
-            Color c;
-            SDL_GetRGBA(row[x], other->format, &c.r, &c.g, &c.b, &c.a);
-            Color mine = at(x, y);
-            worst = std::max(
-                {worst, std::abs(c.r - mine.r), std::abs(c.g - mine.g), std::abs(c.b - mine.b)});
-        }
-    }
+    const int worst = worst_difference(other);
     SDL_DestroyRenderer(sdl_only);
     SDL_FreeSurface(other);
     EXPECT_LE(worst, 2);
@@ -401,19 +406,10 @@ TEST_F(DrawRendererTest, ScreenUnderAVeilIsKeptUntilSomethingBelowItChanges) {
             once.draw(list);
             SDL_RenderFlush(r);
         }
-        int differ = 0;
-        for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 200; ++x) {
-                const auto* row = static_cast<const Uint32*>(
-                    static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
-                Color c;
-                SDL_GetRGBA(row[x], s->format, &c.r, &c.g, &c.b, &c.a);
-                differ += near(c, at(x, y), 0) ? 0 : 1;
-            }
-        }
+        const int worst = worst_difference(s);
         SDL_DestroyRenderer(r);
         SDL_FreeSurface(s);
-        return differ;
+        return worst;
     };
     list_.box({10, 10, 100, 100}, kRed, 20);
     list_.sprite({120, 120, 60, 60}, Sprite{"images/quad.png"});
@@ -459,12 +455,8 @@ TEST_F(DrawRendererTest, PixelsWrittenStraightKeepTheOrderOfTheList) {
     ASSERT_NE(shown, nullptr);
     int wrong = 0;
     for (int y = 0; y < 120; ++y) {
-        const auto* row = static_cast<const Uint32*>(
-            static_cast<const void*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch));
         for (int x = 0; x < (y < 60 ? 200 : 100); ++x) {
-            Color c;
-            SDL_GetRGBA(row[x], shown->format, &c.r, &c.g, &c.b, &c.a);
-            wrong += near(c, y < 60 ? kRed : kYellow, 0) ? 0 : 1;
+            wrong += near(pixel_of(shown, x, y), y < 60 ? kRed : kYellow, 0) ? 0 : 1;
         }
     }
     SDL_DestroyRenderer(renderer);
@@ -491,10 +483,7 @@ TEST_F(DrawRendererTest, ScreenshotIsThePngOfTheSameDrawing) {
     int differ = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 200; ++x) {
-            auto* row = static_cast<const Uint32*>(static_cast<const void*>(
-                static_cast<const Uint8*>(shot->pixels) + y * shot->pitch));
-            Color c;
-            SDL_GetRGBA(row[x], shot->format, &c.r, &c.g, &c.b, &c.a);
+            Color c = pixel_of(shot, x, y);
             // The picture is opaque, as the window is, whatever blending left.
             EXPECT_EQ(c.a, 255);
             differ += near(c, at(x, y), 0) ? 0 : 1;

@@ -40,6 +40,16 @@ int channel_difference(Color a, Color b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+// The largest difference in any colour channel between two 40x30 surfaces.
+int worst_difference(const Surface& a, const Surface& b) {
+    int worst = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x)
+            worst = std::max(worst, channel_difference(a.at(x, y), b.at(x, y)));
+    }
+    return worst;
+}
+
 TEST(PixelBlend, WritesOnlyPlainFourBytePixelFormats) {
     for (Uint32 f : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888,
                      SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRX8888}) {
@@ -78,12 +88,7 @@ TEST(PixelBlend, FillsMatchSdlsOwnBlendingInEveryChannelOrder) {
             SDL_RenderFillRect(renderer, &r);
             SDL_RenderFlush(renderer);
             SDL_DestroyRenderer(renderer);
-            int worst = 0;
-            for (int y = 0; y < 30; ++y) {
-                for (int x = 0; x < 40; ++x) {
-                    worst = std::max(worst, channel_difference(mine.at(x, y), sdl.at(x, y)));
-                }
-            }
+            const int worst = worst_difference(mine, sdl);
             EXPECT_LE(worst, 1) << SDL_GetPixelFormatName(f) << " alpha " << int(c.a);
             EXPECT_NE(mine.at(10, 10), Surface(f).at(0, 0));
         }
@@ -119,12 +124,7 @@ TEST(PixelBlend, CoverageScalesTheColoursAlpha) {
         blend_coverage(masked.s, 0, 0, 40, 30, mask.data(), 40, c);
         fill_pixels(filled.s, {0, 0, 40, 30},
                     {c.r, c.g, c.b, static_cast<std::uint8_t>(c.a * cover / 255)});
-        int worst = 0;
-        for (int y = 0; y < 30; ++y) {
-            for (int x = 0; x < 40; ++x) {
-                worst = std::max(worst, channel_difference(masked.at(x, y), filled.at(x, y)));
-            }
-        }
+        const int worst = worst_difference(masked, filled);
         EXPECT_LE(worst, 1) << "coverage " << int(cover);
     }
 }
@@ -156,12 +156,7 @@ TEST(PixelBlend, PicturesBlendAsSdlBlitsThem) {
             SDL_Rect part = k.part;
             SDL_Rect at{k.x, k.y, 0, 0};
             SDL_BlitSurface(picture.s, &part, sdl.s, &at);
-            int worst = 0;
-            for (int y = 0; y < 30; ++y) {
-                for (int x = 0; x < 40; ++x) {
-                    worst = std::max(worst, channel_difference(mine.at(x, y), sdl.at(x, y)));
-                }
-            }
+            const int worst = worst_difference(mine, sdl);
             EXPECT_LE(worst, 2) << SDL_GetPixelFormatName(f) << " at " << k.x << "," << k.y;
         }
     }
