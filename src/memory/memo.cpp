@@ -86,12 +86,7 @@ void memo::deal() {
 }
 
 void memo::check(IntList& alpha) {
-    for (int i = 0; i < alpha.count(); ++i) {
-        int t = alpha.get(i);
-        int j = engine().random_range(i, alpha.count());
-        alpha.set(i, alpha.get(j));
-        alpha.set(j, t);
-    }
+    shuffle(alpha, [this](int min, int max) { return engine().random_range(min, max); });
 }
 
 void memo::addvalue_hasttable() {

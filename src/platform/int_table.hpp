@@ -56,4 +56,16 @@ class IntList {
     std::vector<int> items_;
 };
 
+// Every order of the list equally likely (Fisher-Yates); `range(i, n)`
+// draws an integer in [i, n).
+template <class Range>
+void shuffle(IntList& list, Range&& range) {
+    for (int i = 0; i < list.count(); ++i) {
+        int t = list.get(i);
+        int j = range(i, list.count());
+        list.set(i, list.get(j));
+        list.set(j, t);
+    }
+}
+
 }  // namespace pr

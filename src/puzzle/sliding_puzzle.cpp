@@ -165,12 +165,7 @@ void sliding_puzzle::Randomize() {
 }
 
 void sliding_puzzle::check(IntList& alpha) {
-    for (int i = 0; i < alpha.count(); ++i) {
-        int x = alpha.get(i);
-        int j = engine().random_range(i, alpha.count());
-        alpha.set(i, alpha.get(j));
-        alpha.set(j, x);
-    }
+    shuffle(alpha, [this](int min, int max) { return engine().random_range(min, max); });
 }
 
 void sliding_puzzle::addvalue_hasttable() {
