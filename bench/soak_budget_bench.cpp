@@ -93,6 +93,10 @@ struct Phone {
     }
     void render() {
         engine->draw(list);
+        present();
+    }
+    // Draws the list as it stands onto the surface.
+    void present() {
         draw->draw(list);
         SDL_RenderFlush(renderer);
         benchmark::DoNotOptimize(surface->pixels);
@@ -176,9 +180,7 @@ void BM_RatingPopupFrameSoftware(benchmark::State& state) {
     for (auto _ : state) {
         p.engine->draw(p.list);
         if (changing) p.list.clear.r = ++shade;  // redrawn, drawn the same
-        p.draw->draw(p.list);
-        SDL_RenderFlush(p.renderer);
-        benchmark::DoNotOptimize(p.surface->pixels);
+        p.present();
     }
     p.check(state);
 }
