@@ -435,7 +435,11 @@ TEST_F(DrawRendererTest, ScreenUnderAVeilIsKeptUntilSomethingBelowItChanges) {
 // into the pixels land in the list's order: a picture over a text hides it.
 // A window's software renderer queues SDL's drawing until it is flushed;
 // SDL's offscreen video driver gives such a window without a display.
-TEST_F(DrawRendererTest, PixelsWrittenStraightKeepTheOrderOfTheList) {
+// Opens a window (of the offscreen driver): its own suite, so that the
+// sanitizer run can tell it from the tests that open none.
+class OffscreenWindowDrawing : public DrawRendererTest {};
+
+TEST_F(OffscreenWindowDrawing, PixelsWrittenStraightKeepTheOrderOfTheList) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("order", 0, 0, 200, 200, 0);
