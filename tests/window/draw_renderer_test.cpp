@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/backend/sdl/sdl_backend.hpp"
-#include "platform/backend/sdl/text_layout.hpp"
+#include "platform/backend/sdl/font_set.hpp"
 
 namespace pr::sdl {
 namespace {

@@ -717,7 +717,6 @@ DrawRenderer::TextBlock DrawRenderer::render_text(const DrawCommand& c, std::str
         layout_text(*fonts_, c.bold, c.text, c.rect.width, c.rect.height, c.font_size);
     TTF_Font* font = fonts_->font(c.bold, layout.px);
     if (font == nullptr) return block;
-    float top = (c.rect.height - static_cast<float>(layout.height)) / 2;
     SDL_Color color{c.color.r, c.color.g, c.color.b, 255};
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         if (layout.lines[i].empty()) continue;
@@ -725,9 +724,8 @@ DrawRenderer::TextBlock DrawRenderer::render_text(const DrawCommand& c, std::str
         if (s == nullptr) continue;
         Line line;
         line.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        float free = c.rect.width - static_cast<float>(s->w);
-        float left = c.align == ui::Align::left ? 0 : c.align == ui::Align::right ? free : free / 2;
-        line.place = {pixel(left), pixel(top) + static_cast<int>(i) * layout.line_skip, s->w, s->h};
+        const LinePlace at = place_line(layout, i, c.rect.width, c.rect.height, s->w, c.align);
+        line.place = {at.x, at.y, s->w, s->h};
         block.bytes += static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         SDL_FreeSurface(s);
         if (line.texture == nullptr) continue;

@@ -30,7 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/backend/sdl/text_layout.hpp"
+#include "platform/backend/sdl/font_set.hpp"
 #include "platform/draw_list.hpp"
 
 namespace pr::sdl {

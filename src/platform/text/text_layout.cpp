@@ -1,22 +1,12 @@
-#include "platform/backend/sdl/text_layout.hpp"
+#include "platform/text/text_layout.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <map>
 
-namespace pr::sdl {
+namespace pr {
 
 namespace {
-
-constexpr int kMaxTextPx = 1000;
-
-std::vector<char> read_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Paragraphs split at '\n', each a list of its words.
 std::vector<std::vector<std::string>> words_of(std::string_view text) {
@@ -67,82 +57,34 @@ std::vector<std::string> wrap(const std::vector<std::vector<std::string>>& parag
     return lines;
 }
 
+// A coordinate in whole pixels, kept far inside int's range.
+int pixel(float v) {
+    constexpr float kFar = 1 << 24;
+    return static_cast<int>(std::lround(std::clamp(v, -kFar, kFar)));
+}
+
 }  // namespace
 
-FontSet::FontSet(const std::filesystem::path& asset_root) {
-    const char* files[2] = {"fonts/ComicNeue-Regular.otf", "fonts/ComicNeue-Bold.otf"};
-    for (int i = 0; i < 2; ++i) {
-        data_[i] = read_file(asset_root / files[i]);
-        if (data_[i].empty()) {
-            std::cerr << "playroom: cannot read the font " << (asset_root / files[i]).string()
-                      << "; its text is not drawn\n";
-        }
-    }
-}
-
-FontSet::~FontSet() {
-    for (auto& [key, font] : open_) TTF_CloseFont(font);
-}
-
-TTF_Font* FontSet::font(bool bold, int px) {
-    const auto& data = data_[bold ? 1 : 0];
-    if (data.empty()) return nullptr;
-    px = std::clamp(px, 1, kMaxTextPx);
-    std::pair<int, int> key{bold ? 1 : 0, px};
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
-    if (open_.size() >= kMaxOpen) {
-        TTF_CloseFont(open_.at(order_.front()));
-        open_.erase(order_.front());
-        order_.erase(order_.begin());
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    TTF_Font* f = rw != nullptr ? TTF_OpenFontRW(rw, 1, px) : nullptr;
-    if (f == nullptr) return nullptr;
-    open_.emplace(key, f);
-    order_.push_back(key);
-    return f;
-}
-
-int FontSet::width(bool bold, int px, std::string_view text) {
-    TTF_Font* f = font(bold, px);
-    if (f == nullptr || text.empty()) return 0;
-    int w = 0;
-    int h = 0;
-    std::string s(text);
-    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
-
-int FontSet::line_skip(bool bold, int px) {
-    TTF_Font* f = font(bold, px);
-    return f != nullptr ? TTF_FontLineSkip(f) : px;
-}
-
-int FontSet::height(bool bold, int px) {
-    TTF_Font* f = font(bold, px);
-    return f != nullptr ? TTF_FontHeight(f) : px;
-}
-
-TextLayout layout_text(FontSet& fonts, bool bold, std::string_view text, float width, float height,
-                       float size) {
+TextLayout layout_text(TextMeasure& measure, bool bold, std::string_view text, float width,
+                       float height, float size) {
     TextLayout out;
-    if (!fonts.has(bold) || !std::isfinite(width) || !std::isfinite(height) ||
+    if (!measure.has_face(bold) || !std::isfinite(width) || !std::isfinite(height) ||
         !std::isfinite(size) || width <= 0 || height <= 0 || size <= 0) {
         return out;
     }
     auto paragraphs = words_of(text);
     int px0 = std::clamp(static_cast<int>(std::lround(size)), kMinTextPx, kMaxTextPx);
 
-    // First a guess from the widths at the asked size, scaled: opening a
-    // font for every candidate size would cost far more than the layout.
+    // First a guess from the widths at the asked size, scaled: measuring at
+    // every candidate size would cost far more than the layout.
     std::map<std::string, int> base;
     auto base_width = [&](const std::string& s) {
         auto [it, added] = base.try_emplace(s, 0);
-        if (added) it->second = fonts.width(bold, px0, s);
+        if (added) it->second = measure.width(bold, px0, s);
         return it->second;
     };
-    float skip0 = static_cast<float>(fonts.line_skip(bold, px0));
-    float height0 = static_cast<float>(fonts.height(bold, px0));
+    float skip0 = static_cast<float>(measure.line_skip(bold, px0));
+    float height0 = static_cast<float>(measure.height(bold, px0));
     auto block_height = [&](std::size_t n, float k) {
         return n == 0 ? 0.f : (static_cast<float>(n - 1) * skip0 + height0) * k;
     };
@@ -161,11 +103,11 @@ TextLayout layout_text(FontSet& fonts, bool bold, std::string_view text, float w
     for (int tries = 0;; ++tries) {
         bool fits = false;
         out.lines = wrap(
-            paragraphs, width, [&](const std::string& s) { return fonts.width(bold, px, s); },
+            paragraphs, width, [&](const std::string& s) { return measure.width(bold, px, s); },
             fits);
         out.px = px;
-        out.line_skip = fonts.line_skip(bold, px);
-        int h = fonts.height(bold, px);
+        out.line_skip = measure.line_skip(bold, px);
+        int h = measure.height(bold, px);
         out.height =
             out.lines.empty() ? 0 : static_cast<int>(out.lines.size() - 1) * out.line_skip + h;
         if ((fits && static_cast<float>(out.height) <= height) || px <= kMinTextPx || tries >= 8) {
@@ -176,4 +118,12 @@ TextLayout layout_text(FontSet& fonts, bool bold, std::string_view text, float w
     return out;
 }
 
-}  // namespace pr::sdl
+LinePlace place_line(const TextLayout& layout, std::size_t index, float width, float height,
+                     int line_width, ui::Align align) {
+    const float top = (height - static_cast<float>(layout.height)) / 2;
+    const float free = width - static_cast<float>(line_width);
+    const float left = align == ui::Align::left ? 0 : align == ui::Align::right ? free : free / 2;
+    return {pixel(left), pixel(top) + static_cast<int>(index) * layout.line_skip};
+}
+
+}  // namespace pr

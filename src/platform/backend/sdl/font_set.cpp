@@ -1,0 +1,75 @@
+#include "platform/backend/sdl/font_set.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace pr::sdl {
+
+namespace {
+
+std::vector<char> read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+FontSet::FontSet(const std::filesystem::path& asset_root) {
+    const char* files[2] = {"fonts/ComicNeue-Regular.otf", "fonts/ComicNeue-Bold.otf"};
+    for (int i = 0; i < 2; ++i) {
+        data_[i] = read_file(asset_root / files[i]);
+        if (data_[i].empty()) {
+            std::cerr << "playroom: cannot read the font " << (asset_root / files[i]).string()
+                      << "; its text is not drawn\n";
+        }
+    }
+}
+
+FontSet::~FontSet() {
+    for (auto& [key, font] : open_) TTF_CloseFont(font);
+}
+
+TTF_Font* FontSet::font(bool bold, int px) {
+    const auto& data = data_[bold ? 1 : 0];
+    if (data.empty()) return nullptr;
+    px = std::clamp(px, 1, kMaxTextPx);
+    std::pair<int, int> key{bold ? 1 : 0, px};
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (open_.size() >= kMaxOpen) {
+        TTF_CloseFont(open_.at(order_.front()));
+        open_.erase(order_.front());
+        order_.erase(order_.begin());
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    TTF_Font* f = rw != nullptr ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (f == nullptr) return nullptr;
+    open_.emplace(key, f);
+    order_.push_back(key);
+    return f;
+}
+
+int FontSet::width(bool bold, int px, std::string_view run) {
+    TTF_Font* f = font(bold, px);
+    if (f == nullptr || run.empty()) return 0;
+    int w = 0;
+    int h = 0;
+    std::string s(run);
+    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int FontSet::line_skip(bool bold, int px) {
+    TTF_Font* f = font(bold, px);
+    return f != nullptr ? TTF_FontLineSkip(f) : px;
+}
+
+int FontSet::height(bool bold, int px) {
+    TTF_Font* f = font(bold, px);
+    return f != nullptr ? TTF_FontHeight(f) : px;
+}
+
+}  // namespace pr::sdl
