@@ -5,24 +5,22 @@
 
 #include "memory/memo_navigation.hpp"
 #include "platform/engine.hpp"
+#include "platform/require.hpp"
 #include "platform/ui/text.hpp"
+#include "shell/play_again.hpp"
 #include "shell/scenes.hpp"
 
 namespace pr {
 
 namespace {
 
-constexpr int kDialogSize = 200;
 const char* const kStart = "START";
 const char* const kRestart = "Restart";
 
 }  // namespace
 
 memo::memo(const ControllerContext& ctx) : Controller(ctx) {
-    int x = (engine().screen_width() - kDialogSize) / 2;
-    int y = (engine().screen_height() - kDialogSize) / 2;
-    windowRect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(kDialogSize),
-                  static_cast<float>(kDialogSize)};
+    windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
     Sprite_memo.assign(kFaces, Sprite{});
     for (int round = 0; round < 2; ++round) {
         for (int f = 0; f < kFaces; ++f) first_list.add(f);
@@ -30,20 +28,11 @@ memo::memo(const ControllerContext& ctx) : Controller(ctx) {
 }
 
 GameObject& memo::board() const {
-    if (memos == nullptr) throw std::runtime_error("the field memos refers to no object");
-    return *memos;
+    return require(memos, "memos");
 }
 
 GameObject& memo::cell(int i) const {
     return board().child(i);
-}
-
-ui::Text& memo::caption() const {
-    if (Start_btn == nullptr) throw std::runtime_error("the field Start_btn refers to no button");
-    GameObject* owner = Start_btn->object();
-    ui::Text* text = owner != nullptr ? owner->find_text_in_children() : nullptr;
-    if (text == nullptr) throw std::runtime_error("the start button has no caption text");
-    return *text;
 }
 
 // --- the deal ---
@@ -115,11 +104,11 @@ void memo::disablecollider() {
 
 void memo::update() {
     if (!engine().input().mouse_button_down(0)) return;
-    Vec3 point = engine().main_camera().screen_to_world(engine().input().mouse_position());
+    Vec2 point = engine().input().pointer_world(engine().main_camera());
     if (counter > 1 || !countC) return;
     for (int i = 0; i < random.count(); ++i) {
         bool second_card = turn;
-        Collider2D* hit = engine().overlap_point({point.x, point.y});
+        Collider2D* hit = engine().overlap_point(point);
         if (hit == nullptr) continue;
         GameObject& card = cell(i);
         if (hit != &card.collider()) continue;
@@ -168,7 +157,7 @@ Routine memo::wait() {
 // --- screen flow ---
 
 void memo::onstartclick() {
-    ui::Text& text = caption();
+    ui::Text& text = require_caption(Start_btn, "Start_btn");
     if (text.text() == kRestart) {
         // A miss still on view belongs to the old deal: its routine must not
         // turn cards of the new one face down, and a first card left face up
@@ -195,25 +184,12 @@ void memo::Open() {
 
 void memo::on_gui() {
     if (!show) return;
-    windowRect =
-        engine().gui().window(0, windowRect, "Congratulation", [this](int) { window_content(); });
-    engine().gui().skin().window.font_size = 25;
-}
-
-void memo::window_content() {
-    gui::Gui& g = engine().gui();
-    g.skin().label.font_size = 20;
-    g.skin().button.font_size = 40;
-    float w = windowRect.width;
-    g.label({5, 50, w - 10, 60}, "Do you wanna play Again?");
-    if (g.button({5, 100, w - 10, 40}, kRestart)) {
-        onstartclick();
-        show = false;
-    }
-    if (g.button({5, 150, w - 10, 40}, "Exit")) {
-        engine().load_scene(shell::kMenuScene);
-        show = false;
-    }
+    shell::request_play_again(engine(), windowRect, [this](int) {
+        shell::play_again_rows(engine(), windowRect.width, show, [this] {
+            onstartclick();
+            show = false;
+        });
+    });
 }
 
 void register_memo(scene::Registry& registry) {

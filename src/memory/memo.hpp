@@ -71,11 +71,9 @@ class memo : public Controller {
 
     GameObject& board() const;
     GameObject& cell(int i) const;
-    ui::Text& caption() const;
     // Returns what is wrong with the chosen set, or "".
     std::string copy_card_set();
     void deal();
-    void window_content();
 
     IntTable random;
     Rect windowRect;

@@ -1,27 +1,19 @@
 #include "memory/memo_navigation.hpp"
 
-#include <stdexcept>
-
 #include "platform/engine.hpp"
+#include "platform/require.hpp"
 #include "shell/scenes.hpp"
 
 namespace pr {
 
 std::int32_t memo_navigation::memo;
 
-namespace {
-ui::Text& need(ui::Text* t) {
-    if (t == nullptr) throw std::runtime_error("the field t refers to no text");
-    return *t;
-}
-}  // namespace
-
 void memo_navigation::start() {
-    need(t).set_text("");
+    require(t, "t").set_text("");
 }
 
 void memo_navigation::pick(std::int32_t set) {
-    need(t).set_text("LOADING.....");
+    require(t, "t").set_text("LOADING.....");
     memo = set;
     engine().load_scene(shell::kMemoryScene);
 }

@@ -63,6 +63,11 @@ class Input {
     bool mouse_button_down(int button) const { return button == 0 && pressed_; }
     Vec3 mouse_position() const { return {pointer_.x, pointer_.y, 0}; }
     bool escape_down() const { return escape_; }
+    // Where the pointer is in the world the camera shows.
+    Vec2 pointer_world(const Camera& camera) const {
+        Vec3 w = camera.screen_to_world(mouse_position());
+        return {w.x, w.y};
+    }
 
     void set(bool pressed, Vec2 pointer, bool escape) {
         pressed_ = pressed;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "platform/engine.hpp"
+#include "platform/require.hpp"
+#include "shell/play_again.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "shell/scenes.hpp"
 
@@ -11,11 +13,11 @@ namespace pr {
 
 namespace {
 
-// Halved as ints, truncating toward zero, then made floats. Both windows take
-// their y from a 200 high window, so the taller one stands lower than centred.
-Rect centred(int screen_w, int screen_h, int width, int height) {
-    return {static_cast<float>((screen_w - width) / 2), static_cast<float>((screen_h - 200) / 2),
-            static_cast<float>(width), static_cast<float>(height)};
+// Halved as ints, truncating toward zero, then made floats. The level dialog
+// takes its y from the 200 high win dialog, so it stands lower than centred.
+Rect level_dialog_rect(int screen_w, int screen_h) {
+    return {static_cast<float>((screen_w - 250) / 2), static_cast<float>((screen_h - 200) / 2), 250,
+            300};
 }
 
 const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char* field) {
@@ -31,8 +33,8 @@ const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char
 
 sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& level)
     : Controller(ctx), level_(level) {
-    windowRect = centred(engine().screen_width(), engine().screen_height(), 200, 200);
-    windowRect1 = centred(engine().screen_width(), engine().screen_height(), 250, 300);
+    windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
+    windowRect1 = level_dialog_rect(engine().screen_width(), engine().screen_height());
     Playing_S_puzzle.assign(static_cast<std::size_t>(level_.cells()), Sprite{});
     for (int p = 0; p < level_.cells(); ++p) first_list.add(p);
 }
@@ -40,10 +42,10 @@ sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& 
 // --- board model ---
 
 void sliding_puzzle::start() {
-    windowRect1 = centred(engine().screen_width(), engine().screen_height(), 250, 300);
-    windowRect = centred(engine().screen_width(), engine().screen_height(), 200, 200);
-    caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
-    caption(randmize_btn, "randmize_btn").set_text("RANDOMIZE");
+    windowRect1 = level_dialog_rect(engine().screen_width(), engine().screen_height());
+    windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
+    require_caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
+    require_caption(randmize_btn, "randmize_btn").set_text("RANDOMIZE");
 
     static constexpr std::array<std::vector<Sprite> sliding_puzzle::*, 10> kSets{
         &sliding_puzzle::puzzle1, &sliding_puzzle::puzzle2, &sliding_puzzle::puzzle3,
@@ -79,26 +81,11 @@ void sliding_puzzle::print_value() {
 }
 
 GameObject& sliding_puzzle::board() const {
-    if (playing_puzzle == nullptr) {
-        throw std::runtime_error("the field playing_puzzle refers to no object");
-    }
-    return *playing_puzzle;
+    return require(playing_puzzle, "playing_puzzle");
 }
 
 GameObject& sliding_puzzle::cell(int k) const {
     return board().child(k);
-}
-
-ui::Text& sliding_puzzle::caption(ui::Button* button, const char* field) const {
-    if (button == nullptr) {
-        throw std::runtime_error(std::string("the field ") + field + " refers to no button");
-    }
-    ui::Text* text =
-        button->object() != nullptr ? button->object()->find_text_in_children() : nullptr;
-    if (text == nullptr) {
-        throw std::runtime_error(std::string("the button ") + field + " has no caption text");
-    }
-    return *text;
 }
 
 const Sprite& sliding_puzzle::piece_sprite(int piece) const {
@@ -109,8 +96,7 @@ const Sprite& sliding_puzzle::piece_sprite(int piece) const {
 
 void sliding_puzzle::update() {
     if (!engine().input().mouse_button_down(0)) return;
-    Vec3 world = engine().main_camera().screen_to_world(engine().input().mouse_position());
-    Vec2 point{world.x, world.y};
+    Vec2 point = engine().input().pointer_world(engine().main_camera());
     // The query is repeated for every cell and the loop never stops early; the
     // colliders overlap nowhere, so one tap matches one cell at most.
     for (int k = 0; k < random.count(); ++k) {
@@ -158,7 +144,7 @@ void sliding_puzzle::Randomize() {
     make_solvable();
     for (int c = 0; c < level_.blank(); ++c) cell(c).collider().enabled = true;
     cell(level_.blank()).collider().enabled = false;
-    caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
+    require_caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
     setsprite();
     checkbtn = true;
     checkbtn1 = true;
@@ -220,7 +206,7 @@ void sliding_puzzle::setwin() {
 }
 
 void sliding_puzzle::setpreview() {
-    ui::Text& text = caption(SetPre_btn, "SetPre_btn");
+    ui::Text& text = require_caption(SetPre_btn, "SetPre_btn");
     if (text.text() == "CONTINUE") {
         text.set_text("PREVIEW");
         checkbtn = false;
@@ -239,11 +225,7 @@ void sliding_puzzle::setpreview() {
 
 void sliding_puzzle::on_gui() {
     gui::Gui& g = engine().gui();
-    if (show) {
-        windowRect =
-            g.window(0, windowRect, "Congratulation", [this](int id) { DialogWindow(id); });
-        g.skin().window.font_size = 25;
-    }
+    if (show) shell::request_play_again(engine(), windowRect, [this](int id) { DialogWindow(id); });
     if (show1) {
         windowRect1 =
             g.window(0, windowRect1, "CHANGE LEVEL", [this](int id) { DialogWindow1(id); });
@@ -252,19 +234,10 @@ void sliding_puzzle::on_gui() {
 }
 
 void sliding_puzzle::DialogWindow(int /*windowID*/) {
-    gui::Gui& g = engine().gui();
-    g.skin().label.font_size = 20;
-    g.skin().button.font_size = 40;
-    const float w = windowRect.width;
-    g.label({5, 50, w - 10, 60}, "Do you wanna play Again?");
-    if (g.button({5, 100, w - 10, 40}, "Restart")) {
+    shell::play_again_rows(engine(), windowRect.width, show, [this] {
         show = false;
         Randomize();
-    }
-    if (g.button({5, 150, w - 10, 40}, "Exit")) {
-        engine().load_scene(shell::kMenuScene);
-        show = false;
-    }
+    });
 }
 
 void sliding_puzzle::DialogWindow1(int /*windowID*/) {

@@ -98,7 +98,6 @@ class sliding_puzzle : public Controller {
 
     GameObject& board() const;
     GameObject& cell(int k) const;
-    ui::Text& caption(ui::Button* button, const char* field) const;
     const Sprite& piece_sprite(int piece) const;
 
     const PuzzleLevel& level_;

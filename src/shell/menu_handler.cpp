@@ -1,7 +1,7 @@
 #include "shell/menu_handler.hpp"
 
 #include "platform/engine.hpp"
-#include "shell/require.hpp"
+#include "platform/require.hpp"
 
 namespace pr {
 
@@ -12,11 +12,11 @@ namespace {
 constexpr double kWelcomeBackDelay = 47.0 * 60 * 60;
 
 void show(GameObject* object, const char* field, bool shown) {
-    shell::require(object, field).set_active(shown);
+    require(object, field).set_active(shown);
 }
 
 void show_first_child(GameObject* tab, const char* field, bool shown) {
-    shell::require(tab, field).child(0).set_active(shown);
+    require(tab, field).child(0).set_active(shown);
 }
 
 }  // namespace
@@ -45,19 +45,18 @@ void menu_handler::start() {
 
 // A tab without a collider must not match the empty result of a tap on empty
 // space, or every stray tap would switch to it.
-bool menu_handler::tapped(GameObject* tab, Vec2 world) const {
-    Collider2D* own = shell::require(tab, "tab").find_collider();
+bool menu_handler::tapped(GameObject* tab, const char* field, Vec2 world) const {
+    Collider2D* own = require(tab, field).find_collider();
     return own != nullptr && engine().overlap_point(world) == own;
 }
 
 void menu_handler::update() {
     if (!engine().input().mouse_button_down(0)) return;
-    Vec3 w = engine().main_camera().screen_to_world(engine().input().mouse_position());
-    Vec2 at{w.x, w.y};
-    if (tapped(music, at)) switch_tab(1);
-    if (tapped(puzzle, at)) switch_tab(2);
-    if (tapped(memos, at)) switch_tab(3);
-    if (tapped(about, at)) switch_tab(4);
+    Vec2 at = engine().input().pointer_world(engine().main_camera());
+    if (tapped(music, "music", at)) switch_tab(1);
+    if (tapped(puzzle, "puzzle", at)) switch_tab(2);
+    if (tapped(memos, "memos", at)) switch_tab(3);
+    if (tapped(about, "about", at)) switch_tab(4);
 }
 
 void menu_handler::on_application_focus(bool focused) {

@@ -34,7 +34,7 @@ class menu_handler : public Controller {
     void switch_tab(std::int32_t k);
 
   private:
-    bool tapped(GameObject* tab, Vec2 world) const;
+    bool tapped(GameObject* tab, const char* field, Vec2 world) const;
 };
 
 void register_menu_handler(scene::Registry& registry);

@@ -1,7 +1,7 @@
 #include "shell/puzzle_navigation.hpp"
 
 #include "platform/engine.hpp"
-#include "shell/require.hpp"
+#include "platform/require.hpp"
 #include "shell/scenes.hpp"
 
 namespace pr {
@@ -23,7 +23,7 @@ void puzzle_navigation::start() {
     windowRect = window_rect();
     show = false;
     enablebtn();
-    shell::require(t, "t").object().set_active(false);
+    require(t, "t").object().set_active(false);
 }
 
 void puzzle_navigation::update() {
@@ -31,14 +31,14 @@ void puzzle_navigation::update() {
 }
 
 void puzzle_navigation::logsound1() {
-    shell::require(canvas, "canvas").set_active(true);
+    require(canvas, "canvas").set_active(true);
     puzzle_nav = 0;
 }
 
 void puzzle_navigation::pick(std::int32_t k) {
     if (!ab) return;
     puzzle_nav = k - 1;
-    shell::require(canvas, "canvas").set_active(true);
+    require(canvas, "canvas").set_active(true);
 }
 
 void puzzle_navigation::Easy() {
@@ -51,7 +51,7 @@ void puzzle_navigation::Vhard() {
     engine().load_scene(shell::kVeryHardScene);
 }
 void puzzle_navigation::Cancel() {
-    shell::require(canvas, "canvas").set_active(false);
+    require(canvas, "canvas").set_active(false);
 }
 void puzzle_navigation::back() {
     engine().load_scene(shell::kMenuScene);
@@ -60,7 +60,7 @@ void puzzle_navigation::back() {
 void puzzle_navigation::set_buttons(bool on) {
     ui::Button* buttons[] = {p1, p2, p3, p4, p5, p6, p7, p8, p9, p10};
     const char* names[] = {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10"};
-    for (int i = 0; i < 10; ++i) shell::require(buttons[i], names[i]).set_interactable(on);
+    for (int i = 0; i < 10; ++i) require(buttons[i], names[i]).set_interactable(on);
 }
 
 void puzzle_navigation::enablebtn() {
@@ -82,7 +82,7 @@ void puzzle_navigation::on_gui() {
 }
 
 void puzzle_navigation::level_chosen() {
-    shell::require(t, "t").object().set_active(true);
+    require(t, "t").object().set_active(true);
     enablebtn();
     show = false;
 }

@@ -1,15 +1,15 @@
 #include "shell/soundshandler.hpp"
 
 #include "platform/engine.hpp"
-#include "shell/require.hpp"
+#include "platform/require.hpp"
 #include "shell/scenes.hpp"
 #include "shell/soundhandler_start.hpp"
 
 namespace pr {
 
 void soundshandler::show_group(ui::Button* button, const char* field) {
-    GameObject* group = shell::require(button, field).object();
-    shell::require(group, field).set_active(true);
+    GameObject* group = require(button, field).object();
+    require(group, field).set_active(true);
 }
 
 void soundshandler::start() {

@@ -157,7 +157,7 @@ TEST(MenuFixture, AnEmptyFieldEndsTheStartWithAMessageAndTheMenuGoesOn) {
     menu_handler::panelvalue = 2;
     s.start(1);
     EXPECT_EQ(s.host.of("error"),
-              std::vector<std::string>{"menu_handler.Start: the field memos is empty"});
+              std::vector<std::string>{"menu_handler.Start: the field memos refers to no object"});
     s.frames->tap_object("music");
     EXPECT_EQ(s.host.of("error").size(), 2u);  // the same fault, now in the tap
 }

@@ -10,6 +10,8 @@ class GameObject;
 
 namespace pr::ui {
 
+class Text;
+
 // A retained-mode button: a click (press and release over the same button)
 // calls its bound operations between frames, while it is interactable.
 class Button {
@@ -20,6 +22,8 @@ class Button {
     // The object the button sits on (null for a free-standing button); its
     // caption is the first text on that object or among its children.
     GameObject* object() const { return owner_; }
+    // That caption, or null when there is none.
+    Text* caption() const;
 
     struct Binding {
         std::string target;  // "CLASS.ACTION", as the driver names it
