@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend/host.hpp"
+#include "platform/host.hpp"
 
 namespace bench {
 

@@ -6,8 +6,8 @@
 #include "bench_support.hpp"
 #include "memory/memo.hpp"
 #include "memory/memo_navigation.hpp"
-#include "platform/backend/host.hpp"
 #include "platform/engine.hpp"
+#include "platform/host.hpp"
 #include "shell/scenes.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "app.hpp"
 #include "bench_support.hpp"
-#include "platform/backend/host.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/host.hpp"
 #include "puzzle/sliding_puzzle.hpp"
 #include "shell/scenes.hpp"
 

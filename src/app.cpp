@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "classes.hpp"
-#include "platform/packages/house_ads.hpp"
-#include "platform/packages/rating_popup.hpp"
 #include "shell/links.hpp"
 #include "shell/scenes.hpp"
 
@@ -25,15 +23,12 @@ scene::Registry make_registry() {
 App::App(std::filesystem::path asset_root)
     : registry_(make_registry()), loader_(std::move(asset_root), shell::scene_files(), registry_) {}
 
-std::unique_ptr<Engine> App::make_engine(Host& host, std::uint64_t seed) {
-    auto engine = std::make_unique<Engine>(host, loader_, seed);
-    if (auto* rating = dynamic_cast<RatingPopup*>(&engine->rating())) {
-        rating->store_address = shell::links::kThisApp;
-    }
-    if (auto* ads = dynamic_cast<HouseAds*>(&engine->ads())) {
-        ads->advert_address = shell::links::kHouseAdvert;
-    }
-    return engine;
+std::unique_ptr<Engine> App::make_engine(Host& host, std::uint64_t seed, bool debug_overlay) {
+    PackageSettings packages;
+    packages.store_address = shell::links::kThisApp;
+    packages.advert_address = shell::links::kHouseAdvert;
+    packages.debug_overlay = debug_overlay;
+    return std::make_unique<Engine>(host, loader_, seed, packages);
 }
 
 std::filesystem::path default_asset_root(const char* argv0) {

@@ -17,7 +17,7 @@ class App {
     explicit App(std::filesystem::path asset_root);
 
     // An engine running the app, its packages set up with the app's links.
-    std::unique_ptr<Engine> make_engine(Host& host, std::uint64_t seed);
+    std::unique_ptr<Engine> make_engine(Host& host, std::uint64_t seed, bool debug_overlay = false);
     scene::JsonSceneLoader& loader() { return loader_; }
     const std::filesystem::path& asset_root() const { return loader_.asset_root(); }
 

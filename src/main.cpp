@@ -8,7 +8,6 @@
 #include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
-#include "platform/packages/house_ads.hpp"
 
 namespace {
 
@@ -121,9 +120,9 @@ int main(int argc, char** argv) {
             options.width = width;
             options.height = height;
         }
-        options.seed = seed;
-        options.debug_overlay = debug_overlay;
-        return pr::run_window(app, options);
+        return pr::run_window(
+            [&](pr::Host& host) { return app.make_engine(host, seed, debug_overlay); },
+            app.asset_root(), options);
     }
 
     if (width == 0) {
@@ -141,9 +140,7 @@ int main(int argc, char** argv) {
         in = &file;
     }
     pr::HeadlessHost host(std::cout, platform);
-    auto engine = app.make_engine(host, seed);
-    if (auto* ads = dynamic_cast<pr::HouseAds*>(&engine->ads()))
-        ads->show_debug_lines = debug_overlay;
+    auto engine = app.make_engine(host, seed, debug_overlay);
     pr::ScriptDriver driver(*engine, host, std::cout, width, height);
     std::filesystem::path root = app.asset_root();
     driver.screenshot = [root](const pr::DrawList& frame, const std::string& out,

@@ -36,10 +36,10 @@ Rect Camera::world_rect_to_screen(const Rect& r) const {
 
 // --- Engine ---
 
-Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed)
+Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed, const PackageSettings& packages)
     : host_(host), loader_(loader), random_(seed) {
-    ads_ = std::make_unique<HouseAds>(*this);
-    rating_ = std::make_unique<RatingPopup>(*this);
+    ads_ = std::make_unique<HouseAds>(*this, packages);
+    rating_ = std::make_unique<RatingPopup>(*this, packages);
     notifications_ = std::make_unique<LocalNotifications>(*this);
     gate_ = std::make_unique<GrownUpGate>(*this, seed ^ 0x9e3779b97f4a7c15ULL);
     pending_scene_ = 0;

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/host.hpp"
 #include "platform/controller.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/gui/gui.hpp"
+#include "platform/host.hpp"
 #include "platform/object.hpp"
 #include "platform/packages/advertising.hpp"
 #include "platform/packages/grown_up_gate.hpp"
 #include "platform/packages/notifications.hpp"
+#include "platform/packages/package_settings.hpp"
 #include "platform/packages/rating_prompt.hpp"
 #include "platform/random.hpp"
 #include "platform/routine.hpp"
@@ -83,7 +84,10 @@ class Input {
 
 class Engine {
   public:
-    Engine(Host& host, SceneLoader& loader, std::uint64_t seed = 1);
+    // The packages (adverts, rating popup, notifications, gate) are made
+    // here, set up from packages.
+    Engine(Host& host, SceneLoader& loader, std::uint64_t seed = 1,
+           const PackageSettings& packages = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/host.hpp"
 #include "platform/engine.hpp"
+#include "platform/host.hpp"
 #include "platform/scene/json_scene_loader.hpp"
 
 namespace pr::testing {

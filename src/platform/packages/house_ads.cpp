@@ -52,7 +52,7 @@ void HouseAds::close_interstitial() {
 }
 
 void HouseAds::open_advert() {
-    if (!advert_address.empty()) engine_.open_url(advert_address);
+    if (!advert_address_.empty()) engine_.open_url(advert_address_);
 }
 
 // Big enough for a small finger at any window size: an eighth of the
@@ -129,7 +129,7 @@ void HouseAds::draw(DrawList& out) const {
         out.box(c, {255, 255, 255, 255}, c.width / 2);
         out.sprite(c, Sprite{"images/ui/close.png"});
     }
-    if (show_debug_lines && !debug_lines_.empty()) {
+    if (show_debug_lines_ && !debug_lines_.empty()) {
         float line = std::max(14.0f, static_cast<float>(h) * 0.016f);
         float top = static_cast<float>(h) * 0.12f;
         float width = static_cast<float>(w) * 0.55f;

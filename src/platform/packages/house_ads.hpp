@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/packages/advertising.hpp"
+#include "platform/packages/package_settings.hpp"
 
 namespace pr {
 
@@ -15,7 +16,10 @@ class Engine;
 // with a large close control, and the on-screen debug lines.
 class HouseAds : public Advertising {
   public:
-    explicit HouseAds(Engine& engine) : engine_(engine) {}
+    HouseAds(Engine& engine, const PackageSettings& settings)
+        : engine_(engine),
+          show_debug_lines_(settings.debug_overlay),
+          advert_address_(settings.advert_address) {}
 
     void initialize() override;
     void show_banner(BannerPosition position, BannerType type) override;
@@ -36,16 +40,12 @@ class HouseAds : public Advertising {
     void close_interstitial();
     const std::vector<std::string>& debug_lines() const { return debug_lines_; }
 
-    // Whether the on-screen debug lines are drawn (they are always printed).
-    bool show_debug_lines = false;
-    // The store page a tap on the advert opens (through Engine::open_url,
-    // so behind the grown-up gate where there is one). Empty: taps do nothing.
-    std::string advert_address;
-
   private:
     void open_advert();
 
     Engine& engine_;
+    bool show_debug_lines_;
+    std::string advert_address_;
     bool initialized_ = false;
     bool banner_ = false;
     BannerPosition position_ = BannerPosition::bottom;

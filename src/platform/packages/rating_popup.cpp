@@ -27,7 +27,7 @@ void RatingPopup::close() {
 
 void RatingPopup::rate() {
     engine_.host().emit("rating", "rate");
-    if (!store_address.empty()) engine_.open_url(store_address);
+    if (!store_address_.empty()) engine_.open_url(store_address_);
     close();
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/packages/package_settings.hpp"
 #include "platform/packages/rating_prompt.hpp"
 
 namespace pr {
@@ -14,7 +15,8 @@ class Engine;
 // waits until the child has played something and come back to the menu.
 class RatingPopup : public RatingPrompt {
   public:
-    explicit RatingPopup(Engine& engine) : engine_(engine) {}
+    RatingPopup(Engine& engine, const PackageSettings& settings)
+        : engine_(engine), store_address_(settings.store_address) {}
 
     void show_popup(std::function<void()> on_closed) override;
     bool modal() const override { return open_; }
@@ -28,12 +30,9 @@ class RatingPopup : public RatingPrompt {
     void close();
     void rate();
 
-    // The store page that "rate" opens; the app sets it. Empty: rate only
-    // closes the popup.
-    std::string store_address;
-
   private:
     Engine& engine_;
+    std::string store_address_;
     bool open_ = false;
     int requests_ = 0;
     bool shown_once_ = false;

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/backend/host.hpp"
+#include "platform/host.hpp"
 
 namespace pr {
 

@@ -22,12 +22,11 @@
 #endif
 #include <iostream>
 #include <memory>
+#include <utility>
 
-#include "app.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
 #include "platform/backend/sdl/sdl_host.hpp"
 #include "platform/backend/sdl/window_input.hpp"
-#include "platform/packages/house_ads.hpp"
 
 namespace pr {
 
@@ -49,7 +48,9 @@ bool init_fonts(std::string& error) {
 // One window and everything it draws with, torn down in the right order.
 class WindowApp {
   public:
-    WindowApp(App& app, const WindowOptions& options) : app_(app), options_(options) {}
+    WindowApp(const EngineFactory& make_engine, std::filesystem::path asset_root,
+              const WindowOptions& options)
+        : make_engine_(make_engine), asset_root_(std::move(asset_root)), options_(options) {}
     ~WindowApp();
 
     // Returns false with a message when there is no window to be had.
@@ -60,7 +61,8 @@ class WindowApp {
   private:
     void update_sizes();
 
-    App& app_;
+    const EngineFactory& make_engine_;
+    std::filesystem::path asset_root_;
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -120,12 +122,9 @@ bool WindowApp::open(std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    host_ = std::make_unique<sdl::SdlHost>(app_.asset_root(), std::cout);
-    engine_ = app_.make_engine(*host_, options_.seed);
-    if (auto* ads = dynamic_cast<HouseAds*>(&engine_->ads())) {
-        ads->show_debug_lines = options_.debug_overlay;
-    }
-    draw_ = std::make_unique<sdl::DrawRenderer>(renderer_, app_.asset_root());
+    host_ = std::make_unique<sdl::SdlHost>(asset_root_, std::cout);
+    engine_ = make_engine_(*host_);
+    draw_ = std::make_unique<sdl::DrawRenderer>(renderer_, asset_root_);
     const char* report = std::getenv("PLAYROOM_REPORT_FIRST_FRAME");
     report_first_frame_ = report != nullptr && *report != '\0';
     last_ = Clock::now();
@@ -196,9 +195,10 @@ void give_freed_pictures_back() {
 #endif
 }
 
-int run_window(App& app, const WindowOptions& options) {
+int run_window(const EngineFactory& make_engine, const std::filesystem::path& asset_root,
+               const WindowOptions& options) {
     give_freed_pictures_back();
-    WindowApp window(app, options);
+    WindowApp window(make_engine, asset_root, options);
     std::string error;
     if (!window.open(error)) {
         std::cerr << "playroom: " << error << '\n';

@@ -2,20 +2,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
 
 namespace pr {
-
-class App;
 
 struct WindowOptions {
     int width = 540;
     int height = 960;
-    std::uint64_t seed = 0;
-    bool debug_overlay = false;
 };
+
+// Makes the engine the window plays, once the window's host exists.
+using EngineFactory = std::function<std::unique_ptr<Engine>(Host& host)>;
 
 // Pictures are large buffers, made and let go as scenes change. glibc raises
 // its threshold for giving memory straight back to the system to the size of
@@ -25,7 +27,8 @@ struct WindowOptions {
 void give_freed_pictures_back();
 
 // Plays the app in a desktop window until it quits; returns the exit code.
-int run_window(App& app, const WindowOptions& options);
+int run_window(const EngineFactory& make_engine, const std::filesystem::path& asset_root,
+               const WindowOptions& options);
 
 // Draws a frame with SDL's software renderer into a PNG file, with no
 // display needed.

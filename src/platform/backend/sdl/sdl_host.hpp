@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/backend/headless/headless_host.hpp"
-#include "platform/backend/host.hpp"
+#include "platform/host.hpp"
 
 namespace pr::sdl {
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/backend/host.hpp"
+#include "platform/host.hpp"
 
 namespace pr::sdl {
 

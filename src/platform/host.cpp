@@ -1,4 +1,4 @@
-#include "platform/backend/host.hpp"
+#include "platform/host.hpp"
 
 #include <array>
 #include <utility>

@@ -1,0 +1,85 @@
+# Which way the includes under src/ may point.
+#
+#   src/platform/ (outside backend/)  the engine layer and the seam: includes
+#                                     no front end.
+#   src/platform/backend/NAME/        a front end (headless, sdl, web, ...):
+#                                     includes the engine layer, never the
+#                                     game (src/shell, src/puzzle,
+#                                     src/memory, src/ads, app.hpp,
+#                                     classes.hpp).
+#
+# Included from CMakeLists.txt it checks at configure time; run as a script
+# (cmake -DPLAYROOM_SRC=DIR -P dependency_direction.cmake) it checks DIR and
+# exits non-zero on any offence. Every offence is printed as
+# FILE:LINE: includes "X" with the rule it breaks.
+
+function(playroom_dependency_offences src_dir out_var)
+  get_filename_component(src_dir "${src_dir}" ABSOLUTE)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false
+       "${src_dir}/platform/*.cpp" "${src_dir}/platform/*.hpp" "${src_dir}/platform/*.h"
+       "${src_dir}/platform/*.cc" "${src_dir}/platform/*.inl")
+  list(SORT files)
+  set(offences "")
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel "${src_dir}" "${file}")
+    if(rel MATCHES "^platform/backend/")
+      set(layer "front end")
+    else()
+      set(layer "engine layer")
+    endif()
+    get_filename_component(dir "${file}" DIRECTORY)
+    file(STRINGS "${file}" lines)
+    set(number 0)
+    foreach(line IN LISTS lines)
+      math(EXPR number "${number} + 1")
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+        continue()
+      endif()
+      set(quote "${CMAKE_MATCH_1}")
+      set(name "${CMAKE_MATCH_2}")
+      # Where the compiler finds it: beside the file (quoted includes
+      # only), else from src/. Anything else is a system header.
+      set(target "")
+      if(quote STREQUAL "\"" AND EXISTS "${dir}/${name}")
+        get_filename_component(target "${dir}/${name}" ABSOLUTE)
+      elseif(EXISTS "${src_dir}/${name}")
+        get_filename_component(target "${src_dir}/${name}" ABSOLUTE)
+      endif()
+      if(target STREQUAL "")
+        continue()
+      endif()
+      file(RELATIVE_PATH to "${src_dir}" "${target}")
+      set(rule "")
+      if(layer STREQUAL "engine layer" AND to MATCHES "^platform/backend/")
+        set(rule "the engine layer includes no front end")
+      elseif(layer STREQUAL "front end"
+             AND to MATCHES "^(shell|puzzle|memory|ads)/|^(app|classes)\\.(hpp|cpp)$")
+        set(rule "a front end includes no game code (shell, puzzle, memory, ads, app.hpp, classes.hpp)")
+      endif()
+      if(NOT rule STREQUAL "")
+        list(APPEND offences "src/${rel}:${number}: includes \"${name}\" (src/${to}): ${rule}")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out_var} "${offences}" PARENT_SCOPE)
+endfunction()
+
+function(playroom_check_dependency_direction src_dir)
+  playroom_dependency_offences("${src_dir}" offences)
+  if(offences)
+    list(LENGTH offences count)
+    list(JOIN offences "\n  " text)
+    message(FATAL_ERROR "dependency_direction: ${count} include(s) point the wrong way:\n  ${text}\n")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  if(NOT DEFINED PLAYROOM_SRC)
+    message(FATAL_ERROR "dependency_direction: give -DPLAYROOM_SRC=DIR")
+  endif()
+  if(NOT IS_DIRECTORY "${PLAYROOM_SRC}/platform")
+    message(FATAL_ERROR "dependency_direction: no platform/ folder under '${PLAYROOM_SRC}'")
+  endif()
+  playroom_check_dependency_direction("${PLAYROOM_SRC}")
+  message(STATUS "dependency_direction: every include under ${PLAYROOM_SRC} points down")
+endif()

@@ -1,0 +1,26 @@
+# The dependency check itself: run on a small tree that breaks each rule
+# once (and keeps to it elsewhere), it must fail and name every offence,
+# and nothing else.
+set(fixture "${CMAKE_CURRENT_LIST_DIR}/../fixtures/dependency_direction/src")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -DPLAYROOM_SRC=${fixture}
+          -P ${CMAKE_CURRENT_LIST_DIR}/../../cmake/dependency_direction.cmake
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(all "${out}${err}")
+if(rc EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree with wrong-way includes:\n${all}")
+endif()
+set(expected
+  "src/platform/engine.hpp:4: includes \"platform/backend/sdl/window.hpp\""
+  "src/platform/backend/web/web_main.cpp:1: includes \"app.hpp\""
+  "src/platform/backend/web/web_main.cpp:4: includes \"../../../shell/links.hpp\" (src/shell/links.hpp)")
+foreach(line IN LISTS expected)
+  string(FIND "${all}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the check did not name: ${line}\nit said:\n${all}")
+  endif()
+endforeach()
+if(NOT all MATCHES "3 include\\(s\\) point the wrong way")
+  message(FATAL_ERROR "the check found other than the three offences:\n${all}")
+endif()
+message(STATUS "the check names all three offences")
