@@ -63,6 +63,53 @@ TEST_F(WindowInputTest, MouseClickIsInOutputPixelsAndPressAndReleaseTakeTwoFrame
     EXPECT_FLOAT_EQ(c.pointer.x, 200);
 }
 
+// A mash faster than the frames is answered by the last tap, where the
+// finger is now, and not replayed an edge a frame for seconds after.
+TEST_F(WindowInputTest, ABurstOfTapsInOneFrameIsAnsweredByItsLastTapOnly) {
+    for (int i = 0; i < 300; ++i) {
+        input_.handle(mouse(SDL_MOUSEBUTTONDOWN, i, 2 * i));
+        input_.handle(mouse(SDL_MOUSEBUTTONUP, i, 2 * i));
+    }
+    FrameInput press = input_.next();
+    FrameInput release = input_.next();
+    EXPECT_TRUE(press.pointer_pressed && !press.pointer_released);
+    EXPECT_FLOAT_EQ(press.pointer.x, 2 * 299);
+    EXPECT_FLOAT_EQ(press.pointer.y, 4 * 299);
+    EXPECT_TRUE(release.pointer_released && !release.pointer_pressed);
+    int edges = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        FrameInput in = input_.next();
+        edges += in.pointer_pressed + in.pointer_released;
+    }
+    EXPECT_EQ(edges, 0);
+
+    // A burst that ends with the finger down leaves it down, at its place.
+    input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 1, 1));
+    input_.handle(mouse(SDL_MOUSEBUTTONUP, 1, 1));
+    input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 5, 6));
+    FrameInput held = input_.next();
+    EXPECT_TRUE(held.pointer_pressed);
+    EXPECT_FLOAT_EQ(held.pointer.x, 10);
+    EXPECT_FALSE(input_.next().pointer_released);
+}
+
+// Taps as fast as the frames can show them are all kept.
+TEST_F(WindowInputTest, ATapEveryTwoFramesIsNeverDropped) {
+    int presses = 0;
+    int releases = 0;
+    for (int tap = 0; tap < 50; ++tap) {
+        input_.handle(mouse(SDL_MOUSEBUTTONDOWN, tap, tap));
+        input_.handle(mouse(SDL_MOUSEBUTTONUP, tap, tap));
+        for (int frame = 0; frame < 2; ++frame) {
+            FrameInput in = input_.next();
+            presses += in.pointer_pressed;
+            releases += in.pointer_released;
+        }
+    }
+    EXPECT_EQ(presses, 50);
+    EXPECT_EQ(releases, 50);
+}
+
 TEST_F(WindowInputTest, TouchCountsOnceAndOnlyTheFirstFingerIsThePointer) {
     input_.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
     input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));  // made up by SDL

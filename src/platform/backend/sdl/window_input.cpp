@@ -16,16 +16,26 @@ Vec2 WindowInput::from_window(float x, float y) const {
             y * static_cast<float>(output_h_) / static_cast<float>(window_h_)};
 }
 
+void WindowInput::push(Edge edge) {
+    edges_.push_back(edge);
+    // Edges alternate, so dropping the oldest two keeps the order of press
+    // and release and leaves the newest input, where the finger is now.
+    while (edges_.size() > kMaxQueuedEdges) {
+        edges_.pop_front();
+        edges_.pop_front();
+    }
+}
+
 void WindowInput::press(Vec2 at) {
     if (down_) return;
     down_ = true;
-    edges_.push_back({true, at});
+    push({true, at});
 }
 
 void WindowInput::release(Vec2 at) {
     if (!down_) return;
     down_ = false;
-    edges_.push_back({false, at});
+    push({false, at});
 }
 
 bool WindowInput::handle(const SDL_Event& e) {

@@ -14,7 +14,9 @@ namespace pr::sdl {
 // makes up from touches are dropped, so that a touch counts once. A press
 // and its release never share a frame (the engine reads "pressed this
 // frame" and "released this frame" as separate moments): a quick tap inside
-// one slow frame is spread over two.
+// one slow frame is spread over two. Only that much is kept: a burst of
+// taps faster than the frames (a child's mash) is answered by its last tap,
+// not replayed one edge a frame long after the hand has stopped.
 class WindowInput {
   public:
     // window_w/h: the window in SDL's window coordinates (the mouse's);
@@ -37,7 +39,11 @@ class WindowInput {
         bool down;
         Vec2 at;
     };
+    // A press and its release: the most a frame's events leave queued.
+    static constexpr std::size_t kMaxQueuedEdges = 2;
+
     Vec2 from_window(float x, float y) const;
+    void push(Edge edge);
     void press(Vec2 at);
     void release(Vec2 at);
 
