@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "support/run_app.hpp"
 
@@ -38,6 +42,59 @@ TEST(CommandLine, ErrorsInAScriptMakeTheExitCodeNonZero) {
     EXPECT_NE(run.exit_code, 0);
     EXPECT_NE(run.output.find("error: unknown command 'nonsense'"), std::string::npos);
     EXPECT_NE(run.output.find("scene: 0"), std::string::npos);
+}
+
+// Runs the window command under `env` settings, stopped after `seconds`.
+testing::AppRun run_window_with(const std::string& env, int seconds) {
+    std::string cmd = "env -u SDL_VIDEODRIVER " + env + " PLAYROOM_ASSETS='" + PLAYROOM_PACK_DIR +
+                      "' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                      "timeout " + std::to_string(seconds) + " '" + PLAYROOM_BIN +
+                      "' </dev/null 2>&1";
+    testing::AppRun run;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
+        int status = pclose(p);
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+int unserved_display_number() {
+    int n = 170;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    return n;
+}
+
+// As a user meets it: no driver forced, and no display to be had.
+TEST(CommandLine, TheWindowWithoutADisplaySaysSoAndFails) {
+    const std::string unserved = ":" + std::to_string(unserved_display_number());
+    const struct {
+        std::string env;
+        std::string says;
+    } cases[] = {
+        {"-u DISPLAY -u WAYLAND_DISPLAY", "(DISPLAY is not set)"},
+        {"-u WAYLAND_DISPLAY DISPLAY=" + unserved,
+         "(the display '" + unserved + "' does not answer)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env);
+        auto run = run_window_with(c.env, 20);
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find("playroom: no display to open a window on " + c.says +
+                                  "; use --headless --script FILE to run without one\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("log: B"), std::string::npos) << run.output;
+    }
+}
+
+// Drawing nowhere on purpose stays possible.
+TEST(CommandLine, TheWindowRunsOnADriverNamedInTheEnvironment) {
+    auto run = run_window_with("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 4);
+    EXPECT_EQ(run.exit_code, 124) << "stopped before the time was up: " << run.output;
+    EXPECT_NE(run.output.find("log: B"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -86,10 +86,34 @@ WindowApp::~WindowApp() {
     SDL_Quit();
 }
 
+// Without a display SDL quietly falls back to a driver that draws nowhere,
+// and the app would play unseen for ever. Those drivers are kept for whoever
+// names them in SDL_VIDEODRIVER.
+bool on_a_display(std::string& error) {
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (chosen != nullptr && *chosen != '\0') return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
+        SDL_strcmp(driver, "dummy") == 0) {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') display = std::getenv("WAYLAND_DISPLAY");
+        error = display == nullptr || *display == '\0'
+                    ? std::string("DISPLAY is not set")
+                    : "the display '" + std::string(display) + "' does not answer";
+        return false;
+    }
+    return true;
+}
+
 bool WindowApp::open(std::string& error) {
+    const char* no_display = "no display to open a window on (";
+    const char* instead = "); use --headless --script FILE to run without one";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() +
-                "); use --headless --script FILE to run without one";
+        error = no_display + std::string(SDL_GetError()) + instead;
+        return false;
+    }
+    if (std::string why; !on_a_display(why)) {
+        error = no_display + why + instead;
         return false;
     }
     if (!init_fonts(error)) return false;
