@@ -10,26 +10,17 @@ namespace bench {
 
 // A host that prints nothing and only counts the lines the app sends, so that
 // a benchmark can tell a fault or a missed tap from a fast frame.
-class CountingHost : public pr::Host {
+class CountingHost : public pr::NullHost {
   public:
-    explicit CountingHost(pr::RuntimePlatform platform = pr::RuntimePlatform::linux_player)
-        : platform_(platform) {}
+    using NullHost::NullHost;
 
     void emit(std::string_view kind, std::string_view) override {
         errors += kind == "error" ? 1 : 0;
         logs += kind == "log" ? 1 : 0;
     }
-    void open_url(const std::string&) override {}
-    void play_sound(const std::string&) override {}
-    void quit() override {}
-    void show_notification(const std::string&, const std::string&) override {}
-    pr::RuntimePlatform platform() const override { return platform_; }
 
     int errors = 0;
     long long logs = 0;
-
-  private:
-    pr::RuntimePlatform platform_;
 };
 
 // The process's peak resident memory so far, in KiB.

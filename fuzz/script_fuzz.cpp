@@ -32,7 +32,7 @@ double frames_asked(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    pr::fuzz::reset_selection();
+    pr::reset_selection();
     pr::HeadlessHost host(pr::fuzz::null_stream());
     auto engine = pr::fuzz::app().make_engine(host, 1);
     pr::ScriptDriver driver(*engine, host, pr::fuzz::null_stream(), 1080, 1920);

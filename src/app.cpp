@@ -3,8 +3,12 @@
 #include <cstdlib>
 
 #include "classes.hpp"
+#include "memory/memo_navigation.hpp"
 #include "shell/links.hpp"
+#include "shell/menu_handler.hpp"
+#include "shell/puzzle_navigation.hpp"
 #include "shell/scenes.hpp"
+#include "shell/soundhandler_start.hpp"
 
 #ifndef PLAYROOM_PACK_DIR
 #define PLAYROOM_PACK_DIR "pack"
@@ -29,6 +33,13 @@ std::unique_ptr<Engine> App::make_engine(Host& host, std::uint64_t seed, bool de
     packages.advert_address = shell::links::kHouseAdvert;
     packages.debug_overlay = debug_overlay;
     return std::make_unique<Engine>(host, loader_, seed, packages);
+}
+
+void reset_selection() {
+    menu_handler::panelvalue = 0;
+    puzzle_navigation::puzzle_nav = 0;
+    memo_navigation::memo = 0;
+    soundhandler_start::sound = 0;
 }
 
 std::filesystem::path default_asset_root(const char* argv0) {

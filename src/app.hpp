@@ -26,6 +26,11 @@ class App {
     scene::JsonSceneLoader loader_;
 };
 
+// The selection state (menu panel, puzzle level, card set, sound board) is
+// process-wide; this puts it back to a fresh process's values, so that a run
+// in the same process starts as the app does when started again.
+void reset_selection();
+
 // Where the asset pack is when no --assets option names it.
 std::filesystem::path default_asset_root(const char* argv0);
 

@@ -49,6 +49,25 @@ class Host {
     virtual bool wants_grown_up_gate() const { return false; }
 };
 
+// A host with nowhere to go: every call does nothing. It serves where no one
+// is listening (checking scenes, benchmarks); hosts that keep what they are
+// sent (the driver's, the tests') build on it.
+class NullHost : public Host {
+  public:
+    explicit NullHost(RuntimePlatform platform = RuntimePlatform::linux_player)
+        : platform_(platform) {}
+
+    void emit(std::string_view, std::string_view) override {}
+    void open_url(const std::string&) override {}
+    void play_sound(const std::string&) override {}
+    void quit() override {}
+    void show_notification(const std::string&, const std::string&) override {}
+    RuntimePlatform platform() const override { return platform_; }
+
+  private:
+    RuntimePlatform platform_;
+};
+
 // Only http and https addresses may leave the app.
 bool is_web_address(std::string_view url);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app.hpp"
 #include "memory/memo.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui/text.hpp"
@@ -61,7 +62,7 @@ struct MemoNavigation : ::testing::Test {
     MemoNavigation() {
         register_memo(registry);
         register_memo_navigation(registry);
-        memo_navigation::memo = 0;
+        reset_selection();
         loader.scenes[0] = R"({"version": 1, "objects": []})";
         loader.scenes[1] = kPanel;
         loader.scenes[3] = memory_screen();
@@ -70,7 +71,7 @@ struct MemoNavigation : ::testing::Test {
         engine->load_scene(1);
         frames->run();
     }
-    ~MemoNavigation() override { memo_navigation::memo = 0; }
+    ~MemoNavigation() override { reset_selection(); }
 
     std::string status() { return engine->find("t")->text().text(); }
     void click(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app.hpp"
 #include "memory/memo_navigation.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui/text.hpp"
@@ -73,7 +74,7 @@ struct MemoTest : ::testing::Test {
         register_memo(registry);
         memo_navigation::memo = 3;
     }
-    ~MemoTest() override { memo_navigation::memo = 0; }
+    ~MemoTest() override { reset_selection(); }
 
     void open(const std::string& scene = board_scene()) {
         loader.scenes[0] = scene;

@@ -24,7 +24,7 @@ struct MemoryScene : ::testing::Test {
     testing::RecordingHost host;
     std::unique_ptr<Engine> engine;
 
-    ~MemoryScene() override { memo_navigation::memo = 0; }
+    ~MemoryScene() override { reset_selection(); }
 
     void open(int set) {
         memo_navigation::memo = set;

@@ -77,8 +77,7 @@ RunResult in_process(const std::string& script, std::uint64_t seed) {
     RunResult r;
     r.exit_code = driver.run(in);
     r.output = out.str();
-    puzzle_navigation::puzzle_nav = 0;
-    menu_handler::panelvalue = 0;
+    reset_selection();
     return r;
 }
 

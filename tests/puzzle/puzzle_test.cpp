@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app.hpp"
 #include "classes.hpp"
 #include "puzzle/Very_hard_puzzle.hpp"
 #include "puzzle/hard_puzzle.hpp"
@@ -44,8 +45,8 @@ struct PuzzleLevelTest : ::testing::Test {
     static constexpr int cells = T::N * T::N;
     static constexpr int last = cells - 1;
 
-    void SetUp() override { puzzle_navigation::puzzle_nav = 0; }
-    void TearDown() override { puzzle_navigation::puzzle_nav = 0; }
+    void SetUp() override { reset_selection(); }
+    void TearDown() override { reset_selection(); }
 
     std::unique_ptr<PuzzleScreen> open(std::uint64_t seed = 1) {
         auto s = std::make_unique<PuzzleScreen>(T::scene, seed);

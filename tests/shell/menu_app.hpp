@@ -32,10 +32,8 @@ struct MenuApp {
     std::unique_ptr<Frames> frames;
 
     explicit MenuApp(int scene, int panelvalue = 1, int width = 1080, int height = 1920) {
+        reset_selection();
         menu_handler::panelvalue = panelvalue;
-        puzzle_navigation::puzzle_nav = 0;
-        soundhandler_start::sound = 0;
-        memo_navigation::memo = 0;
         engine = app.make_engine(host, 1);
         frames = std::make_unique<Frames>(Frames{*engine, width, height});
         engine->load_scene(scene);

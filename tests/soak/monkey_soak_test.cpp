@@ -33,6 +33,7 @@
 #include "shell/puzzle_navigation.hpp"
 #include "shell/scenes.hpp"
 #include "shell/soundhandler_start.hpp"
+#include "support/test_host.hpp"
 
 namespace pr {
 namespace {
@@ -56,33 +57,21 @@ std::vector<std::uint64_t> seeds() {
 }
 
 // Keeps what a failure report needs: every fault, and the last lines.
-class SoakHost : public Host {
+// (The recording host's lines, of which only the last few are kept.)
+class SoakHost : public testing::RecordingHost {
   public:
+    SoakHost() { platform_value = RuntimePlatform::android; }
+
     void emit(std::string_view kind, std::string_view text) override {
         std::string line = std::string(kind) + ": " + std::string(text);
         if (kind == "error") errors.push_back(line);
         recent.push_back(std::move(line));
         if (recent.size() > 30) recent.pop_front();
     }
-    void open_url(const std::string& url) override { emit("url", url); }
-    void play_sound(const std::string& clip) override { emit("sound", clip); }
-    void quit() override { emit("quit", ""); }
-    void show_notification(const std::string& title, const std::string&) override {
-        emit("shown", title);
-    }
-    RuntimePlatform platform() const override { return RuntimePlatform::android; }
 
     std::vector<std::string> errors;
     std::deque<std::string> recent;
 };
-
-// A fresh process's selection state, as when the app is started again.
-void reset_selection() {
-    menu_handler::panelvalue = 0;
-    puzzle_navigation::puzzle_nav = 0;
-    memo_navigation::memo = 0;
-    soundhandler_start::sound = 0;
-}
 
 std::string in_range(const char* name, int value, int low, int high) {
     if (value >= low && value <= high) return "";

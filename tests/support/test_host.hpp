@@ -11,7 +11,7 @@
 namespace pr::testing {
 
 // Records every line the engine sends out, as "kind: text".
-class RecordingHost : public Host {
+class RecordingHost : public NullHost {
   public:
     void emit(std::string_view kind, std::string_view text) override {
         lines.push_back(std::string(kind) + ": " + std::string(text));

@@ -550,20 +550,6 @@ void JsonSceneLoader::build(Engine& engine, int number,
     build_text(engine, file, text.str(), roots, info);
 }
 
-namespace {
-
-class NullHost : public Host {
-  public:
-    void emit(std::string_view, std::string_view) override {}
-    void open_url(const std::string&) override {}
-    void play_sound(const std::string&) override {}
-    void quit() override {}
-    void show_notification(const std::string&, const std::string&) override {}
-    RuntimePlatform platform() const override { return RuntimePlatform::linux_player; }
-};
-
-}  // namespace
-
 void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok) {
     for (int n = 0; n < static_cast<int>(loader.files().size()); ++n) {
         NullHost host;

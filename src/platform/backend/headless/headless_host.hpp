@@ -9,25 +9,22 @@ namespace pr {
 
 // The host of the headless driver: every outward action is printed, one line
 // each, and flushed at once so that another program can follow along.
-class HeadlessHost : public Host {
+class HeadlessHost : public NullHost {
   public:
     explicit HeadlessHost(std::ostream& out,
                           RuntimePlatform platform = RuntimePlatform::linux_player)
-        : out_(out), platform_(platform) {}
+        : NullHost(platform), out_(out) {}
 
     void emit(std::string_view kind, std::string_view text) override;
     void open_url(const std::string& url) override { emit("url", url); }
     void play_sound(const std::string& clip) override { emit("sound", clip); }
     void quit() override;
-    void show_notification(const std::string&, const std::string&) override {}
-    RuntimePlatform platform() const override { return platform_; }
 
     int errors() const { return errors_; }
     bool quit_called() const { return quit_; }
 
   private:
     std::ostream& out_;
-    RuntimePlatform platform_;
     int errors_ = 0;
     bool quit_ = false;
 };
