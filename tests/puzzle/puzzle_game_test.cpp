@@ -13,7 +13,7 @@
 #include "platform/backend/headless/script_driver.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
-#include "solver.hpp"
+#include "reference_solver.hpp"
 
 namespace pr {
 namespace {

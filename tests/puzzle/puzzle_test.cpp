@@ -13,7 +13,7 @@
 #include "puzzle/puzzle_easy.hpp"
 #include "puzzle_screen.hpp"
 #include "shell/scenes.hpp"
-#include "solver.hpp"
+#include "reference_solver.hpp"
 
 namespace pr {
 namespace {

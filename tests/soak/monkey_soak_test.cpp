@@ -28,7 +28,7 @@
 #include "platform/ui/button.hpp"
 #include "puzzle/puzzle_peek.hpp"
 #include "puzzle/sliding_puzzle.hpp"
-#include "puzzle/solver.hpp"
+#include "puzzle/reference_solver.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "shell/scenes.hpp"
