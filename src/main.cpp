@@ -1,5 +1,8 @@
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -132,9 +135,15 @@ int main(int argc, char** argv) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec)) {
+            std::cerr << "playroom: the script '" << script << "' is a folder, not a file\n";
+            return 2;
+        }
         file.open(script);
         if (!file) {
-            std::cerr << "playroom: cannot read the script '" << script << "'\n";
+            std::cerr << "playroom: cannot read the script '" << script
+                      << "': " << std::strerror(errno) << '\n';
             return 2;
         }
         in = &file;

@@ -44,6 +44,27 @@ TEST(CommandLine, ErrorsInAScriptMakeTheExitCodeNonZero) {
     EXPECT_NE(run.output.find("scene: 0"), std::string::npos);
 }
 
+// A script that cannot be read fails with a message, not as a run of
+// nothing.
+TEST(CommandLine, AScriptThatCannotBeReadFails) {
+    const std::string folder = std::string(PLAYROOM_FIXTURES) + "/images";
+    const struct {
+        std::string script;
+        std::string says;
+    } cases[] = {
+        {folder, "playroom: the script '" + folder + "' is a folder, not a file"},
+        {"/nonexistent/none.txt",
+         "playroom: cannot read the script '/nonexistent/none.txt': No such file or directory"},
+        // Opens, then every read fails.
+        {"/proc/self/mem", "error: the script could not be read to its end"},
+    };
+    for (const auto& c : cases) {
+        auto run = run_playroom("--headless --script '" + c.script + "'");
+        EXPECT_NE(run.exit_code, 0) << c.script;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.script << ": " << run.output;
+    }
+}
+
 // Runs the window command under `env` settings, stopped after `seconds`.
 testing::AppRun run_window_with(const std::string& env, int seconds) {
     std::string cmd = "env -u SDL_VIDEODRIVER " + env + " PLAYROOM_ASSETS='" + PLAYROOM_PACK_DIR +

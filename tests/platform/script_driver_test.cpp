@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/backend/headless/headless_host.hpp"
 #include "platform/engine.hpp"
@@ -142,6 +144,32 @@ TEST_F(ScriptDriverTest, WaitRunsFramesForThatMuchGameTime) {
     EXPECT_EQ(engine->frame_count(), 60u);
     run("wait 0.01\n");
     EXPECT_EQ(engine->frame_count(), 61u);
+}
+
+// The README's table of driver commands is the driver's own, in its order.
+TEST(ScriptDriverCommands, TheReadmeListsEveryCommandAsTheDriverHasIt) {
+    std::ifstream readme(std::string(PLAYROOM_FIXTURES) + "/../../README.md");
+    ASSERT_TRUE(readme) << "no README.md";
+    std::vector<std::string> listed;
+    bool in_table = false;
+    for (std::string line; std::getline(readme, line);) {
+        std::size_t bar = line.find_first_not_of(' ');
+        bool row = bar != std::string::npos && line[bar] == '|';
+        if (row && line.find("| command | effect |") != std::string::npos) {
+            in_table = true;
+        } else if (in_table && !row) {
+            break;
+        } else if (in_table && line.find("`") != std::string::npos) {
+            std::size_t open = line.find('`');
+            listed.push_back(line.substr(open + 1, line.find('`', open + 1) - open - 1));
+        }
+    }
+    std::vector<std::string> has;
+    for (const auto& c : ScriptDriver::commands()) {
+        EXPECT_EQ(std::string(c.usage).substr(0, c.name.size()), c.name);
+        has.emplace_back(c.usage);
+    }
+    EXPECT_EQ(listed, has);
 }
 
 }  // namespace

@@ -118,6 +118,24 @@ bool ScriptDriver::screen_point_of(const std::string& path, Vec2& out) {
     return true;
 }
 
+std::span<const ScriptDriver::Command> ScriptDriver::commands() {
+    static const Command table[] = {
+        {"frames", "frames N", &ScriptDriver::do_frames},
+        {"wait", "wait S", &ScriptDriver::do_wait},
+        {"tap", "tap X Y", &ScriptDriver::do_tap},
+        {"tap-object", "tap-object PATH", &ScriptDriver::do_tap_object},
+        {"click", "click TARGET", &ScriptDriver::do_click},
+        {"gui", "gui TEXT", &ScriptDriver::do_gui},
+        {"key", "key NAME", &ScriptDriver::do_key},
+        {"focus", "focus STATE", &ScriptDriver::do_focus},
+        {"scene", "scene", &ScriptDriver::do_scene},
+        {"query", "query PATH", &ScriptDriver::do_query},
+        {"windows", "windows", &ScriptDriver::do_windows},
+        {"screenshot", "screenshot FILE", &ScriptDriver::do_screenshot},
+    };
+    return table;
+}
+
 bool ScriptDriver::run_line(const std::string& raw) {
     std::string line = raw;
     // '#' starts a comment, except inside a path segment such as board/#3.
@@ -133,141 +151,175 @@ bool ScriptDriver::run_line(const std::string& raw) {
     std::istringstream words(line);
     std::string cmd;
     words >> cmd;
-    std::string rest = trim(line.substr(cmd.size()));
-    std::vector<std::string> args;
-    for (std::string w; words >> w;) args.push_back(w);
+    Words w;
+    w.rest = trim(line.substr(cmd.size()));
+    for (std::string word; words >> word;) w.args.push_back(word);
 
-    if (cmd == "frames") {
-        long long n = 0;
-        if (args.size() != 1 || !parse_long(args[0], n) || n < 0 || n > kMaxFrames) {
-            error("frames: expected a frame count, got '" + rest + "'");
-        } else {
-            run_frames(n);
-        }
-    } else if (cmd == "wait") {
-        double s = 0;
-        if (args.size() != 1 || !parse_double(args[0], s) || s < 0 ||
-            s / frame_time_ > static_cast<double>(kMaxFrames)) {
-            error("wait: expected seconds, got '" + rest + "'");
-        } else {
-            run_frames(static_cast<long long>(std::ceil(s / frame_time_ - 1e-9)));
-        }
-    } else if (cmd == "tap") {
-        double x = 0;
-        double y = 0;
-        if (args.size() != 2 || !parse_double(args[0], x) || !parse_double(args[1], y)) {
-            error("tap: expected X Y, got '" + rest + "'");
-        } else {
-            queue_tap({static_cast<float>(x), static_cast<float>(y)});
-        }
-    } else if (cmd == "tap-object") {
-        Vec2 at;
-        if (rest.empty()) {
-            error("tap-object: expected a path");
-        } else if (screen_point_of(rest, at)) {
-            queue_tap(at);
-        }
-    } else if (cmd == "click") {
-        if (rest.empty()) {
-            error("click: expected CLASS.ACTION or a path");
-            return true;
-        }
-        ui::Button* found = nullptr;
-        GameObject* owner = nullptr;
-        bool by_path = rest.find('/') != std::string::npos || rest.find('.') == std::string::npos;
-        if (!by_path) {
-            engine_.for_each_object([&](GameObject& o) {
-                if (found == nullptr && o.find_button() != nullptr &&
-                    o.find_button()->bound_to(rest)) {
-                    found = o.find_button();
-                    owner = &o;
-                }
-            });
-        }
-        if (found == nullptr) {
-            owner = engine_.find(rest);
-            found = owner != nullptr ? owner->find_button() : nullptr;
-        }
-        if (found == nullptr) {
-            error("click: no button bound to or at '" + rest + "'");
-        } else if (!owner->active_in_hierarchy()) {
-            error("click: the button '" + owner->path() + "' is hidden");
-        } else if (!found->interactable()) {
-            error("click: the button '" + owner->path() + "' is not interactable");
-        } else {
-            engine_.queue_click(*found);
-        }
-    } else if (cmd == "gui") {
-        if (rest.empty()) {
-            error("gui: expected a button caption");
-        } else {
-            engine_.gui().press_next(rest);
-        }
-    } else if (cmd == "key") {
-        if (args.size() == 1 && (args[0] == "escape" || args[0] == "back")) {
-            std::size_t i = 0;
-            while (i < pending_.size() && pending_[i].escape) ++i;
-            pending_at(i).escape = true;
-        } else {
-            error("key: expected escape or back, got '" + rest + "'");
-        }
-    } else if (cmd == "focus") {
-        if (args.size() == 1 && (args[0] == "lost" || args[0] == "gained")) {
-            std::size_t i = 0;
-            while (i < pending_.size() && pending_[i].focus != 0) ++i;
-            pending_at(i).focus = args[0] == "lost" ? -1 : 1;
-        } else {
-            error("focus: expected lost or gained, got '" + rest + "'");
-        }
-    } else if (cmd == "scene") {
-        out_ << "scene: " << engine_.current_scene() << '\n';
-    } else if (cmd == "query") {
-        GameObject* o = rest.empty() ? nullptr : engine_.find(rest);
-        if (o == nullptr) {
-            error("query: no object at path '" + rest + "'");
-        } else {
-            std::string sprite;
-            if (auto* s = o->find_sprite_renderer()) sprite = s->sprite.name();
-            std::string collider = "none";
-            if (auto* c = o->find_collider()) collider = c->enabled ? "on" : "off";
-            std::string text;
-            if (auto* t = o->find_text_in_children()) text = t->text();
-            out_ << "object: " << rest << " active=" << (o->active_self() ? 1 : 0)
-                 << " sprite=" << sprite << " collider=" << collider << " text=\"" << text
-                 << "\"\n";
-        }
-    } else if (cmd == "windows") {
-        for (const auto& w : engine_.gui().last_windows()) {
-            out_ << "window: id=" << w.id << " title=\"" << w.title
-                 << "\" rect=" << format_float(w.rect.x) << "," << format_float(w.rect.y) << ","
-                 << format_float(w.rect.width) << "," << format_float(w.rect.height) << '\n';
-        }
-        const auto& skin = engine_.gui().skin();
-        out_ << "skin: window=" << format_float(skin.window.font_size)
-             << " label=" << format_float(skin.label.font_size)
-             << " button=" << format_float(skin.button.font_size) << '\n';
-    } else if (cmd == "screenshot") {
-        if (rest.empty()) {
-            error("screenshot: expected a file name");
-        } else if (!screenshot) {
-            error("screenshot: not available in this build");
-        } else {
-            DrawList list;
-            engine_.draw(list);
-            std::string why;
-            if (!screenshot(list, rest, why)) error("screenshot: " + why);
-        }
-    } else {
+    const Command* found = nullptr;
+    for (const Command& c : commands()) {
+        if (c.name == cmd) found = &c;
+    }
+    if (found == nullptr) {
         error("unknown command '" + cmd + "'");
+    } else {
+        (this->*found->run)(w);
     }
     out_.flush();
     return !engine_.quit_requested();
+}
+
+void ScriptDriver::do_frames(const Words& w) {
+    long long n = 0;
+    if (w.args.size() != 1 || !parse_long(w.args[0], n) || n < 0 || n > kMaxFrames) {
+        error("frames: expected a frame count, got '" + w.rest + "'");
+    } else {
+        run_frames(n);
+    }
+}
+
+void ScriptDriver::do_wait(const Words& w) {
+    double s = 0;
+    if (w.args.size() != 1 || !parse_double(w.args[0], s) || s < 0 ||
+        s / frame_time_ > static_cast<double>(kMaxFrames)) {
+        error("wait: expected seconds, got '" + w.rest + "'");
+    } else {
+        run_frames(static_cast<long long>(std::ceil(s / frame_time_ - 1e-9)));
+    }
+}
+
+void ScriptDriver::do_tap(const Words& w) {
+    double x = 0;
+    double y = 0;
+    if (w.args.size() != 2 || !parse_double(w.args[0], x) || !parse_double(w.args[1], y)) {
+        error("tap: expected X Y, got '" + w.rest + "'");
+    } else {
+        queue_tap({static_cast<float>(x), static_cast<float>(y)});
+    }
+}
+
+void ScriptDriver::do_tap_object(const Words& w) {
+    Vec2 at;
+    if (w.rest.empty()) {
+        error("tap-object: expected a path");
+    } else if (screen_point_of(w.rest, at)) {
+        queue_tap(at);
+    }
+}
+
+// TARGET is an operation CLASS.ACTION (the first button bound to it, in scene
+// order) or the path of the button's object.
+void ScriptDriver::do_click(const Words& w) {
+    const std::string& rest = w.rest;
+    if (rest.empty()) {
+        error("click: expected CLASS.ACTION or a path");
+        return;
+    }
+    ui::Button* found = nullptr;
+    GameObject* owner = nullptr;
+    bool by_path = rest.find('/') != std::string::npos || rest.find('.') == std::string::npos;
+    if (!by_path) {
+        engine_.for_each_object([&](GameObject& o) {
+            if (found == nullptr && o.find_button() != nullptr && o.find_button()->bound_to(rest)) {
+                found = o.find_button();
+                owner = &o;
+            }
+        });
+    }
+    if (found == nullptr) {
+        owner = engine_.find(rest);
+        found = owner != nullptr ? owner->find_button() : nullptr;
+    }
+    if (found == nullptr) {
+        error("click: no button bound to or at '" + rest + "'");
+    } else if (!owner->active_in_hierarchy()) {
+        error("click: the button '" + owner->path() + "' is hidden");
+    } else if (!found->interactable()) {
+        error("click: the button '" + owner->path() + "' is not interactable");
+    } else {
+        engine_.queue_click(*found);
+    }
+}
+
+void ScriptDriver::do_gui(const Words& w) {
+    if (w.rest.empty()) {
+        error("gui: expected a button caption");
+    } else {
+        engine_.gui().press_next(w.rest);
+    }
+}
+
+void ScriptDriver::do_key(const Words& w) {
+    if (w.args.size() == 1 && (w.args[0] == "escape" || w.args[0] == "back")) {
+        std::size_t i = 0;
+        while (i < pending_.size() && pending_[i].escape) ++i;
+        pending_at(i).escape = true;
+    } else {
+        error("key: expected escape or back, got '" + w.rest + "'");
+    }
+}
+
+void ScriptDriver::do_focus(const Words& w) {
+    if (w.args.size() == 1 && (w.args[0] == "lost" || w.args[0] == "gained")) {
+        std::size_t i = 0;
+        while (i < pending_.size() && pending_[i].focus != 0) ++i;
+        pending_at(i).focus = w.args[0] == "lost" ? -1 : 1;
+    } else {
+        error("focus: expected lost or gained, got '" + w.rest + "'");
+    }
+}
+
+void ScriptDriver::do_scene(const Words&) {
+    out_ << "scene: " << engine_.current_scene() << '\n';
+}
+
+void ScriptDriver::do_query(const Words& w) {
+    GameObject* o = w.rest.empty() ? nullptr : engine_.find(w.rest);
+    if (o == nullptr) {
+        error("query: no object at path '" + w.rest + "'");
+        return;
+    }
+    std::string sprite;
+    if (auto* s = o->find_sprite_renderer()) sprite = s->sprite.name();
+    std::string collider = "none";
+    if (auto* c = o->find_collider()) collider = c->enabled ? "on" : "off";
+    std::string text;
+    if (auto* t = o->find_text_in_children()) text = t->text();
+    out_ << "object: " << w.rest << " active=" << (o->active_self() ? 1 : 0) << " sprite=" << sprite
+         << " collider=" << collider << " text=\"" << text << "\"\n";
+}
+
+void ScriptDriver::do_windows(const Words&) {
+    for (const auto& win : engine_.gui().last_windows()) {
+        out_ << "window: id=" << win.id << " title=\"" << win.title
+             << "\" rect=" << format_float(win.rect.x) << "," << format_float(win.rect.y) << ","
+             << format_float(win.rect.width) << "," << format_float(win.rect.height) << '\n';
+    }
+    const auto& skin = engine_.gui().skin();
+    out_ << "skin: window=" << format_float(skin.window.font_size)
+         << " label=" << format_float(skin.label.font_size)
+         << " button=" << format_float(skin.button.font_size) << '\n';
+}
+
+void ScriptDriver::do_screenshot(const Words& w) {
+    if (w.rest.empty()) {
+        error("screenshot: expected a file name");
+    } else if (!screenshot) {
+        error("screenshot: not available in this build");
+    } else {
+        DrawList list;
+        engine_.draw(list);
+        std::string why;
+        if (!screenshot(list, w.rest, why)) error("screenshot: " + why);
+    }
 }
 
 int ScriptDriver::run(std::istream& in) {
     for (std::string line; std::getline(in, line);) {
         if (!run_line(line)) break;
     }
+    // A read that fails (not the end of the script) must not pass as a
+    // script that ran to its end.
+    if (in.bad()) error("the script could not be read to its end");
     return errors() > 0 ? 1 : 0;
 }
 

@@ -4,7 +4,10 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backend/headless/headless_host.hpp"
 #include "platform/draw_list.hpp"
@@ -12,11 +15,23 @@
 
 namespace pr {
 
-// Runs the app from a script, one command a line (see README):
-// frames, wait, tap, tap-object, click, gui, key, focus, scene, query,
-// windows, screenshot.
+// Runs the app from a script, one command a line (see commands() and the
+// README's table of them).
 class ScriptDriver {
   public:
+    // One command line after its name: the rest of the line, and its words.
+    struct Words {
+        std::string rest;
+        std::vector<std::string> args;
+    };
+    struct Command {
+        std::string_view name;
+        std::string_view usage;  // the name and its arguments, as the README lists them
+        void (ScriptDriver::*run)(const Words&);
+    };
+    // Every command, in the README's order.
+    static std::span<const Command> commands();
+
     ScriptDriver(Engine& engine, HeadlessHost& host, std::ostream& out, int width, int height,
                  double frame_time = 1.0 / 60.0);
 
@@ -32,6 +47,19 @@ class ScriptDriver {
     std::function<bool(const DrawList&, const std::string& file, std::string& error)> screenshot;
 
   private:
+    void do_frames(const Words& w);
+    void do_wait(const Words& w);
+    void do_tap(const Words& w);
+    void do_tap_object(const Words& w);
+    void do_click(const Words& w);
+    void do_gui(const Words& w);
+    void do_key(const Words& w);
+    void do_focus(const Words& w);
+    void do_scene(const Words& w);
+    void do_query(const Words& w);
+    void do_windows(const Words& w);
+    void do_screenshot(const Words& w);
+
     void error(const std::string& text);
     void queue_tap(Vec2 at);
     FrameInput& pending_at(std::size_t i);
