@@ -4,21 +4,27 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -370,7 +376,151 @@ TEST(Packer, RefusesBrokenInputsNamingTheFixAndKeepsTheOldPack) {
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_EQ(read_file(out / "index.json"), "{\"old\": true}");
-        EXPECT_FALSE(fs::exists(dir / "pack.partial"));
+        for (const auto& e : fs::directory_iterator(dir)) {
+            EXPECT_EQ(e.path().filename().string().find("pack.partial"), std::string::npos)
+                << e.path();
+        }
+    }
+}
+
+// The files of a pack, relative to it.
+std::set<std::string> files_of(const fs::path& pack) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(pack, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file()) out.insert(fs::relative(it->path(), pack).string());
+    }
+    return out;
+}
+
+std::vector<std::string> leftovers_beside(const fs::path& out) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(out.parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(out.filename().string() + ".", 0) == 0 && name != "pack.lock")
+            found.push_back(name);
+    }
+    return found;
+}
+
+// Starts the packer without waiting for it; its output goes to `log`.
+pid_t spawn_packer(const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<std::string> words = {PACKER};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, PACKER, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int wait_for(pid_t pid) {
+    int raw = 0;
+    if (waitpid(pid, &raw, 0) != pid) return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+std::vector<std::string> stamped_args(const fs::path& out, const fs::path& stamp) {
+    std::vector<std::string> args = packer_args(out);
+    args.insert(args.end(), {"--stamp", stamp.string()});
+    return args;
+}
+
+TEST(Packer, TwoBuildsAtOnceIntoOneFolderLeaveOneWholePackAndItsStamp) {
+    const ScratchDir scratch("concurrent");
+    const fs::path out = scratch.path() / "pack";
+    const fs::path stamp = scratch.path() / "pack.stamp";
+    const std::set<std::string> whole = files_of(kPack);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path log_a = scratch.path() / "a.log";
+        const fs::path log_b = scratch.path() / "b.log";
+        const pid_t a = spawn_packer(stamped_args(out, stamp), log_a);
+        const pid_t b = spawn_packer(stamped_args(out, stamp), log_b);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        EXPECT_EQ(wait_for(a), 0) << read_file(log_a);
+        EXPECT_EQ(wait_for(b), 0) << read_file(log_b);
+        EXPECT_EQ(files_of(out), whole);
+        EXPECT_TRUE(fs::exists(stamp));
+        EXPECT_EQ(leftovers_beside(out), std::vector<std::string>{"pack.stamp"});
+    }
+}
+
+// Killed as its staging folder appears, midway, and near the end: the old
+// pack stays whole, and nothing says the new one is done.
+TEST(Packer, ABuildKilledMidwayLeavesTheOldPackWholeAndNoStamp) {
+    const ScratchDir scratch("killed");
+    const fs::path out = scratch.path() / "pack";
+    const fs::path stamp = scratch.path() / "pack.stamp";
+    ASSERT_EQ(run_packer(stamped_args(out, stamp)).status, 0);
+    const std::set<std::string> whole = files_of(kPack);
+    for (size_t staged : {0u, 60u, 200u}) {
+        SCOPED_TRACE("killed with " + std::to_string(staged) + " files staged");
+        const pid_t pid = spawn_packer(stamped_args(out, stamp), scratch.path() / "killed.log");
+        ASSERT_GT(pid, 0);
+        const fs::path staging = out.string() + ".partial-" + std::to_string(pid);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(fs::exists(staging) && files_of(staging).size() >= staged) &&
+               std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(wait_for(pid), 128 + SIGKILL) << "the build ended before it could be killed";
+        EXPECT_FALSE(fs::exists(stamp));
+        EXPECT_EQ(files_of(out), whole);
+    }
+    const PackerRun again = run_packer(stamped_args(out, stamp));
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(files_of(out), whole);
+    EXPECT_TRUE(fs::exists(stamp));
+    EXPECT_EQ(leftovers_beside(out), std::vector<std::string>{"pack.stamp"});
+}
+
+// The build runs this check first: a stamp that does not vouch for the pack
+// as it is goes, so that the pack is made again.
+TEST(Packer, CheckKeepsTheStampOfAWholePackOnly) {
+    const ScratchDir scratch("check");
+    const fs::path built = scratch.path() / "built";
+    const fs::path built_stamp = scratch.path() / "built.stamp";
+    ASSERT_EQ(run_packer(stamped_args(built, built_stamp)).status, 0);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& pack, const fs::path& stamp)> change;
+        bool kept;
+    } cases[] = {
+        {"whole", [](const fs::path&, const fs::path&) {}, true},
+        {"a picture removed",
+         [](const fs::path& pack, const fs::path&) { fs::remove(pack / "images/cards/back.png"); },
+         false},
+        {"a sound removed",
+         [](const fs::path& pack, const fs::path&) { fs::remove_all(pack / "sounds"); }, false},
+        {"the index changed",
+         [](const fs::path& pack, const fs::path&) { std::ofstream(pack / "index.json") << "{}"; },
+         false},
+        {"a stamp that names no index",
+         [](const fs::path&, const fs::path& stamp) { std::ofstream(stamp) << ""; }, false},
+        {"no pack", [](const fs::path& pack, const fs::path&) { fs::remove_all(pack); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pack = scratch.path() / "pack";
+        const fs::path stamp = scratch.path() / "pack.stamp";
+        fs::remove_all(pack);
+        fs::copy(built, pack, fs::copy_options::recursive);
+        fs::copy_file(built_stamp, stamp, fs::copy_options::overwrite_existing);
+        c.change(pack, stamp);
+        const PackerRun run =
+            run_packer({"--check", "--out", pack.string(), "--stamp", stamp.string()});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(fs::exists(stamp), c.kept) << run.output;
     }
 }
 

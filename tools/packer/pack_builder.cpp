@@ -16,6 +16,7 @@
 
 #include "codec.hpp"
 #include "image.hpp"
+#include "pack_folder.hpp"
 
 namespace packer {
 
@@ -138,7 +139,7 @@ class Builder {
   public:
     explicit Builder(const PackInputs& in) : in_(in) {}
 
-    void run() {
+    void run(const fs::path& work) {
         check_roots();
         json manifest;
         try {
@@ -152,10 +153,7 @@ class Builder {
         }
         credits_ = read_text(in_.credits);
 
-        const fs::path tmp = fs::path(in_.out_dir.string() + ".partial");
-        fs::remove_all(tmp);
-        fs::create_directories(tmp);
-        work_ = tmp;
+        work_ = work;
 
         ordered_json index;
         index["version"] = 1;
@@ -173,9 +171,6 @@ class Builder {
         index["scenes"] = copy_scenes();
         fs::copy_file(in_.credits, work_ / "CREDITS.md", fs::copy_options::overwrite_existing);
         write_text(work_ / "index.json", index.dump(2) + "\n");
-
-        fs::remove_all(in_.out_dir);
-        fs::rename(tmp, in_.out_dir);
     }
 
   private:
@@ -562,15 +557,10 @@ class Builder {
 
 void build_pack(const PackInputs& inputs) {
     SdlSession sdl;
+    PackFolder folder(inputs.out_dir, inputs.stamp);
     Builder builder(inputs);
-    try {
-        builder.run();
-    } catch (...) {
-        // A half-made pack must never be mistaken for a finished one.
-        std::error_code ignored;
-        fs::remove_all(fs::path(inputs.out_dir.string() + ".partial"), ignored);
-        throw;
-    }
+    builder.run(folder.staging());
+    folder.commit();
 }
 
 }  // namespace packer

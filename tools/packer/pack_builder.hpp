@@ -23,11 +23,13 @@ struct PackInputs {
     std::filesystem::path stamps_root = "/usr/share/tuxpaint/stamps";
     std::filesystem::path fonts_dir = "/usr/share/fonts/opentype/comic-neue";
     std::filesystem::path out_dir;
+    // Written once the pack is in place; removed while it is being made.
+    std::filesystem::path stamp;
 };
 
 // Writes the whole pack to inputs.out_dir, or throws and leaves whatever was
 // there before untouched: the pack is assembled beside it and swapped in
-// only once complete.
+// only once complete (see pack_folder.hpp).
 void build_pack(const PackInputs& inputs);
 
 }  // namespace packer
