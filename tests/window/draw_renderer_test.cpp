@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/backend/sdl/font_set.hpp"
+#include "platform/backend/sdl/sdl_backend.hpp"
 
 namespace pr::sdl {
 namespace {
@@ -24,10 +24,10 @@ constexpr Color kGreen{30, 200, 60, 255};
 constexpr Color kBlue{40, 60, 230, 255};
 constexpr Color kYellow{250, 220, 20, 255};
 
-constexpr int kLargePictures = 6;
+constexpr int kLargeImages = 6;
 constexpr int kLargeSide = 1200;  // 5.5 MiB held
 
-// An asset folder of our own: the pack's fonts and a few pictures whose
+// An asset folder of our own: the pack's fonts and a few images whose
 // every pixel is known.
 class AssetFolder {
   public:
@@ -44,8 +44,8 @@ class AssetFolder {
             if (y < 8) return x < 8 ? kRed : kGreen;
             return x < 8 ? kBlue : kYellow;
         });
-        // Large plain pictures, a few of which fill the budget for held ones.
-        for (int i = 0; i < kLargePictures; ++i) {
+        // Large plain images, a few of which fill the budget for held ones.
+        for (int i = 0; i < kLargeImages; ++i) {
             write("images/large" + std::to_string(i) + ".png", kLargeSide, kLargeSide,
                   [i](int, int) {
                       return Color{static_cast<std::uint8_t>(i * 40), 100, 200, 255};
@@ -120,7 +120,7 @@ class DrawRendererTest : public ::testing::Test {
     }
     Color at(int x, int y) const { return pixel_of(surface_, x, y); }
     // The largest difference in any colour channel between the frame drawn
-    // and another 200x200 picture.
+    // and another 200x200 image.
     int worst_difference(const SDL_Surface* other) const {
         int worst = 0;
         for (int y = 0; y < 200; ++y) {
@@ -234,7 +234,7 @@ TEST_F(DrawRendererTest, MissingImageDrawsNothingAndIsReportedOnce) {
     EXPECT_NE(err.find("no cell 9"), std::string::npos) << err;
 }
 
-TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndLetGoWhenUnused) {
+TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndEvictedWhenUnused) {
     list_.sprite({0, 0, 50, 50}, Sprite{"images/quad.png"});
     list_.sprite({50, 0, 50, 50}, Sprite{"images/quad.png", 2, 2, 3});
     render();
@@ -244,25 +244,25 @@ TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndLetGoWhenUnused) {
     EXPECT_EQ(draw_->images_loaded(), 0u);
 }
 
-// However quickly a player moves through the pictures, those held stay
-// within their budget; none drawn in the frame just drawn is let go.
-TEST_F(DrawRendererTest, PicturesHeldStayWithinTheirBudgetDroppingTheLeastRecentlyDrawn) {
-    static_assert(kLargePictures * std::size_t{kLargeSide} * kLargeSide * 4 >
+// However quickly a player moves through the images, those held stay
+// within their budget; none drawn in the frame just drawn is evicted.
+TEST_F(DrawRendererTest, ImagesHeldStayWithinTheirBudgetEvictingTheLeastRecentlyDrawn) {
+    static_assert(kLargeImages * std::size_t{kLargeSide} * kLargeSide * 4 >
                   DrawRenderer::kImageBytes);
     const std::size_t most = DrawRenderer::kImageBytes / (std::size_t{kLargeSide} * kLargeSide * 4);
-    auto show = [&](std::initializer_list<int> pictures) {
+    auto show = [&](std::initializer_list<int> images) {
         list_.commands.clear();
-        for (int i : pictures) {
+        for (int i : images) {
             list_.sprite({0, 0, 200, 200}, Sprite{"images/large" + std::to_string(i) + ".png"});
         }
         render();
     };
-    for (int i = 0; i < kLargePictures; ++i) {
+    for (int i = 0; i < kLargeImages; ++i) {
         show({i});
         EXPECT_LE(draw_->images_loaded(), most);
     }
-    show({0, 1, 2, 3, 4, 5});  // all needed at once: all kept for this frame
-    EXPECT_EQ(draw_->images_loaded(), std::size_t{kLargePictures});
+    show({0, 1, 2, 3, 4, 5});  // all needed at once: all held for this frame
+    EXPECT_EQ(draw_->images_loaded(), std::size_t{kLargeImages});
     show({5});
     EXPECT_LE(draw_->images_loaded(), most);
     show({4});  // whether still held or loaded again, drawn as before
@@ -362,10 +362,10 @@ TEST_F(DrawRendererTest, NonsenseCommandsDrawNothingOrSomethingButNeverCrash) {
     EXPECT_EQ(at(199, 199), kRed);  // the one sensible box: the huge one
 }
 
-// Boxes, frames and their corners are written straight into the target's
+// Boxes, frames and their corners are written directly into the target's
 // pixels when the renderer can say which surface it draws on; through SDL
 // alone the frame must look the same.
-TEST_F(DrawRendererTest, DrawingStraightIntoThePixelsLooksAsSdlDrawsIt) {
+TEST_F(DrawRendererTest, DirectWritesIntoThePixelsLookAsSdlDrawsThem) {
     list_.sprite({0, 0, 200, 200}, Sprite{"images/quad.png"});
     list_.box({10, 10, 120, 90}, {255, 253, 247, 240}, 24);
     list_.box({60, 40, 130, 130}, {0, 0, 0, 128}, 7.5f);
@@ -395,9 +395,9 @@ TEST_F(DrawRendererTest, DrawingStraightIntoThePixelsLooksAsSdlDrawsIt) {
 }
 
 // The still screen under a popup's dimming is copied back from the frame
-// before; any change below it shows at once, and its pictures stay loaded
+// before; any change below it shows at once, and its images stay loaded
 // however long the popup is up.
-TEST_F(DrawRendererTest, ScreenUnderAVeilIsKeptUntilSomethingBelowItChanges) {
+TEST_F(DrawRendererTest, ScreenUnderAnOverlayIsCachedUntilSomethingBelowItChanges) {
     auto fresh = [&](const DrawList& list) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
@@ -419,7 +419,7 @@ TEST_F(DrawRendererTest, ScreenUnderAVeilIsKeptUntilSomethingBelowItChanges) {
     EXPECT_EQ(fresh(list_), 0);
     EXPECT_EQ(draw_->images_loaded(), 1u);
 
-    list_.commands[0].color = kGreen;  // under the veil
+    list_.commands[0].color = kGreen;  // under the overlay
     render();
     EXPECT_EQ(fresh(list_), 0);
     list_.commands[3].color = kBlue;  // over it
@@ -431,15 +431,15 @@ TEST_F(DrawRendererTest, ScreenUnderAVeilIsKeptUntilSomethingBelowItChanges) {
     EXPECT_EQ(at(60, 20), kGreen);
 }
 
-// Whatever SDL draws (text, tinted pictures) and what is written straight
-// into the pixels land in the list's order: a picture over a text hides it.
+// Whatever SDL draws (text, tinted images) and what is written directly
+// into the pixels land in the list's order: an image over a text hides it.
 // A window's software renderer queues SDL's drawing until it is flushed;
 // SDL's offscreen video driver gives such a window without a display.
 // Opens a window (of the offscreen driver): its own suite, so that the
 // sanitizer run can tell it from the tests that open none.
 class OffscreenWindowDrawing : public DrawRendererTest {};
 
-TEST_F(OffscreenWindowDrawing, PixelsWrittenStraightKeepTheOrderOfTheList) {
+TEST_F(OffscreenWindowDrawing, DirectWritesKeepTheOrderOfTheList) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("order", 0, 0, 200, 200, 0);
@@ -488,7 +488,7 @@ TEST_F(DrawRendererTest, ScreenshotIsThePngOfTheSameDrawing) {
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 200; ++x) {
             Color c = pixel_of(shot, x, y);
-            // The picture is opaque, as the window is, whatever blending left.
+            // The screenshot is opaque, as the window is, whatever blending left.
             EXPECT_EQ(c.a, 255);
             differ += near(c, at(x, y), 0) ? 0 : 1;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Straight writes into the pixels of a 32-bit target, for the shapes SDL's
+// Direct writes into the pixels of a 32-bit target, for the shapes SDL's
 // software renderer is slowest at: it blends a translucent fill one pixel at
 // a time through a general path, fills opaque ones with stores that bypass
 // the cache (so the next blend over them reads from memory), and colours an

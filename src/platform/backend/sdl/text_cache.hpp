@@ -1,0 +1,59 @@
+#pragma once
+
+// Text commands drawn through SDL: laid out by the shared wrapping rules
+// (platform/text/text_layout.hpp) measured with the pack's fonts, each line
+// rendered once into a texture and cached by everything that shapes it, in
+// a bounded least-recently-used list.
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/sdl/font_set.hpp"
+#include "platform/draw_list.hpp"
+
+namespace pr::sdl {
+
+class TextCache {
+  public:
+    TextCache(SDL_Renderer* renderer, const std::filesystem::path& asset_root);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    void draw(const DrawCommand& c);
+    // Evicts the least recently drawn blocks past the bounds, never the one
+    // drawn last.
+    void end_frame();
+    std::size_t entries() const { return blocks_.size(); }
+
+    static constexpr std::size_t kEntries = 256;
+    static constexpr std::size_t kBytes = 16u << 20;
+
+  private:
+    struct Line {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect place;  // relative to the text rectangle's top left
+    };
+    struct Block {
+        std::string key;
+        std::vector<Line> lines;
+        std::size_t bytes = 0;
+    };
+
+    const Block* block(const DrawCommand& c);
+    Block render(const DrawCommand& c, std::string key);
+
+    SDL_Renderer* renderer_;
+    FontSet fonts_;
+    std::list<Block> blocks_;  // most recently drawn first
+    std::unordered_map<std::string, std::list<Block>::iterator> index_;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace pr::sdl
