@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include "support/run_app.hpp"
 
@@ -65,12 +68,7 @@ TEST(CommandLine, AScriptThatCannotBeReadFails) {
     }
 }
 
-// Runs the window command under `env` settings, stopped after `seconds`.
-testing::AppRun run_window_with(const std::string& env, int seconds) {
-    std::string cmd = "env -u SDL_VIDEODRIVER " + env + " PLAYROOM_ASSETS='" + PLAYROOM_PACK_DIR +
-                      "' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                      "timeout " + std::to_string(seconds) + " '" + PLAYROOM_BIN +
-                      "' </dev/null 2>&1";
+testing::AppRun run_shell(const std::string& cmd) {
     testing::AppRun run;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -80,6 +78,14 @@ testing::AppRun run_window_with(const std::string& env, int seconds) {
         run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return run;
+}
+
+// Runs the window command under `env` settings, stopped after `seconds`.
+testing::AppRun run_window_with(const std::string& env, int seconds) {
+    return run_shell("env -u SDL_VIDEODRIVER " + env + " PLAYROOM_ASSETS='" + PLAYROOM_PACK_DIR +
+                     "' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                     "timeout " + std::to_string(seconds) + " '" + PLAYROOM_BIN +
+                     "' </dev/null 2>&1");
 }
 
 int unserved_display_number() {
@@ -116,6 +122,65 @@ TEST(CommandLine, TheWindowRunsOnADriverNamedInTheEnvironment) {
     auto run = run_window_with("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 4);
     EXPECT_EQ(run.exit_code, 124) << "stopped before the time was up: " << run.output;
     EXPECT_NE(run.output.find("log: B"), std::string::npos) << run.output;
+}
+
+// A screenshot that cannot be written whole is an error, and leaves the file
+// that was there before as it was, with nothing of its own beside it.
+TEST(CommandLine, AScreenshotThatCannotBeWrittenWholeIsAnErrorAndKeepsTheOldFile) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("playroom_shot_" + std::to_string(::getpid()));
+    const bool can_mount = run_shell("unshare -rm true 2>&1").exit_code == 0;
+    const struct {
+        const char* name;
+        const char* wrap;  // runs the case's script
+        const char* target;
+        const char* says;
+    } cases[] = {
+        {"a writable folder", "sh", "$D/shot.png", ""},
+        {"/dev/full", "sh", "/dev/full", "cannot write '/dev/full': it is not a regular file"},
+        {"no such folder", "sh", "$D/none/shot.png", "/none/shot.png': No such file or directory"},
+        {"a file size limit", "sh -c 'trap \"\" XFSZ; ulimit -f 16; . \"$0\"'", "$D/shot.png",
+         "/shot.png': File too large"},
+        {"a full file system", "unshare -rm sh", "$D/shot.png",
+         "/shot.png': No space left on device"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.wrap).starts_with("unshare") && !can_mount) {
+            std::cout << "note: no tmpfs can be mounted here; '" << c.name << "' not tried\n";
+            continue;
+        }
+        const fs::path dir = root / std::to_string(++n);
+        fs::create_directories(dir);
+        const fs::path script = root / (std::to_string(n) + ".sh");
+        std::ofstream(script) << "D='" << dir.string() << "'\n"
+                              << (std::string(c.wrap).starts_with("unshare")
+                                      ? "mount -t tmpfs -o size=64k tmpfs \"$D\" || exit 9\n"
+                                      : "")
+                              << "printf old > \"$D/shot.png\"\n"
+                              << "printf 'frames 1\\nscreenshot %s\\n' \"" << c.target
+                              << "\" | PLAYROOM_ASSETS='" << PLAYROOM_PACK_DIR << "' '"
+                              << PLAYROOM_BIN << "' --headless --script -\n"
+                              << "echo \"exit=$?\"\n"
+                              << "echo \"left: $(ls -A \"$D\" | tr '\\n' ' ')\"\n"
+                              << "[ \"$(cat \"$D/shot.png\")\" = old ] && echo kept-old\n"
+                              << "[ \"$(head -c 4 \"$D/shot.png\" | tail -c 3)\" = PNG ] && echo "
+                                 "png\n";
+        auto run = run_shell(std::string(c.wrap) + " '" + script.string() + "' 2>&1");
+        EXPECT_NE(run.output.find("left: shot.png \n"), std::string::npos) << run.output;
+        if (*c.says == '\0') {
+            EXPECT_NE(run.output.find("exit=0\n"), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("\npng\n"), std::string::npos) << run.output;
+        } else {
+            EXPECT_NE(run.output.find("exit=1\n"), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("error: screenshot: "), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("kept-old\n"), std::string::npos) << run.output;
+        }
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

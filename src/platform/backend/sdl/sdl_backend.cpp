@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "platform/backend/sdl/draw_renderer.hpp"
+#include "platform/backend/sdl/png_file.hpp"
 #include "platform/backend/sdl/sdl_host.hpp"
 #include "platform/backend/sdl/window_input.hpp"
 
@@ -255,8 +256,10 @@ bool write_screenshot(const DrawList& frame, const std::filesystem::path& asset_
         // Without its alpha: blending leaves the target a shade short of
         // opaque in places, which a window ignores and a PNG viewer would not.
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
-        if (rgb == nullptr || IMG_SavePNG(rgb, file.c_str()) != 0) {
-            error = "cannot write '" + file + "': " + IMG_GetError();
+        if (rgb == nullptr) {
+            error = "cannot write '" + file + "': " + SDL_GetError();
+            ok = false;
+        } else if (!sdl::save_png_file(rgb, file, error)) {
             ok = false;
         }
         if (rgb != nullptr) SDL_FreeSurface(rgb);
