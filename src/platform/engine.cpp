@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/object_path.hpp"
 #include "platform/packages/house_ads.hpp"
 #include "platform/packages/local_notifications.hpp"
 #include "platform/packages/rating_popup.hpp"
@@ -369,43 +370,7 @@ Controller* Engine::add_controller(
 }
 
 GameObject* Engine::find(const std::string& path) const {
-    if (path.empty()) return nullptr;
-    std::vector<std::string> parts;
-    std::size_t start = path[0] == '/' ? 1 : 0;
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    auto step_into = [](GameObject* o, const std::string& part) -> GameObject* {
-        if (part.size() > 1 && part[0] == '#') {
-            try {
-                std::size_t used = 0;
-                int k = std::stoi(part.substr(1), &used);
-                if (used != part.size() - 1 || k < 0 || k >= o->child_count()) return nullptr;
-                return &o->child(k);
-            } catch (const std::exception&) {
-                return nullptr;
-            }
-        }
-        return o->find_child(part);
-    };
-    GameObject* cur = nullptr;
-    if (path[0] == '/') {
-        for (const auto& r : roots_) {
-            if (r->name() == parts[0]) {
-                cur = r.get();
-                break;
-            }
-        }
-    } else {
-        for_each_object([&](GameObject& o) {
-            if (cur == nullptr && o.name() == parts[0]) cur = &o;
-        });
-    }
-    for (std::size_t i = 1; cur != nullptr && i < parts.size(); ++i) cur = step_into(cur, parts[i]);
-    return cur;
+    return resolve_object_path(roots_, path).object;
 }
 
 std::vector<Overlay*> Engine::overlays() const {

@@ -155,8 +155,7 @@ class Engine {
 
     // --- for the driver and the tests ---
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-    // PATH: names separated by '/', '#K' for child K; a path not starting
-    // with '/' begins at the first object in scene order with its first name.
+    // The object at an object path (platform/object_path.hpp), or null.
     GameObject* find(const std::string& path) const;
     void queue_click(ui::Button& button);
     // Visits every object in scene order (depth first).

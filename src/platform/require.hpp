@@ -13,7 +13,7 @@ class Text;
 }  // namespace ui
 
 template <class T>
-constexpr const char* field_kind() {
+constexpr const char* required_kind() {
     if constexpr (std::is_same_v<T, ui::Button>) return "button";
     if constexpr (std::is_same_v<T, ui::Text>) return "text";
     return "object";
@@ -25,7 +25,7 @@ template <class T>
 T& require(T* value, const char* field) {
     if (value == nullptr) {
         throw std::runtime_error(std::string("the field ") + field + " refers to no " +
-                                 field_kind<T>());
+                                 required_kind<T>());
     }
     return *value;
 }

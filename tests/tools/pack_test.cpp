@@ -524,4 +524,38 @@ TEST(Packer, CheckKeepsTheStampOfAWholePackOnly) {
     }
 }
 
+// Integers that would wrap into valid ones and keys given twice are refused
+// with their place, before anything is drawn.
+TEST(Packer, RefusesManifestIntegersOutOfRangeAndKeysGivenTwice) {
+    const ScratchDir scratch("manifest");
+    const std::string manifest = read_file(kRepo / "assets/manifest.json");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* says;
+    } cases[] = {
+        {"\"version\": 1,", "\"version\": 4294967297,",
+         "manifest.json: /version: the integer 4294967297 is out of range"},
+        {"\"size\": 480,", "\"size\": 4294967776,",
+         "manifest.json: /puzzle/size: the integer 4294967776 is out of range"},
+        {"\"version\": 1,", "\"version\": 1, \"version\": 1,",
+         "manifest.json: /version: the key 'version' is given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = manifest;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        std::ofstream(scratch.path() / "manifest.json") << text;
+        std::vector<std::string> args = packer_args(scratch.path() / "pack");
+        set_arg(args, "--manifest", (scratch.path() / "manifest.json").string());
+
+        const PackerRun run = run_packer(args);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(scratch.path() / "pack"));
+    }
+}
+
 }  // namespace

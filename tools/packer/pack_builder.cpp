@@ -17,6 +17,7 @@
 #include "codec.hpp"
 #include "image.hpp"
 #include "pack_folder.hpp"
+#include "platform/json_reader.hpp"
 
 namespace packer {
 
@@ -59,63 +60,27 @@ void write_text(const fs::path& file, const std::string& text) {
     if (!out) throw PackError("cannot write " + file.string());
 }
 
-// Reads manifest fields and names the place of anything missing or mistyped.
-class Field {
-  public:
-    Field(const json& node, std::string where) : node_(node), where_(std::move(where)) {}
+using Field = pr::json::Value;
 
-    Field operator[](const char* key) const {
-        if (!node_.is_object() || !node_.contains(key)) {
-            throw PackError(where_ + ": missing \"" + key + "\"");
-        }
-        return Field(node_.at(key), where_ + "." + key);
-    }
-    bool has(const char* key) const { return node_.is_object() && node_.contains(key); }
+std::pair<int, int> int_pair(const Field& f) {
+    auto v = f.items();
+    if (v.size() != 2) f.fail("expected [width, height]");
+    return {v[0].integer(), v[1].integer()};
+}
 
-    std::vector<Field> items() const {
-        if (!node_.is_array()) throw PackError(where_ + ": expected a list");
-        std::vector<Field> out;
-        for (size_t i = 0; i < node_.size(); ++i) {
-            out.emplace_back(node_[i], where_ + "[" + std::to_string(i) + "]");
-        }
-        return out;
+Rgba read_colour(const Field& f) {
+    try {
+        return parse_colour(f.string());
+    } catch (const std::invalid_argument& e) {
+        f.fail(e.what());
     }
-    std::string str() const {
-        if (!node_.is_string()) throw PackError(where_ + ": expected a string");
-        return node_.get<std::string>();
-    }
-    bool boolean() const {
-        if (!node_.is_boolean()) throw PackError(where_ + ": expected true or false");
-        return node_.get<bool>();
-    }
-    int integer() const {
-        if (!node_.is_number_integer()) throw PackError(where_ + ": expected a whole number");
-        return node_.get<int>();
-    }
-    std::pair<int, int> pair() const {
-        auto v = items();
-        if (v.size() != 2) throw PackError(where_ + ": expected [width, height]");
-        return {v[0].integer(), v[1].integer()};
-    }
-    Rgba colour() const {
-        try {
-            return parse_colour(str());
-        } catch (const std::invalid_argument& e) {
-            throw PackError(where_ + ": " + e.what());
-        }
-    }
-    std::map<std::string, std::string> string_map() const {
-        if (!node_.is_object()) throw PackError(where_ + ": expected an object");
-        std::map<std::string, std::string> out;
-        for (const auto& [k, v] : node_.items()) out[k] = Field(v, where_ + "." + k).str();
-        return out;
-    }
-    const std::string& where() const { return where_; }
+}
 
-  private:
-    const json& node_;
-    std::string where_;
-};
+std::map<std::string, std::string> string_map(const Field& f) {
+    std::map<std::string, std::string> out;
+    for (const auto& [k, v] : f.members()) out[k] = v.string();
+    return out;
+}
 
 std::string two_digits(size_t n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
@@ -141,15 +106,10 @@ class Builder {
 
     void run(const fs::path& work) {
         check_roots();
-        json manifest;
-        try {
-            manifest = json::parse(read_text(in_.manifest));
-        } catch (const json::parse_error& e) {
-            throw PackError(in_.manifest.string() + ": " + e.what());
-        }
-        const Field root(manifest, in_.manifest.filename().string());
+        const json manifest = pr::json::parse(read_text(in_.manifest));
+        const Field root(manifest);
         if (root["version"].integer() != 1) {
-            throw PackError(root["version"].where() + ": only version 1 is understood");
+            throw PackError(where(root["version"]) + ": only version 1 is understood");
         }
         credits_ = read_text(in_.credits);
 
@@ -193,14 +153,14 @@ class Builder {
     // A stamp the manifest names: it must exist and be credited before any
     // work is done with it.
     fs::path stamp_file(const Field& field) const {
-        const std::string rel = field.str();
+        const std::string rel = field.string();
         const fs::path file = in_.stamps_root / rel;
         if (!fs::is_regular_file(file)) {
-            throw PackError(field.where() + ": " + file.string() + " not found; is the package " +
+            throw PackError(where(field) + ": " + file.string() + " not found; is the package " +
                             kStampsPackage + " complete?");
         }
         if (credits_.find("`" + rel + "`") == std::string::npos) {
-            throw PackError(field.where() + ": " + rel + " is not listed in " +
+            throw PackError(where(field) + ": " + rel + " is not listed in " +
                             in_.credits.string() + " (as `" + rel + "`)");
         }
         return file;
@@ -209,12 +169,12 @@ class Builder {
     ordered_json copy_fonts(const Field& fonts) {
         ordered_json out = ordered_json::object();
         for (const Field& f : fonts.items()) {
-            const fs::path from = in_.fonts_dir / f["from"].str();
+            const fs::path from = in_.fonts_dir / f["from"].string();
             if (!fs::is_regular_file(from)) {
-                throw PackError(f.where() + ": " + from.string() +
+                throw PackError(where(f) + ": " + from.string() +
                                 " not found: install the Debian package " + kFontsPackage);
             }
-            const std::string to = f["to"].str();
+            const std::string to = f["to"].string();
             fs::create_directories((work_ / to).parent_path());
             fs::copy_file(from, work_ / to, fs::copy_options::overwrite_existing);
             const bool bold = to.find("Bold") != std::string::npos;
@@ -222,7 +182,7 @@ class Builder {
             (bold ? bold_font_ : regular_font_) = from;
         }
         if (bold_font_.empty() || regular_font_.empty()) {
-            throw PackError(fonts.where() + ": needs a bold and a regular font");
+            throw PackError(where(fonts) + ": needs a bold and a regular font");
         }
         return out;
     }
@@ -232,7 +192,7 @@ class Builder {
         std::string file;
         std::string where;
     };
-    ArtRef art_ref(const Field& f) const { return checked({f.str(), f.where()}); }
+    ArtRef art_ref(const Field& f) const { return checked({f.string(), where(f)}); }
     ArtRef checked(ArtRef ref) const {
         const fs::path file = in_.art_dir / ref.file;
         if (!fs::is_regular_file(file))
@@ -309,7 +269,7 @@ class Builder {
     StampRef stamp_ref(const Field& entry) const {
         StampRef ref{stamp_file(entry["stamp"])};
         if (entry.has("rim")) ref.rim = entry["rim"].boolean();
-        if (entry.has("offset")) std::tie(ref.dx, ref.dy) = entry["offset"].pair();
+        if (entry.has("offset")) std::tie(ref.dx, ref.dy) = int_pair(entry["offset"]);
         return ref;
     }
 
@@ -339,9 +299,9 @@ class Builder {
     void plan_ui(const Field& ui) {
         ui_index_ = ordered_json::object();
         for (const Field& item : ui.items()) {
-            const std::string id = item["id"].str();
-            const auto [w, h] = item["size"].pair();
-            const auto recolor = item.has("recolor") ? item["recolor"].string_map()
+            const std::string id = item["id"].string();
+            const auto [w, h] = int_pair(item["size"]);
+            const auto recolor = item.has("recolor") ? string_map(item["recolor"])
                                                      : std::map<std::string, std::string>{};
             std::vector<Field> texts =
                 item.has("text") ? item["text"].items() : std::vector<Field>{};
@@ -355,19 +315,19 @@ class Builder {
             std::vector<Text> lines;
             for (const Field& t : texts) {
                 Text line;
-                line.text = t["text"].str();
-                const std::string font = t["font"].str();
+                line.text = t["text"].string();
+                const std::string font = t["font"].string();
                 if (font != "bold" && font != "regular") {
-                    throw PackError(t["font"].where() + ": \"bold\" or \"regular\"");
+                    throw PackError(where(t["font"]) + ": \"bold\" or \"regular\"");
                 }
                 line.style.font = font == "bold" ? bold_font_ : regular_font_;
                 line.style.px = t["px"].integer();
-                line.style.colour = t["color"].colour();
+                line.style.colour = read_colour(t["color"]);
                 if (t.has("outline")) {
-                    line.style.outline = t["outline"].colour();
+                    line.style.outline = read_colour(t["outline"]);
                     line.style.outline_px = t["outline_px"].integer();
                 }
-                std::tie(line.cx, line.cy) = t["center"].pair();
+                std::tie(line.cx, line.cy) = int_pair(t["center"]);
                 line.max_w = t.has("max_width") ? t["max_width"].integer() : w - 40;
                 lines.push_back(line);
             }
@@ -393,7 +353,7 @@ class Builder {
     void plan_puzzle(const Field& puzzle) {
         const int size = puzzle["size"].integer();
         if (size % 60 != 0) {
-            throw PackError(puzzle["size"].where() +
+            throw PackError(where(puzzle["size"]) +
                             ": must divide by 3, 4 and 5 (a multiple of 60)");
         }
         puzzle_index_["empty"] = {{"image", "images/puzzle/empty.png"}, {"size", {size, size}}};
@@ -405,8 +365,8 @@ class Builder {
         for (const Field& pic : puzzle["pictures"].items()) {
             const std::string path = "images/puzzle/picture" + std::to_string(++n) + ".png";
             const StampRef stamp = stamp_ref(pic);
-            puzzle_index_["pictures"].push_back({{"name", pic["name"].str()},
-                                                 {"title", pic["title"].str()},
+            puzzle_index_["pictures"].push_back({{"name", pic["name"].string()},
+                                                 {"title", pic["title"].string()},
                                                  {"image", path},
                                                  {"size", {size, size}}});
             add_job(path, [this, bg = art_ref(pic["background"]), stamp, size] {
@@ -424,9 +384,9 @@ class Builder {
             return art(name, size, size);
         });
         cards_index_["sets"] = ordered_json::array();
-        const ArtRef face_art = checked({"card_face.svg", cards.where()});
+        const ArtRef face_art = checked({"card_face.svg", where(cards)});
         for (const Field& set : cards["sets"].items()) {
-            const std::string id = set["id"].str();
+            const std::string id = set["id"].string();
             ordered_json faces = ordered_json::array();
             size_t n = 0;
             for (const Field& face : set["faces"].items()) {
@@ -434,7 +394,7 @@ class Builder {
                 const StampRef stamp = stamp_ref(face);
                 const std::string pastel = kCardPastels[(n - 1) % std::size(kCardPastels)];
                 faces.push_back(
-                    {{"name", face["name"].str()}, {"image", path}, {"size", {size, size}}});
+                    {{"name", face["name"].string()}, {"image", path}, {"size", {size, size}}});
                 add_job(path, [this, stamp, size, pastel, face_art] {
                     Image img = art(face_art, size, size, {{kCardPastelKey, pastel}});
                     place_sticker(img, stamp, size * 76 / 100, 0.016f, 0.013f, 0.014f);
@@ -442,22 +402,22 @@ class Builder {
                 });
             }
             if (faces.size() != 12)
-                throw PackError(set["faces"].where() + ": a card set has 12 faces");
+                throw PackError(where(set["faces"]) + ": a card set has 12 faces");
             cards_index_["sets"].push_back(
-                {{"id", id}, {"title", set["title"].str()}, {"faces", faces}});
+                {{"id", id}, {"title", set["title"].string()}, {"faces", faces}});
         }
     }
 
     void plan_sounds(const Field& sounds) {
         const int size = sounds["tile_size"].integer();
         sounds_index_["categories"] = ordered_json::array();
-        const ArtRef tile_art = checked({"sound_tile.svg", sounds.where()});
+        const ArtRef tile_art = checked({"sound_tile.svg", where(sounds)});
         for (const Field& cat : sounds["categories"].items()) {
-            const std::string id = cat["id"].str();
-            const std::string colour = cat["color"].str();
-            cat["color"].colour();
+            const std::string id = cat["id"].string();
+            const std::string colour = cat["color"].string();
+            read_colour(cat["color"]);
             const std::string shade = darker(colour, 0.8f);
-            const std::string icon_name = cat["icon"].str();
+            const std::string icon_name = cat["icon"].string();
             const auto tile = [this, size, colour, shade, tile_art](StampRef stamp) {
                 return [this, size, colour, shade, stamp, tile_art] {
                     Image img =
@@ -469,33 +429,33 @@ class Builder {
             ordered_json items = ordered_json::array();
             std::optional<StampRef> icon_stamp;
             for (const Field& item : cat["items"].items()) {
-                const std::string name = item["name"].str();
+                const std::string name = item["name"].string();
                 const std::string image = "images/sounds/" + id + "/" + name + ".png";
                 const std::string sound = "sounds/" + id + "/" + name + ".ogg";
                 const StampRef stamp = stamp_ref(item);
                 const fs::path ogg = stamp_file(item["sound"]);
                 if (ogg.extension() != ".ogg")
-                    throw PackError(item["sound"].where() + ": not an .ogg");
-                if (name == "icon") throw PackError(item["name"].where() + ": \"icon\" is taken");
+                    throw PackError(where(item["sound"]) + ": not an .ogg");
+                if (name == "icon") throw PackError(where(item["name"]) + ": \"icon\" is taken");
                 fs::create_directories((work_ / sound).parent_path());
                 fs::copy_file(ogg, work_ / sound, fs::copy_options::overwrite_existing);
                 if (name == icon_name) icon_stamp = stamp;
                 items.push_back({{"name", name},
-                                 {"title", item["title"].str()},
+                                 {"title", item["title"].string()},
                                  {"image", image},
                                  {"size", {size, size}},
                                  {"sound", sound}});
                 add_job(image, tile(stamp));
             }
             if (!icon_stamp)
-                throw PackError(cat["icon"].where() + ": names no item of the category");
+                throw PackError(where(cat["icon"]) + ": names no item of the category");
             if (items.size() < 8)
-                throw PackError(cat["items"].where() + ": a board needs at least 8");
+                throw PackError(where(cat["items"]) + ": a board needs at least 8");
             const std::string icon = "images/sounds/" + id + "/icon.png";
             add_job(icon, tile(*icon_stamp));
             sounds_index_["categories"].push_back(
                 {{"id", id},
-                 {"title", cat["title"].str()},
+                 {"title", cat["title"].string()},
                  {"color", colour},
                  {"icon", {{"image", icon}, {"size", {size, size}}}},
                  {"items", items}});
@@ -545,6 +505,11 @@ class Builder {
         return out;
     }
 
+    // The manifest's name and the JSON pointer of f in it.
+    std::string where(const Field& f) const {
+        return in_.manifest.filename().string() + ": " + f.place();
+    }
+
     const PackInputs& in_;
     fs::path work_;
     std::string credits_;
@@ -559,7 +524,11 @@ void build_pack(const PackInputs& inputs) {
     SdlSession sdl;
     PackFolder folder(inputs.out_dir, inputs.stamp);
     Builder builder(inputs);
-    builder.run(folder.staging());
+    try {
+        builder.run(folder.staging());
+    } catch (const pr::json::Error& e) {
+        throw PackError(inputs.manifest.filename().string() + ": " + e.what());
+    }
     folder.commit();
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pr::json {
+
+// A JSON document that does not say what its reader needs. The place is a
+// JSON pointer ("/objects/3/name"; "/" for the whole document), or a line and
+// column when the text is not JSON at all. Keys are written as they are,
+// without escaping '/' or '~'.
+class Error : public std::runtime_error {
+  public:
+    Error(std::string place, std::string problem)
+        : std::runtime_error(place + ": " + problem),
+          place_(std::move(place)),
+          problem_(std::move(problem)) {}
+    const std::string& place() const { return place_; }
+    const std::string& problem() const { return problem_; }
+
+  private:
+    std::string place_;
+    std::string problem_;
+};
+
+// Parses text; malformed JSON and a key given twice in one object are errors.
+nlohmann::json parse(const std::string& text);
+
+class Fields;
+
+// One value of a parsed document and its place, with typed reads that fail
+// with that place.
+class Value {
+  public:
+    explicit Value(const nlohmann::json& node, std::string place = "")
+        : node_(&node), place_(std::move(place)) {}
+
+    const nlohmann::json& raw() const { return *node_; }
+    // The JSON pointer of this value; "/" for the whole document.
+    std::string place() const { return place_.empty() ? "/" : place_; }
+    bool is_null() const { return node_->is_null(); }
+
+    [[noreturn]] void fail(const std::string& problem) const { throw Error(place(), problem); }
+
+    const std::string& string() const;
+    bool boolean() const;
+    double number() const;
+    // An integer within int's range; never wrapped into another value.
+    int integer() const;
+    int integer(int min, int max) const;
+
+    // The elements of an array.
+    std::vector<Value> items(const char* expected = "an array") const;
+    // The members of an object, in the document's order.
+    std::vector<std::pair<std::string, Value>> members(const char* expected = "an object") const;
+    Value child(const std::string& key) const { return Value(node_->at(key), place_ + "/" + key); }
+    bool has(const char* key) const { return node_->is_object() && node_->contains(key); }
+    // The member key, which must be there.
+    Value operator[](const char* key) const;
+
+  private:
+    const nlohmann::json* node_;
+    std::string place_;
+};
+
+// Reads the members of an object one by one; finish() then refuses any member
+// that was not read, so the keys a reader accepts are the keys it reads.
+class Fields {
+  public:
+    explicit Fields(const Value& object);
+
+    bool has(const char* key) const { return object_.raw().contains(key); }
+    // The member key, or nothing when absent.
+    std::optional<Value> get(const char* key);
+    // Marks key as known without reading it.
+    void allow(const char* key) { read_.insert(key); }
+    void finish() const;
+    const Value& value() const { return object_; }
+
+  private:
+    Value object_;
+    std::set<std::string> read_;
+};
+
+}  // namespace pr::json
