@@ -62,6 +62,12 @@ void Engine::step(const FrameInput& in) {
     ++frames_;
     width_ = std::max(1, in.width);
     height_ = std::max(1, in.height);
+    gui_scale_ = std::isfinite(in.gui_scale) && in.gui_scale > 0
+                     ? std::clamp(in.gui_scale, 0.5f, 8.0f)
+                     : 1.0f;
+    // A hair of slack, so that 1080 / 2.7 is 400 and not 399.
+    gui_width_ = std::max(1, static_cast<int>(static_cast<float>(width_) / gui_scale_ + 1e-3f));
+    gui_height_ = std::max(1, static_cast<int>(static_cast<float>(height_) / gui_scale_ + 1e-3f));
     dt_ = std::max(0.0, in.dt);
     time_ += dt_;
     fit_camera();
@@ -93,6 +99,37 @@ void Engine::fit_camera() {
     camera_.fit(info_, width_, usable);
 }
 
+Vec2 Engine::to_gui(Vec2 screen) const {
+    return {screen.x / gui_scale_, screen.y / gui_scale_};
+}
+
+Rect Engine::gui_to_screen(const Rect& r) const {
+    return {r.x * gui_scale_, r.y * gui_scale_, r.width * gui_scale_, r.height * gui_scale_};
+}
+
+// Back or Escape goes to the topmost overlay that is up and closes it; only
+// when none takes it does the scene see it.
+bool Engine::handle_back(const FrameInput& in) {
+    if (!in.escape) return false;
+    auto stack = overlays();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if ((*it)->back()) return false;
+    }
+    for (Overlay* o : stack) {
+        if (o->modal()) return false;
+    }
+    return true;
+}
+
+void Engine::handle_typing(const FrameInput& in) {
+    auto stack = overlays();
+    for (char c : in.typed) {
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if ((*it)->type(c, frames_)) break;
+        }
+    }
+}
+
 void Engine::handle_pointer(const FrameInput& in) {
     bool modal = false;
     for (Overlay* o : overlays()) modal = modal || o->modal();
@@ -100,16 +137,22 @@ void Engine::handle_pointer(const FrameInput& in) {
     if (in.pointer_pressed) {
         press_at_ = in.pointer;
         pointer_down_on_overlay_ = modal;
+        std::uint64_t received = frames_ - std::min<std::uint64_t>(
+                                               frames_, static_cast<std::uint64_t>(std::max(
+                                                            0, in.pointer_press_age)));
+        for (Overlay* o : overlays()) o->press(in.pointer, received, width_, height_);
         // A press on an open dialog window is the dialog's: the picture or
         // tile under its button must not take it as well.
         bool on_window = false;
         for (const auto& w : gui_.last_windows())
-            on_window = on_window || w.rect.contains(in.pointer);
+            on_window = on_window || w.rect.contains(to_gui(in.pointer));
         scene_pointer = !modal && !on_window;
         pressed_button_ = scene_pointer ? button_at(in.pointer) : nullptr;
     }
-    input_.set(in.pointer_pressed && scene_pointer, in.pointer, in.escape && !modal);
+    bool escape = handle_back(in);
+    input_.set(in.pointer_pressed && scene_pointer, in.pointer, escape);
     gui_pressed_this_frame_ = in.pointer_pressed && !modal;
+    handle_typing(in);
 
     released_this_frame_ = false;
     if (in.pointer_released) {
@@ -271,7 +314,8 @@ void Engine::run_routines() {
 }
 
 void Engine::run_gui() {
-    gui_.begin_pass(nullptr, gui_pressed_this_frame_, released_this_frame_, press_at_, release_at_);
+    gui_.begin_pass(nullptr, gui_pressed_this_frame_, released_this_frame_, to_gui(press_at_),
+                    to_gui(release_at_));
     for (Controller* c : active_controllers()) {
         gui_.set_owner(c);
         guard(c->class_name(), "OnGUI", [c] { c->on_gui(); });
@@ -315,11 +359,7 @@ void Engine::open_url(const std::string& url) {
         host_.emit("error", "refused to open an address that is not http or https: " + url);
         return;
     }
-    if (host_.wants_grown_up_gate()) {
-        gate_->ask(url);
-        return;
-    }
-    host_.open_url(url);
+    gate_->ask(url);
 }
 
 void Engine::quit() {
@@ -373,6 +413,12 @@ GameObject* Engine::find(const std::string& path) const {
     return resolve_object_path(roots_, path).object;
 }
 
+std::vector<Overlay::Target> Engine::overlay_targets() const {
+    std::vector<Overlay::Target> out;
+    for (Overlay* o : overlays()) o->targets(out, width_, height_);
+    return out;
+}
+
 std::vector<Overlay*> Engine::overlays() const {
     return {ads_.get(), rating_.get(), notifications_.get(), gate_.get()};
 }
@@ -415,7 +461,13 @@ void Engine::draw(DrawList& out) const {
         out.commands.back().cover = true;
     }
     for (const auto& o : roots_) draw_object(*o, out);
-    for (const auto& c : gui_.draw_commands()) out.commands.push_back(c);
+    for (DrawCommand c : gui_.draw_commands()) {
+        c.rect = gui_to_screen(c.rect);
+        c.font_size *= gui_scale_;
+        c.radius *= gui_scale_;
+        c.thickness *= gui_scale_;
+        out.commands.push_back(std::move(c));
+    }
     if (scene_error_) {
         float w = static_cast<float>(width_);
         float h = static_cast<float>(height_);

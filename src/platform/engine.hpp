@@ -100,8 +100,17 @@ class Engine {
     // Deferred: the new scene starts on a later frame.
     void load_scene(int number);
     int current_scene() const { return scene_; }
-    int screen_width() const { return width_; }
-    int screen_height() const { return height_; }
+    // The screen as the immediate-mode GUI counts it: device pixels divided
+    // by the GUI scale, truncated. The dialogs' rectangles are made from it.
+    int screen_width() const { return gui_width_; }
+    int screen_height() const { return gui_height_; }
+    // Device pixels per GUI pixel.
+    float gui_scale() const { return gui_scale_; }
+    // The screen in device pixels (the world and the overlays use these).
+    int device_width() const { return width_; }
+    int device_height() const { return height_; }
+    // A GUI rectangle as it is drawn, in device pixels.
+    Rect gui_to_screen(const Rect& r) const;
     void set_sleep_timeout_never();
     bool sleep_timeout_never() const { return sleep_never_; }
     float delta_time() const { return static_cast<float>(dt_); }
@@ -110,8 +119,8 @@ class Engine {
     Random& random() { return random_; }
     void log(const std::string& text);
     RuntimePlatform platform() const { return host_.platform(); }
-    // Opens an http or https address; where the host asks for it, only once a
-    // grown-up has passed the gate.
+    // Opens an http or https address, only once a grown-up has passed the
+    // gate.
     void open_url(const std::string& url);
     void quit();
     void play_sound(const std::string& clip);
@@ -166,6 +175,8 @@ class Engine {
     std::uint64_t frame_count() const { return frames_; }
     // The retained-UI button under a screen point, if interactable and active.
     ui::Button* button_at(Vec2 screen) const;
+    // What the overlays that are up take taps on, in device pixels.
+    std::vector<Overlay::Target> overlay_targets() const;
 
   private:
     struct RunningRoutine {
@@ -186,6 +197,9 @@ class Engine {
     void run_routines();
     void run_gui();
     void handle_pointer(const FrameInput& in);
+    bool handle_back(const FrameInput& in);
+    void handle_typing(const FrameInput& in);
+    Vec2 to_gui(Vec2 screen) const;
     std::vector<Controller*> active_controllers() const;
     void forget_controller_routines(GameObject& object);
     void draw_object(const GameObject& o, DrawList& out) const;
@@ -210,6 +224,9 @@ class Engine {
     int scene_ = -1;
     int width_ = 1080;
     int height_ = 1920;
+    float gui_scale_ = 1;
+    int gui_width_ = 1080;
+    int gui_height_ = 1920;
     double dt_ = 0;
     double time_ = 0;
     std::uint64_t frames_ = 0;

@@ -29,6 +29,14 @@ struct FrameInput {
     Vec2 pointer;                   // position in screen pixels, origin top left
     bool escape = false;            // Escape or the platform's back key went down
     int focus = 0;                  // -1 focus lost, +1 focus gained
+    // Device pixels per GUI pixel: the dialogs count GUI pixels and are drawn
+    // this much larger (a phone's density, the browser's device-pixel ratio).
+    float gui_scale = 1;
+    // Characters typed on a keyboard this frame (digits answer the gate).
+    std::string typed;
+    // How many frames before this one the front end received the press that
+    // pointer_pressed delivers (0: since the last frame).
+    int pointer_press_age = 0;
 };
 
 // The services below the engine: where its outward actions go.
@@ -38,15 +46,13 @@ class Host {
     // Everything observable, one line each. kind is one of log, screen, ads,
     // rating, notify, url, quit, sound, gate, error.
     virtual void emit(std::string_view kind, std::string_view text) = 0;
+    // Called only once a grown-up has passed the gate.
     virtual void open_url(const std::string& url) = 0;
     virtual void play_sound(const std::string& clip) = 0;
     virtual void quit() = 0;
     virtual void set_sleep_never() {}
     virtual void show_notification(const std::string& title, const std::string& text) = 0;
     virtual RuntimePlatform platform() const = 0;
-    // Whether a link out of the app must first pass the grown-up gate (a
-    // desktop window where a child may be at the controls).
-    virtual bool wants_grown_up_gate() const { return false; }
 };
 
 // A host with nowhere to go: every call does nothing. It serves where no one

@@ -326,10 +326,12 @@ TEST_F(EngineTest, OnlyWebAddressesAreOpened) {
     start({{0, scene_with(R"({"name": "a"})")}});
     frames->run();
     engine->open_url("https://example.org/x?id=1");
+    ASSERT_TRUE(frames->pass_gate());
     engine->open_url("file:///etc/passwd");
     engine->open_url("https://example.org/a b");
     EXPECT_EQ(host.of("url"), std::vector<std::string>{"https://example.org/x?id=1"});
     EXPECT_EQ(host.of("error").size(), 2u);
+    EXPECT_FALSE(engine->gate().open());
 }
 
 TEST(IntTable, AbsentReadAndPresentAddFail) {

@@ -32,7 +32,10 @@ TEST(About, OpenotherDependsOnThePlatform) {
         m.host.platform_value = c.platform;
         m.host.take();
         m.click("about.openother");
+        // Where a page is opened, it waits behind the grown-up gate.
+        EXPECT_EQ(m.frames->pass_gate(), !c.urls.empty()) << platform_name(c.platform);
         m.click("about.openoemail");
+        EXPECT_FALSE(m.engine->gate().open());
         EXPECT_EQ(m.host.of("log"), c.log) << platform_name(c.platform);
         EXPECT_EQ(m.host.of("url"), c.urls) << platform_name(c.platform);
     }
@@ -41,7 +44,10 @@ TEST(About, OpenotherDependsOnThePlatform) {
 TEST(About, EachAppTileOpensItsOwnStorePage) {
     MenuApp m(shell::kMenuScene, 4);
     m.host.take();
-    for (int k = 1; k <= 28; ++k) m.click("about.openApp" + std::to_string(k));
+    for (int k = 1; k <= 28; ++k) {
+        m.click("about.openApp" + std::to_string(k));
+        ASSERT_TRUE(m.frames->pass_gate()) << k;
+    }
     std::vector<std::string> want;
     for (auto link : shell::links::kApps) want.emplace_back(link);
     EXPECT_EQ(m.host.of("url"), want);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "platform/packages/grown_up_gate.hpp"
 #include "platform/packages/house_ads.hpp"
 #include "platform/packages/rating_popup.hpp"
 #include "shell/links.hpp"
@@ -18,57 +15,6 @@ void tap_centre(testing::Frames& f, const Rect& r) {
     f.tap({r.x + r.width / 2, r.y + r.height / 2});
 }
 
-TEST(GrownUpGate, OnlyTheRightAnswerOpensTheAddress) {
-    // The desktop window asks for the gate; the headless driver does not.
-    struct GateHost : testing::RecordingHost {
-        bool wants_grown_up_gate() const override { return true; }
-    } host;
-    App app(testing::pack_dir());
-    menu_handler::panelvalue = 4;
-    auto engine = app.make_engine(host, 3);
-    testing::Frames frames{*engine};
-    engine->load_scene(shell::kMenuScene);
-    frames.run(2);
-    GrownUpGate& gate = engine->gate();
-    std::string app5(shell::links::kApps[4]);
-
-    for (bool right : {false, true}) {
-        host.take();
-        engine->queue_click(engine->find("/aboutPanel/app5")->button());
-        frames.run();
-        ASSERT_TRUE(gate.open());
-        EXPECT_TRUE(host.of("url").empty());
-        EXPECT_TRUE(gate.question().starts_with("What is ")) << gate.question();
-        const auto& a = gate.answers();
-        EXPECT_EQ(std::count(a.begin(), a.end(), gate.right_answer()), 1);
-        EXPECT_TRUE(a[0] != a[1] && a[1] != a[2] && a[0] != a[2]);
-        // While the gate is up the menu below sees neither taps nor Escape.
-        frames.key_escape();
-        EXPECT_FALSE(engine->quit_requested());
-        int pick = static_cast<int>(std::find(a.begin(), a.end(), gate.right_answer()) - a.begin());
-        if (!right) pick = (pick + 1) % 3;
-        tap_centre(frames, GrownUpGate::answer_rect(pick, 1080, 1920));
-        EXPECT_FALSE(gate.open());
-        EXPECT_EQ(host.of("url"),
-                  right ? std::vector<std::string>{app5} : std::vector<std::string>{});
-        EXPECT_EQ(host.of("gate").back(), right ? "passed" : "wrong answer");
-    }
-    // The close control leaves without opening anything.
-    engine->open_url(app5);
-    host.take();
-    tap_centre(frames, GrownUpGate::close_rect(1080, 1920));
-    EXPECT_FALSE(gate.open());
-    EXPECT_TRUE(host.of("url").empty());
-}
-
-TEST(GrownUpGate, WithoutAGateTheAddressOpensAtTheCall) {
-    MenuApp m(shell::kMenuScene, 4);
-    m.host.take();
-    m.click("about.openApp1");
-    EXPECT_FALSE(m.engine->gate().open());
-    EXPECT_EQ(m.host.of("url"), std::vector<std::string>{std::string(shell::links::kApps[0])});
-}
-
 TEST(RatingPopup, RateOpensOurStorePageAndTheSecondRequestOfARunIsTheOneShown) {
     MenuApp m(shell::kMenuScene);
     EXPECT_FALSE(m.engine->rating().modal());  // the first menu start of a run
@@ -80,6 +26,8 @@ TEST(RatingPopup, RateOpensOurStorePageAndTheSecondRequestOfARunIsTheOneShown) {
     m.host.take();
     tap_centre(*m.frames, RatingPopup::rate_rect(1080, 1920));
     EXPECT_FALSE(m.engine->rating().modal());
+    EXPECT_TRUE(m.host.of("url").empty());
+    ASSERT_TRUE(m.frames->pass_gate());
     EXPECT_EQ(m.host.of("url"), std::vector<std::string>{std::string(shell::links::kThisApp)});
 }
 
@@ -135,6 +83,8 @@ TEST(HouseBanner, ATapOnTheAdvertOpensItsPageAndNothingUnderIt) {
     auto& ads = dynamic_cast<HouseAds&>(m.engine->ads());
     m.host.take();
     tap_centre(*m.frames, ads.banner_rect(1080, 1920));
+    EXPECT_TRUE(m.host.of("url").empty());
+    ASSERT_TRUE(m.frames->pass_gate());
     EXPECT_EQ(m.host.of("url"), std::vector<std::string>{std::string(shell::links::kHouseAdvert)});
     EXPECT_EQ(menu_handler::panelvalue, 1);
 }

@@ -76,3 +76,24 @@ void Frames::focus(bool gained) {
 }
 
 }  // namespace pr::testing
+
+namespace pr::testing {
+
+void Frames::type(const std::string& text) {
+    FrameInput in;
+    in.width = width;
+    in.height = height;
+    in.dt = dt;
+    in.typed = text;
+    engine.step(in);
+}
+
+bool Frames::pass_gate() {
+    GrownUpGate& gate = engine.gate();
+    for (int i = 0; i < 3 && !gate.takes_input_from(engine.frame_count() + 1); ++i) run();
+    if (!gate.takes_input_from(engine.frame_count() + 1)) return false;
+    type(gate.answer());
+    return true;
+}
+
+}  // namespace pr::testing

@@ -59,6 +59,11 @@ struct Frames {
     void tap_object(const std::string& path);
     void key_escape();
     void focus(bool gained);
+    // Characters typed on the keyboard in one frame.
+    void type(const std::string& text);
+    // Answers the grown-up gate as a grown-up does, once it takes input;
+    // false when no gate is asking.
+    bool pass_gate();
 };
 
 }  // namespace pr::testing

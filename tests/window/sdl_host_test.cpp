@@ -94,12 +94,11 @@ TEST_F(FakePrograms, MissingProgramIsNotStarted) {
     EXPECT_EQ(find_on_path("../bin/sh"), "");
 }
 
-TEST_F(FakePrograms, SoundsArePrintedWithoutAnAudioDeviceAndLinksWaitForAGrownUp) {
+TEST_F(FakePrograms, SoundsArePrintedWithoutAnAudioDevice) {
     SdlHost host(dir_, out_);
     host.play_sound("sounds/farm/cow.ogg");
     EXPECT_EQ(out_.str(), "sound: sounds/farm/cow.ogg\n");
     EXPECT_EQ(host.platform(), RuntimePlatform::linux_player);
-    EXPECT_TRUE(host.wants_grown_up_gate());
 }
 
 TEST_F(FakePrograms, ClipsPlayOneAtATimeFromABoundedCacheAndMissingOnesAreReportedOnce) {

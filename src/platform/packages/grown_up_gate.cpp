@@ -1,6 +1,7 @@
 #include "platform/packages/grown_up_gate.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/engine.hpp"
@@ -11,10 +12,13 @@ namespace {
 
 constexpr const char* kNumberWords[] = {"zero", "one", "two",   "three", "four",
                                         "five", "six", "seven", "eight", "nine"};
+constexpr int kColumns = 5;
 
-bool hit(const Rect& r, Vec2 press, Vec2 release) {
-    return r.contains(press) && r.contains(release);
-}
+constexpr Color kInk{40, 40, 70, 255};
+constexpr Color kSoft{70, 60, 100, 255};
+constexpr Color kAccent{123, 97, 255, 255};
+constexpr Color kKey{92, 84, 140, 255};
+constexpr Color kSlot{236, 232, 250, 255};
 
 // The layout follows the narrower of the screen's width and a portrait
 // width for its height, so the card keeps its shape in any window.
@@ -27,72 +31,147 @@ float unit(int w, int h) {
 void GrownUpGate::ask(const std::string& url) {
     url_ = url;
     if (open_) return;
-    // Both terms at least 3: the sum is past what a small child counts on
-    // one hand, and reading the words is needed to find it.
-    a_ = random_.range(3, 10);
-    b_ = random_.range(3, 10);
-    int sum = a_ + b_;
-    int low = random_.range(1, 4);
-    int high = random_.range(1, 4);
-    std::array<int, 3> options{sum, sum - low, sum + high};
-    for (int i = 2; i > 0; --i) std::swap(options[i], options[random_.range(0, i + 1)]);
-    answers_ = options;
     open_ = true;
+    press_counts_ = false;
+    if (locked()) {
+        engine_.host().emit("gate", "locked for " + url_ + ", " +
+                                        std::to_string(static_cast<int>(std::ceil(lock_left_))) +
+                                        " s to wait");
+        return;
+    }
+    deal();
     engine_.host().emit("gate", "shown for " + url_);
+}
+
+void GrownUpGate::deal() {
+    answer_.clear();
+    for (int i = 0; i < kDigits; ++i) answer_ += static_cast<char>('0' + random_.range(0, 10));
+    for (int i = 9; i > 0; --i) {
+        std::swap(keys_[static_cast<std::size_t>(i)],
+                  keys_[static_cast<std::size_t>(random_.range(0, i + 1))]);
+    }
+    typed_.clear();
+    shown_frame_ = engine_.frame_count();
+    press_counts_ = false;
 }
 
 void GrownUpGate::close() {
     if (!open_) return;
     open_ = false;
     url_.clear();
+    typed_.clear();
+    press_counts_ = false;
 }
 
-void GrownUpGate::choose(int i) {
-    if (!open_ || i < 0 || i > 2) return;
-    std::string url = url_;
-    bool right = answers_[static_cast<std::size_t>(i)] == right_answer();
+bool GrownUpGate::back() {
+    if (!open_) return false;
     close();
-    engine_.host().emit("gate", right ? "passed" : "wrong answer");
-    if (right) engine_.host().open_url(url);
+    engine_.host().emit("gate", "closed");
+    return true;
+}
+
+// The question is drawn at the end of the frame it came up in; input that
+// the front end gathered in the frame after may still have been made before
+// that picture reached the screen, so it counts from the one after that.
+bool GrownUpGate::takes_input_from(std::uint64_t received_frame) const {
+    return asking() && received_frame >= shown_frame_ + 2;
+}
+
+void GrownUpGate::enter(int digit) {
+    typed_ += static_cast<char>('0' + digit);
+    if (static_cast<int>(typed_.size()) < kDigits) return;
+    std::string url = url_;
+    bool right = typed_ == answer_;
+    close();
+    if (right) {
+        engine_.host().emit("gate", "passed");
+        engine_.host().open_url(url);
+    } else {
+        lock_left_ = kLockSeconds;
+        engine_.host().emit("gate", "wrong answer");
+    }
 }
 
 std::string GrownUpGate::question() const {
-    return std::string("What is ") + kNumberWords[a_] + " plus " + kNumberWords[b_] + "?";
+    std::string out;
+    for (char c : answer_) {
+        if (!out.empty()) out += ", ";
+        out += kNumberWords[c - '0'];
+    }
+    return out;
 }
 
 Rect GrownUpGate::card_rect(int w, int h) {
     float u = unit(w, h);
-    float cw = u * 0.88f;
-    float ch = u * 0.9f;
+    float cw = u * 0.92f;
+    float ch = cw * 0.98f;
     return {(static_cast<float>(w) - cw) / 2, (static_cast<float>(h) - ch) / 2, cw, ch};
 }
 
-Rect GrownUpGate::answer_rect(int i, int w, int h) {
+Rect GrownUpGate::key_rect(int i, int w, int h) {
     Rect c = card_rect(w, h);
-    float s = c.width * 0.26f;
-    float gap = (c.width - 3 * s) / 4;
-    return {c.x + gap + static_cast<float>(i) * (s + gap), c.y + c.height * 0.58f, s, s};
+    float s = c.width * 0.16f;
+    float gap = (c.width - kColumns * s) / (kColumns + 1);
+    int col = i % kColumns;
+    int row = i / kColumns;
+    return {c.x + gap + static_cast<float>(col) * (s + gap),
+            c.y + c.height * 0.56f + static_cast<float>(row) * (s + gap), s, s};
 }
 
 Rect GrownUpGate::close_rect(int w, int h) {
     Rect c = card_rect(w, h);
-    float s = c.width * 0.13f;
-    return {c.x + c.width - s * 1.15f, c.y + s * 0.15f, s, s};
+    float s = c.width * 0.14f;
+    return {c.x + c.width - s * 1.1f, c.y + s * 0.1f, s, s};
+}
+
+std::optional<int> GrownUpGate::key_at(Vec2 p, int w, int h) const {
+    for (int i = 0; i < 10; ++i) {
+        if (key_rect(i, w, h).contains(p)) return i;
+    }
+    return std::nullopt;
+}
+
+void GrownUpGate::press(Vec2 /*at*/, std::uint64_t received_frame, int /*w*/, int /*h*/) {
+    press_counts_ = open_ && (locked() || takes_input_from(received_frame));
 }
 
 bool GrownUpGate::click(Vec2 press, Vec2 release, int w, int h) {
     if (!open_) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (hit(answer_rect(i, w, h), press, release)) {
-            choose(i);
-            return true;
-        }
+    bool counts = std::exchange(press_counts_, false);
+    if (!counts) return true;
+    Rect x = close_rect(w, h);
+    if (x.contains(press) && x.contains(release)) {
+        back();
+        return true;
     }
-    if (hit(close_rect(w, h), press, release)) {
-        close();
-        engine_.host().emit("gate", "closed");
-    }
+    if (!asking()) return true;
+    auto key = key_at(press, w, h);
+    if (key && key == key_at(release, w, h)) enter(keys_[static_cast<std::size_t>(*key)]);
     return true;
+}
+
+bool GrownUpGate::type(char c, std::uint64_t received_frame) {
+    if (!open_) return false;
+    if (c >= '0' && c <= '9' && takes_input_from(received_frame)) enter(c - '0');
+    return true;
+}
+
+void GrownUpGate::advance(double seconds) {
+    if (lock_left_ <= 0) return;
+    lock_left_ = std::max(0.0, lock_left_ - seconds);
+    if (lock_left_ > 0 || !open_) return;
+    deal();
+    engine_.host().emit("gate", "shown for " + url_);
+}
+
+void GrownUpGate::targets(std::vector<Target>& out, int w, int h) const {
+    if (!open_) return;
+    out.push_back({"gate/close", close_rect(w, h)});
+    if (!asking()) return;
+    for (int i = 0; i < 10; ++i) {
+        out.push_back({"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]),
+                       key_rect(i, w, h)});
+    }
 }
 
 void GrownUpGate::draw(DrawList& out) const {
@@ -100,25 +179,46 @@ void GrownUpGate::draw(DrawList& out) const {
     out.box({0, 0, static_cast<float>(out.width), static_cast<float>(out.height)},
             {20, 20, 50, 170});
     Rect c = card_rect(out.width, out.height);
-    float r = c.width * 0.07f;
+    float r = c.width * 0.06f;
     out.box(c, {255, 252, 240, 255}, r);
-    out.frame(c, {123, 97, 255, 255}, c.width * 0.015f, r);
-    out.text({c.x, c.y + c.height * 0.08f, c.width, c.height * 0.14f}, "For grown-ups",
-             c.width * 0.085f, {123, 97, 255, 255});
-    out.text({c.x, c.y + c.height * 0.24f, c.width, c.height * 0.1f},
-             "To leave the app, answer:", c.width * 0.05f, {70, 60, 100, 255}, ui::Align::center,
-             false);
-    out.text({c.x, c.y + c.height * 0.36f, c.width, c.height * 0.14f}, question(), c.width * 0.066f,
-             {40, 40, 70, 255});
-    constexpr Color kAnswer[] = {{72, 168, 255, 255}, {255, 159, 67, 255}, {92, 201, 59, 255}};
-    for (int i = 0; i < 3; ++i) {
-        Rect a = answer_rect(i, out.width, out.height);
-        out.box(a, kAnswer[i], a.width / 2);
-        out.text(a, std::to_string(answers_[static_cast<std::size_t>(i)]), a.height * 0.5f,
-                 {255, 255, 255, 255});
-    }
+    out.frame(c, kAccent, c.width * 0.012f, r);
+    out.text({c.x, c.y + c.height * 0.05f, c.width, c.height * 0.12f}, "For grown-ups",
+             c.width * 0.08f, kAccent);
     Rect x = close_rect(out.width, out.height);
     out.sprite(x, Sprite{"images/ui/close.png"});
+    if (locked()) {
+        out.text({c.x, c.y + c.height * 0.24f, c.width, c.height * 0.1f},
+                 "Please wait a little, then try again.", c.width * 0.05f, kSoft,
+                 ui::Align::center, false);
+        int left = static_cast<int>(std::ceil(lock_left_));
+        out.text({c.x, c.y + c.height * 0.38f, c.width, c.height * 0.3f}, std::to_string(left),
+                 c.width * 0.22f, kAccent);
+        out.text({c.x, c.y + c.height * 0.7f, c.width, c.height * 0.1f},
+                 left == 1 ? "second" : "seconds", c.width * 0.05f, kSoft, ui::Align::center,
+                 false);
+        return;
+    }
+    out.text({c.x, c.y + c.height * 0.18f, c.width, c.height * 0.08f},
+             "To leave the app, type this number:", c.width * 0.048f, kSoft, ui::Align::center,
+             false);
+    out.text({c.x + c.width * 0.04f, c.y + c.height * 0.27f, c.width * 0.92f, c.height * 0.1f},
+             question(), c.width * 0.064f, kInk);
+    float slot = c.width * 0.11f;
+    float gap = slot * 0.3f;
+    float left = c.x + (c.width - kDigits * slot - (kDigits - 1) * gap) / 2;
+    for (int i = 0; i < kDigits; ++i) {
+        Rect s{left + static_cast<float>(i) * (slot + gap), c.y + c.height * 0.40f, slot, slot};
+        out.box(s, kSlot, slot * 0.2f);
+        if (i < static_cast<int>(typed_.size())) {
+            out.text(s, std::string(1, typed_[static_cast<std::size_t>(i)]), slot * 0.6f, kInk);
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        Rect k = key_rect(i, out.width, out.height);
+        out.box(k, kKey, k.width * 0.22f);
+        out.text(k, std::to_string(keys_[static_cast<std::size_t>(i)]), k.height * 0.5f,
+                 {255, 255, 255, 255});
+    }
 }
 
 }  // namespace pr

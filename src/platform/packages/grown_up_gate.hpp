@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/packages/overlay.hpp"
 #include "platform/random.hpp"
@@ -11,42 +13,70 @@ namespace pr {
 
 class Engine;
 
-// Stands between a small child and every link out of the app: a sum written
-// in words with three big answers. A grown-up passes it at a glance; a
-// toddler tapping at random gets through one time in three at most, and a
-// wrong answer closes it. Only the right answer opens the address.
+// Stands between a small child and every link out of the app. It asks for
+// a number written out in words ("seven, two, nine, four"), typed on a pad
+// of the ten digits in an order shuffled at each opening, so that only a
+// reader gets through: a child tapping at random types the right four
+// digits about once in ten thousand openings. A wrong answer closes the
+// gate and keeps it shut for half a minute, counted down calmly. Only
+// presses that begin once the gate is on screen count. It opens the address
+// only after the right answer, never by itself.
 class GrownUpGate : public Overlay {
   public:
+    static constexpr int kDigits = 4;
+    static constexpr double kLockSeconds = 30.0;
+
     GrownUpGate(Engine& engine, std::uint64_t seed) : engine_(engine), random_(seed) {}
 
-    // Shows the gate for this address (a newer request replaces an older one).
+    // Shows the gate for this address (a newer request replaces an older
+    // one). While it is locked after a wrong answer it shows the countdown.
     void ask(const std::string& url);
     bool open() const { return open_; }
+    // Open and asking (not counting down).
+    bool asking() const { return open_ && !locked(); }
+    bool locked() const { return lock_left_ > 0; }
+    double lock_left() const { return lock_left_; }
+    // Closes it without opening anything (the close control, back, Escape).
     void close();
 
     bool modal() const override { return open_; }
+    void press(Vec2 at, std::uint64_t received_frame, int w, int h) override;
     bool click(Vec2 press, Vec2 release, int w, int h) override;
+    bool type(char c, std::uint64_t received_frame) override;
+    bool back() override;
     void draw(DrawList& out) const override;
+    void advance(double seconds) override;
+    void targets(std::vector<Target>& out, int w, int h) const override;
 
-    // The question as shown, e.g. "What is seven plus five?".
+    // The number to type, as shown ("seven, two, nine, four").
     std::string question() const;
-    const std::array<int, 3>& answers() const { return answers_; }
-    int right_answer() const { return a_ + b_; }
-    // Chooses answer i (0 to 2), as a tap on its button does.
-    void choose(int i);
+    // The digits to type, e.g. "7294"; what the driver's `gate answer` types.
+    const std::string& answer() const { return answer_; }
+    // The digit on key i (0 to 9, in the pad's order on screen).
+    int key_digit(int i) const { return keys_[static_cast<std::size_t>(i)]; }
+    const std::string& typed() const { return typed_; }
+    // Whether input received in this frame would count.
+    bool takes_input_from(std::uint64_t received_frame) const;
 
     static Rect card_rect(int w, int h);
-    static Rect answer_rect(int i, int w, int h);
+    static Rect key_rect(int i, int w, int h);
     static Rect close_rect(int w, int h);
 
   private:
+    void deal();
+    void enter(int digit);
+    std::optional<int> key_at(Vec2 p, int w, int h) const;
+
     Engine& engine_;
     Random random_;
     bool open_ = false;
     std::string url_;
-    int a_ = 0;
-    int b_ = 0;
-    std::array<int, 3> answers_{};
+    std::string answer_;
+    std::string typed_;
+    std::array<int, 10> keys_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    double lock_left_ = 0;
+    std::uint64_t shown_frame_ = 0;  // the frame in which the question came up
+    bool press_counts_ = false;      // the press now down began on a shown gate
 };
 
 }  // namespace pr

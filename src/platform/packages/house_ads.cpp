@@ -100,6 +100,21 @@ bool HouseAds::click(Vec2 press, Vec2 release, int w, int h) {
     return false;
 }
 
+bool HouseAds::back() {
+    if (!interstitial_open_) return false;
+    close_interstitial();
+    return true;
+}
+
+void HouseAds::targets(std::vector<Target>& out, int w, int h) const {
+    if (interstitial_open_) {
+        out.push_back({"ads/close", close_rect(w, h)});
+        out.push_back({"ads/interstitial", interstitial_rect(w, h)});
+    } else if (banner_) {
+        out.push_back({"ads/banner", banner_rect(w, h)});
+    }
+}
+
 float HouseAds::reserved_bottom(int w, int h) const {
     return banner_ && position_ == BannerPosition::bottom ? banner_rect(w, h).height : 0;
 }

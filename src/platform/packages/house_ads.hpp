@@ -28,6 +28,9 @@ class HouseAds : public Advertising {
 
     bool modal() const override { return interstitial_open_; }
     bool click(Vec2 press, Vec2 release, int w, int h) override;
+    // Back closes the interstitial, as advertising layers do on phones.
+    bool back() override;
+    void targets(std::vector<Target>& out, int w, int h) const override;
     float reserved_bottom(int w, int h) const override;
     void draw(DrawList& out) const override;
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/draw_list.hpp"
 #include "platform/types.hpp"
 
@@ -10,15 +14,29 @@ namespace pr {
 // is up.
 class Overlay {
   public:
+    // A place on screen that takes a tap, for the driver's `targets`.
+    struct Target {
+        std::string name;
+        Rect rect;
+    };
+
     virtual ~Overlay() = default;
     virtual bool modal() const { return false; }
+    // The primary pointer went down, in screen pixels; received_frame is the
+    // engine frame in which the front end received the press.
+    virtual void press(Vec2 /*at*/, std::uint64_t /*received_frame*/, int /*w*/, int /*h*/) {}
     // A press and release of the primary pointer, in screen pixels. Returns
     // true when the overlay used it.
     virtual bool click(Vec2 /*press*/, Vec2 /*release*/, int /*w*/, int /*h*/) { return false; }
+    // A character typed on a keyboard. Returns true when the overlay used it.
+    virtual bool type(char /*c*/, std::uint64_t /*received_frame*/) { return false; }
+    // Back or Escape: an overlay that is up closes and returns true.
+    virtual bool back() { return false; }
     // Pixels at the bottom of the screen that the overlay keeps for itself.
     virtual float reserved_bottom(int /*w*/, int /*h*/) const { return 0; }
     virtual void draw(DrawList& /*out*/) const {}
     virtual void advance(double /*seconds*/) {}
+    virtual void targets(std::vector<Target>& /*out*/, int /*w*/, int /*h*/) const {}
 };
 
 }  // namespace pr

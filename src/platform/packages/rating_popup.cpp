@@ -61,6 +61,18 @@ bool RatingPopup::click(Vec2 press, Vec2 release, int w, int h) {
     return true;
 }
 
+bool RatingPopup::back() {
+    if (!open_) return false;
+    close();
+    return true;
+}
+
+void RatingPopup::targets(std::vector<Target>& out, int w, int h) const {
+    if (!open_) return;
+    out.push_back({"rating/rate", rate_rect(w, h)});
+    out.push_back({"rating/not_now", close_rect(w, h)});
+}
+
 void RatingPopup::draw(DrawList& out) const {
     if (!open_) return;
     int w = out.width;

@@ -21,6 +21,9 @@ class RatingPopup : public RatingPrompt {
     void show_popup(std::function<void()> on_closed) override;
     bool modal() const override { return open_; }
     bool click(Vec2 press, Vec2 release, int w, int h) override;
+    // Back answers "Not now".
+    bool back() override;
+    void targets(std::vector<Target>& out, int w, int h) const override;
     void draw(DrawList& out) const override;
 
     bool open() const { return open_; }

@@ -34,8 +34,6 @@ class SdlHost : public Host {
     void set_sleep_never() override { SDL_DisableScreenSaver(); }
     void show_notification(const std::string& title, const std::string& text) override;
     RuntimePlatform platform() const override { return RuntimePlatform::linux_player; }
-    // A child plays here: links out of the app wait for a grown-up.
-    bool wants_grown_up_gate() const override { return true; }
 
     // Opens the audio device; until then (or if it fails) sounds are only
     // printed. Done after the first frame, so that the window shows at once.
