@@ -15,11 +15,14 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: playroom [--assets DIR] [--size WxH] [--seed N] [--debug-overlay]\n"
-           "       playroom --headless [--seed N] [--size WxH] [--platform NAME] --script FILE|-\n"
+    out << "usage: playroom [--assets DIR] [--size WxH] [--gui-scale F] [--seed N] "
+           "[--debug-overlay]\n"
+           "       playroom --headless [--seed N] [--size WxH] [--gui-scale F] [--platform NAME]\n"
+           "                --script FILE|-\n"
            "       playroom --check-scenes [--assets DIR]\n"
            "Plays the app in a window, or runs a script of driver commands without one.\n"
-           "Platforms: windows, windows-editor, android, iphone, linux, osx.\n";
+           "Platforms: windows, windows-editor, android, iphone, linux, osx.\n"
+           "--gui-scale: device pixels per dialog pixel, 0.5 to 8 (a phone reports 2 to 3.5).\n";
 }
 
 bool parse_size(const std::string& s, int& w, int& h) {
@@ -31,6 +34,16 @@ bool parse_size(const std::string& s, int& w, int& h) {
         w = std::stoi(s.substr(0, x), &a);
         h = std::stoi(s.substr(x + 1), &b);
         return a == x && b == s.size() - x - 1 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool parse_scale(const std::string& s, float& scale) {
+    try {
+        std::size_t used = 0;
+        scale = std::stof(s, &used);
+        return used == s.size() && scale >= 0.5f && scale <= 8.0f;
     } catch (const std::exception&) {
         return false;
     }
@@ -60,6 +73,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     bool seeded = false;
     pr::RuntimePlatform platform = pr::RuntimePlatform::linux_player;
+    float gui_scale = 0;  // 0: the front end's own choice
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -83,6 +97,7 @@ int main(int argc, char** argv) {
         } else if (a == "--seed" && value(v) && parse_seed(v, seed)) {
             seeded = true;
         } else if (a == "--platform" && value(v) && pr::parse_platform(v, platform)) {
+        } else if (a == "--gui-scale" && value(v) && parse_scale(v, gui_scale)) {
         } else if (a == "--help" || a == "-h") {
             usage(std::cout);
             return 0;
@@ -123,6 +138,7 @@ int main(int argc, char** argv) {
             options.width = width;
             options.height = height;
         }
+        options.gui_scale = gui_scale;
         return pr::run_window(
             [&](pr::Host& host) { return app.make_engine(host, seed, debug_overlay); },
             app.asset_root(), options);
@@ -151,6 +167,7 @@ int main(int argc, char** argv) {
     pr::HeadlessHost host(std::cout, platform);
     auto engine = app.make_engine(host, seed, debug_overlay);
     pr::ScriptDriver driver(*engine, host, std::cout, width, height);
+    if (gui_scale > 0) driver.gui_scale = gui_scale;
     std::filesystem::path root = app.asset_root();
     driver.screenshot = [root](const pr::DrawList& frame, const std::string& out,
                                std::string& err) {

@@ -137,9 +137,9 @@ void Engine::handle_pointer(const FrameInput& in) {
     if (in.pointer_pressed) {
         press_at_ = in.pointer;
         pointer_down_on_overlay_ = modal;
-        std::uint64_t received = frames_ - std::min<std::uint64_t>(
-                                               frames_, static_cast<std::uint64_t>(std::max(
-                                                            0, in.pointer_press_age)));
+        std::uint64_t received =
+            frames_ - std::min<std::uint64_t>(
+                          frames_, static_cast<std::uint64_t>(std::max(0, in.pointer_press_age)));
         for (Overlay* o : overlays()) o->press(in.pointer, received, width_, height_);
         // A press on an open dialog window is the dialog's: the picture or
         // tile under its button must not take it as well.

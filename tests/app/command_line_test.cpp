@@ -33,7 +33,8 @@ TEST(CommandLine, CheckScenesPassesOnTheRealScenes) {
 TEST(CommandLine, BadOptionsPrintUsageAndFail) {
     for (const char* args :
          {"--bogus", "--headless", "--script x.txt", "--headless --size 10 --script -",
-          "--headless --seed -3 --script -", "--headless --platform amiga --script -"}) {
+          "--headless --seed -3 --script -", "--headless --platform amiga --script -",
+          "--headless --gui-scale 0 --script -", "--headless --gui-scale 2x --script -"}) {
         auto run = run_playroom(args);
         EXPECT_NE(run.exit_code, 0) << args;
         EXPECT_NE(run.output.find("usage: playroom"), std::string::npos) << args << run.output;

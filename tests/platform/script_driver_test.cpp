@@ -109,7 +109,7 @@ TEST_F(ScriptDriverTest, QueryWindowsSceneKeysAndFocus) {
               "object: /board/#1 active=1 sprite= collider=off text=\"\"\n"
               "object: btn active=1 sprite= collider=none text=\"Hello \"you\"\"\n"
               "object: e active=1 sprite= collider=none text=\"\"\n"
-              "window: id=3 title=\"Box\" rect=10,20,200,100\n"
+              "window: id=3 title=\"Box\" rect=10,20,200,100 screen=10,20,200,100\n"
               "skin: window=33 label=20 button=24\n"
               "scene: 0\n"
               "log: focus lost\n"
@@ -137,6 +137,38 @@ TEST_F(ScriptDriverTest, BadCommandsAreReportedAndTheRunGoesOn) {
               "error: screenshot: expected a file name\n"
               "scene: -1\n");
     EXPECT_EQ(last_exit, 1);
+}
+
+// The dialogs count GUI pixels; what is on screen, and where taps land, is
+// that times the GUI scale.
+TEST_F(ScriptDriverTest, AtAGuiScaleWindowsAreDrawnLargerAndTakeTapsWhereTheyAre) {
+    driver->gui_scale = 2.5f;
+    std::string got = run("frames 1\nwindows\ntargets\n");
+    EXPECT_NE(got.find("window: id=3 title=\"Box\" rect=10,20,200,100 screen=25,50,500,250\n"),
+              std::string::npos)
+        << got;
+    EXPECT_NE(got.find("target: gui/OK kind=dialog rect=25,50,125,125\n"), std::string::npos)
+        << got;
+    EXPECT_NE(got.find("target: btn kind=button rect=440,1450,200,100\n"), std::string::npos)
+        << got;
+    EXPECT_NE(got.find("target: board/cell kind=collider rect=395,915,90,90\n"), std::string::npos)
+        << got;
+    EXPECT_EQ(got.find("/board/#1"), std::string::npos) << got;  // its collider is off
+    // (12, 16) in GUI pixels is above the window, so the scene has it;
+    // (24, 40) is on the window's button.
+    EXPECT_EQ(run("tap 30 40\nframes 2\ntap 60 100\nframes 2\n"), "log: tap nothing\nlog: ok\n");
+    EXPECT_EQ(engine->screen_width(), 432);
+    EXPECT_EQ(engine->screen_height(), 768);
+}
+
+TEST_F(ScriptDriverTest, GateAnswerNeedsAGateThatAsks) {
+    EXPECT_EQ(run("frames 1\ngate answer\ngate open\n"),
+              "error: gate answer: no gate is asking\n"
+              "error: gate: expected answer, got 'open'\n");
+    engine->open_url("https://example.org/?id=2");
+    EXPECT_EQ(run("gate answer\n"),
+              "gate: passed\n"
+              "url: https://example.org/?id=2\n");
 }
 
 TEST_F(ScriptDriverTest, WaitRunsFramesForThatMuchGameTime) {

@@ -145,7 +145,7 @@ TEST_P(ScriptedGame, FromTheMenuShuffleSolveWithTapsAndWin) {
     EXPECT_EQ(game.exit_code, 0) << game.output;
     std::string picture = std::to_string(g.picture);
     std::string won =
-        "window: id=0 title=\"Congratulation\" rect=440,860,200,200\n"
+        "window: id=0 title=\"Congratulation\" rect=440,860,200,200 screen=440,860,200,200\n"
         "skin: window=25 label=20 button=40\n"
         "object: playing_puzzle/#" +
         last + " active=1 sprite=images/puzzle/picture" + picture + ".png#" + last +

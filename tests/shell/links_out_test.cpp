@@ -91,3 +91,43 @@ TEST(HouseBanner, ATapOnTheAdvertOpensItsPageAndNothingUnderIt) {
 
 }  // namespace
 }  // namespace pr
+
+namespace pr {
+namespace {
+
+// Back or Escape closes whatever overlay is up and does nothing else: on the
+// about tab it would otherwise quit the app.
+TEST(BackKey, ClosesTheOverlayThatIsUpAndOnlyThen) {
+    enum class Up { interstitial, rating, gate, nothing };
+    struct Case {
+        Up up;
+        const char* line;  // printed as it closes
+    };
+    for (const Case& c :
+         {Case{Up::interstitial, "ads: interstitial closed"}, Case{Up::rating, "rating: closed"},
+          Case{Up::gate, "gate: closed"}, Case{Up::nothing, "quit: "}}) {
+        MenuApp m(shell::kMenuScene, 4);
+        if (c.up == Up::interstitial) m.click("ButtonScript.ButtonClick");
+        if (c.up == Up::rating) {
+            m.engine->load_scene(shell::kMenuScene);  // the second start of a run asks
+            m.frames->run(2);
+            ASSERT_TRUE(m.engine->rating().modal());
+        }
+        if (c.up == Up::gate) m.click("about.openApp2");
+        m.host.take();
+        m.frames->key_escape();
+        EXPECT_EQ(m.engine->quit_requested(), c.up == Up::nothing) << c.line;
+        ASSERT_FALSE(m.host.lines.empty()) << c.line;
+        EXPECT_EQ(m.host.lines.front(), c.line);
+        EXPECT_FALSE(m.engine->ads().modal() || m.engine->rating().modal() ||
+                     m.engine->gate().open())
+            << c.line;
+        EXPECT_TRUE(m.host.of("url").empty());
+        // The next Escape reaches the about page again.
+        m.frames->key_escape();
+        EXPECT_TRUE(m.engine->quit_requested()) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace pr

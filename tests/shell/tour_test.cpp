@@ -48,6 +48,8 @@ const char* kMilestones[] = {
     "scene: 3",
     "scene: 1",
     "object: memosPanel active=1",
+    "gate: shown for https://play.google.com/store/apps/details?id=com.playroom.kids.numbers",
+    "gate: passed",
     "url: https://play.google.com/store/apps/details?id=com.playroom.kids.numbers",
     "log: AWAKE",
     "screen: ShowInterstitial",

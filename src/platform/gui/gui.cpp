@@ -36,6 +36,7 @@ void Gui::begin_pass(Controller* owner_hint, bool pressed, bool released, Vec2 p
     forced_used_ = false;
     windows_.clear();
     buttons_.clear();
+    button_rects_.clear();
     next_draw_.clear();
 }
 
@@ -125,6 +126,7 @@ bool Gui::button(Rect rect, std::string text) {
     t.bold = true;
     next_draw_.push_back(std::move(t));
     buttons_.push_back(std::move(text));
+    button_rects_.push_back(r);
     return pressed;
 }
 
@@ -134,6 +136,7 @@ void Gui::finish_pass() {
     forced_.reset();
     last_windows_ = windows_;
     last_buttons_ = buttons_;
+    last_button_rects_ = button_rects_;
     draw_.swap(next_draw_);
     queue_.clear();
 }

@@ -69,6 +69,8 @@ class Gui {
     const std::vector<DrawCommand>& draw_commands() const { return draw_; }
     // Captions of the buttons laid out in the last pass, for the driver.
     const std::vector<std::string>& last_buttons() const { return last_buttons_; }
+    // Where each of them was, in GUI pixels (same order).
+    const std::vector<Rect>& last_button_rects() const { return last_button_rects_; }
 
   private:
     Skin skin_;
@@ -91,6 +93,8 @@ class Gui {
     std::vector<WindowRecord> last_windows_;
     std::vector<std::string> buttons_;
     std::vector<std::string> last_buttons_;
+    std::vector<Rect> button_rects_;
+    std::vector<Rect> last_button_rects_;
     std::vector<DrawCommand> draw_;
     std::vector<DrawCommand> next_draw_;
 };

@@ -169,8 +169,8 @@ void GrownUpGate::targets(std::vector<Target>& out, int w, int h) const {
     out.push_back({"gate/close", close_rect(w, h)});
     if (!asking()) return;
     for (int i = 0; i < 10; ++i) {
-        out.push_back({"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]),
-                       key_rect(i, w, h)});
+        out.push_back(
+            {"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]), key_rect(i, w, h)});
     }
 }
 
@@ -188,8 +188,8 @@ void GrownUpGate::draw(DrawList& out) const {
     out.sprite(x, Sprite{"images/ui/close.png"});
     if (locked()) {
         out.text({c.x, c.y + c.height * 0.24f, c.width, c.height * 0.1f},
-                 "Please wait a little, then try again.", c.width * 0.05f, kSoft,
-                 ui::Align::center, false);
+                 "Please wait a little, then try again.", c.width * 0.05f, kSoft, ui::Align::center,
+                 false);
         int left = static_cast<int>(std::ceil(lock_left_));
         out.text({c.x, c.y + c.height * 0.38f, c.width, c.height * 0.3f}, std::to_string(left),
                  c.width * 0.22f, kAccent);

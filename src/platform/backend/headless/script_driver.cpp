@@ -77,6 +77,7 @@ void ScriptDriver::run_frames(long long n) {
         in.width = width_;
         in.height = height_;
         in.dt = frame_time_;
+        in.gui_scale = gui_scale;
         bool forced = engine_.gui().press_pending();
         engine_.step(in);
         if (forced) {
@@ -131,6 +132,9 @@ std::span<const ScriptDriver::Command> ScriptDriver::commands() {
         {"scene", "scene", &ScriptDriver::do_scene},
         {"query", "query PATH", &ScriptDriver::do_query},
         {"windows", "windows", &ScriptDriver::do_windows},
+        {"targets", "targets", &ScriptDriver::do_targets},
+        {"type", "type TEXT", &ScriptDriver::do_type},
+        {"gate", "gate answer", &ScriptDriver::do_gate},
         {"screenshot", "screenshot FILE", &ScriptDriver::do_screenshot},
     };
     return table;
@@ -288,16 +292,86 @@ void ScriptDriver::do_query(const Words& w) {
          << " collider=" << collider << " text=\"" << text << "\"\n";
 }
 
+namespace {
+
+std::string rect_text(const Rect& r) {
+    return format_float(r.x) + "," + format_float(r.y) + "," + format_float(r.width) + "," +
+           format_float(r.height);
+}
+
+}  // namespace
+
 void ScriptDriver::do_windows(const Words&) {
     for (const auto& win : engine_.gui().last_windows()) {
         out_ << "window: id=" << win.id << " title=\"" << win.title
-             << "\" rect=" << format_float(win.rect.x) << "," << format_float(win.rect.y) << ","
-             << format_float(win.rect.width) << "," << format_float(win.rect.height) << '\n';
+             << "\" rect=" << rect_text(win.rect)
+             << " screen=" << rect_text(engine_.gui_to_screen(win.rect)) << '\n';
     }
     const auto& skin = engine_.gui().skin();
     out_ << "skin: window=" << format_float(skin.window.font_size)
          << " label=" << format_float(skin.label.font_size)
          << " button=" << format_float(skin.button.font_size) << '\n';
+}
+
+// Everything on screen that takes a tap, in device pixels: retained-UI
+// buttons and colliders of active objects, the last GUI pass's buttons and
+// the overlays' controls.
+void ScriptDriver::do_targets(const Words&) {
+    engine_.for_each_object([&](GameObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        ui::Button* b = o.find_button();
+        Collider2D* c = o.find_collider();
+        bool button = b != nullptr && b->interactable();
+        bool collider = c != nullptr && c->enabled;
+        if (!button && !collider) return;
+        Rect r = engine_.main_camera().world_rect_to_screen(o.world_rect());
+        out_ << "target: " << o.path() << " kind=" << (button ? "button" : "collider")
+             << " rect=" << rect_text(r) << '\n';
+    });
+    const auto& captions = engine_.gui().last_buttons();
+    const auto& rects = engine_.gui().last_button_rects();
+    for (std::size_t i = 0; i < captions.size() && i < rects.size(); ++i) {
+        out_ << "target: gui/" << captions[i]
+             << " kind=dialog rect=" << rect_text(engine_.gui_to_screen(rects[i])) << '\n';
+    }
+    for (const auto& t : engine_.overlay_targets()) {
+        out_ << "target: " << t.name << " kind=overlay rect=" << rect_text(t.rect) << '\n';
+    }
+}
+
+void ScriptDriver::do_type(const Words& w) {
+    if (w.rest.empty()) {
+        error("type: expected the characters to type");
+        return;
+    }
+    std::size_t i = 0;
+    while (i < pending_.size() && !pending_[i].typed.empty()) ++i;
+    pending_at(i).typed = w.rest;
+}
+
+// `gate answer` types the gate's number as a grown-up would, once the gate
+// takes input: whatever input is queued (the tap that asks for it) runs
+// first.
+void ScriptDriver::do_gate(const Words& w) {
+    if (w.rest != "answer") {
+        error("gate: expected answer, got '" + w.rest + "'");
+        return;
+    }
+    GrownUpGate& gate = engine_.gate();
+    while (!pending_.empty() && !engine_.quit_requested()) run_frames(1);
+    auto ready = [&] { return gate.takes_input_from(engine_.frame_count() + 1); };
+    for (int i = 0; i < 3 && !ready() && !engine_.quit_requested(); ++i) run_frames(1);
+    if (!ready()) {
+        if (gate.open() && gate.locked()) {
+            error("gate answer: the gate is locked for " +
+                  std::to_string(static_cast<int>(std::ceil(gate.lock_left()))) + " more seconds");
+        } else {
+            error("gate answer: no gate is asking");
+        }
+        return;
+    }
+    pending_at(0).typed = gate.answer();
+    run_frames(1);
 }
 
 void ScriptDriver::do_screenshot(const Words& w) {

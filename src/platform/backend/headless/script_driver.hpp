@@ -43,6 +43,9 @@ class ScriptDriver {
     void run_frames(long long n);
     int errors() const { return host_.errors() + errors_; }
 
+    // Device pixels per GUI pixel, given to the engine every frame.
+    float gui_scale = 1;
+
     // Writes a PNG of the frame; returns false with a message on failure.
     std::function<bool(const DrawList&, const std::string& file, std::string& error)> screenshot;
 
@@ -58,6 +61,9 @@ class ScriptDriver {
     void do_scene(const Words& w);
     void do_query(const Words& w);
     void do_windows(const Words& w);
+    void do_targets(const Words& w);
+    void do_type(const Words& w);
+    void do_gate(const Words& w);
     void do_screenshot(const Words& w);
 
     void error(const std::string& text);

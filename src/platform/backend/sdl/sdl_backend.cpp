@@ -7,6 +7,8 @@
 //   [x] one step function per frame: events -> FrameInput, step, draw, present
 //   [x] mouse (left button) and touch as the primary pointer; Escape and
 //       the Android back key; focus changes; dt clamped to 0.1 s
+//   [x] GUI scale: --gui-scale, else drawn pixels per window unit
+//   [x] digit keys typed (they answer the grown-up gate)
 //   [x] SDL's software renderer by default (SDL_RENDER_DRIVER=opengl for
 //       the GPU, with vsync); a ~60 Hz sleep where presenting does not wait
 //   [x] screenshots through the software renderer, no display needed
@@ -15,6 +17,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -75,6 +78,7 @@ class WindowApp {
     Clock::time_point last_;
     std::uint64_t frames_ = 0;
     bool report_first_frame_ = false;
+    float gui_scale_ = 1;
 };
 
 WindowApp::~WindowApp() {
@@ -167,6 +171,12 @@ void WindowApp::update_sizes() {
         oh = wh;
     }
     input_.set_sizes(ww, wh, ow, oh);
+    // The dialogs count the window system's units, as a phone counts its
+    // density-independent pixels: on a display the system scales up (drawn
+    // pixels per window unit above 1) they grow with everything else.
+    gui_scale_ = options_.gui_scale > 0
+                     ? options_.gui_scale
+                     : static_cast<float>(std::max(1, ow)) / static_cast<float>(std::max(1, ww));
 }
 
 bool WindowApp::step() {
@@ -177,6 +187,7 @@ bool WindowApp::step() {
     }
     update_sizes();
     FrameInput in = input_.next();
+    in.gui_scale = gui_scale_;
     std::chrono::duration<double> dt = start - last_;
     in.dt = std::clamp(dt.count(), 0.0, kMaxFrameTime);
     last_ = start;

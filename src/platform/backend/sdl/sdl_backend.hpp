@@ -14,6 +14,9 @@ namespace pr {
 struct WindowOptions {
     int width = 540;
     int height = 960;
+    // Device pixels per GUI pixel; 0: the window system's own scale (drawn
+    // pixels per window unit), which is 1 on an ordinary display.
+    float gui_scale = 0;
 };
 
 // Makes the engine the window plays, once the window's host exists.

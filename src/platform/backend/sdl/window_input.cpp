@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/window_input.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace pr::sdl {
 
@@ -29,13 +30,13 @@ void WindowInput::push(Edge edge) {
 void WindowInput::press(Vec2 at) {
     if (down_) return;
     down_ = true;
-    push({true, at});
+    push({true, at, frames_});
 }
 
 void WindowInput::release(Vec2 at) {
     if (!down_) return;
     down_ = false;
-    push({false, at});
+    push({false, at, frames_});
 }
 
 bool WindowInput::handle(const SDL_Event& e) {
@@ -65,6 +66,13 @@ bool WindowInput::handle(const SDL_Event& e) {
             if (e.key.repeat == 0 &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
                 ++escapes_;
+            }
+            if (e.key.repeat == 0) {
+                SDL_Keycode k = e.key.keysym.sym;
+                if (k >= SDLK_0 && k <= SDLK_9) typed_ += static_cast<char>('0' + (k - SDLK_0));
+                if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+                    typed_ += static_cast<char>('1' + (k - SDLK_KP_1));
+                if (k == SDLK_KP_0) typed_ += '0';
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -117,7 +125,11 @@ FrameInput WindowInput::next() {
         edges_.pop_front();
         (edge.down ? in.pointer_pressed : in.pointer_released) = true;
         pointer_ = edge.at;
+        // An edge that waited behind others is older than this frame.
+        in.pointer_press_age = edge.down ? static_cast<int>(frames_ - edge.received) : 0;
     }
+    ++frames_;
+    in.typed = std::exchange(typed_, {});
     in.pointer = pointer_;
     if (escapes_ > 0) {
         --escapes_;

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/host.hpp"
 
@@ -38,6 +40,7 @@ class WindowInput {
     struct Edge {
         bool down;
         Vec2 at;
+        std::uint64_t received;  // frames delivered when it came in
     };
     // A press and its release: the most a frame's events leave queued.
     static constexpr std::size_t kMaxQueuedEdges = 2;
@@ -56,6 +59,8 @@ class WindowInput {
     bool down_ = false;                   // as queued, not as delivered
     std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
     int escapes_ = 0;
+    std::string typed_;
+    std::uint64_t frames_ = 0;  // FrameInputs handed out
     int focus_ = 0;
     bool visible_ = true;
 };
