@@ -33,8 +33,11 @@ TEST(RatingPopup, RateOpensOurStorePageAndTheSecondRequestOfARunIsTheOneShown) {
 
 // Nothing that takes a tap lies under the banner, in any window shape.
 TEST(HouseBanner, SpansTheBottomAndCoversNoButtonAtAnyWindowSize) {
-    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}, std::pair{1280, 720},
-                        std::pair{1080, 2400}, std::pair{720, 1280}, std::pair{2560, 1080}}) {
+    for (auto size : {std::pair{1080, 1920}, std::pair{540, 960}, std::pair{1280, 720},
+                      std::pair{1080, 2400}, std::pair{720, 1280}, std::pair{2560, 1080}}) {
+        // Named, not bound: the browser build's clang cannot capture a binding.
+        const int w = size.first;
+        const int h = size.second;
         // Every tab of the menu with the level canvas up, and every sound board.
         for (int screen = 1; screen <= 5; ++screen) {
             MenuApp m(screen <= 4 ? shell::kMenuScene : shell::kSoundScene, screen, w, h);

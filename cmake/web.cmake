@@ -1,0 +1,82 @@
+# The browser build with Debian's emscripten (configure with emcmake; see
+# scripts/web). The engine, the screens and the tests compile as they are;
+# the pack is the one a native build made, so both front ends read the same.
+
+set(PLAYROOM_PACK_DIR ${CMAKE_SOURCE_DIR}/build/pack
+    CACHE PATH "The asset pack a native build made (its packer needs SDL)")
+if(NOT EXISTS ${PLAYROOM_PACK_DIR}/index.json)
+  message(FATAL_ERROR "No asset pack at ${PLAYROOM_PACK_DIR}: build the native tree first "
+                      "(cmake --build build --target pack) or set PLAYROOM_PACK_DIR")
+endif()
+
+# nlohmann-json is header only; its headers are copied on their own so that
+# the rest of the host's include folder stays out of a WebAssembly build.
+find_path(PLAYROOM_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+          REQUIRED)
+file(COPY ${PLAYROOM_JSON_INCLUDE}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/include)
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/include)
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+
+# A throw aborts unless exceptions are on, and the engine contains a
+# controller's fault by catching it. libc++ 13 has its coroutines under
+# std::experimental only (platform/coroutine.hpp); clang's note that this
+# lookup is deprecated is not about our code.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+
+# emcc's JavaScript optimiser finds Debian's acorn through NODE_PATH.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
+
+# Node's own fetch makes the loader of this emscripten fetch the .wasm as a
+# URL instead of reading the file.
+set(PLAYROOM_NODE node --no-experimental-fetch)
+
+# The tests run under node with the real file system, so they read the pack
+# and the fixtures where they are.
+function(playroom_wasm_test_target target)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+                      -sENVIRONMENT=node -sTOTAL_STACK=4194304)
+endfunction()
+
+# GoogleTest built from Debian's sources with the same compiler.
+function(playroom_web_gtest)
+  if(TARGET GTest::gtest)
+    return()
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(lib gtest gtest_main gmock)
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+# The page: the app as WebAssembly, its JavaScript, the manifest, the service
+# worker and a copy of the pack, all in build-web/site.
+function(add_web_front_end)
+  set(site ${CMAKE_BINARY_DIR}/site)
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/platform/backend/web/web_main.cpp)
+    return()
+  endif()
+  file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/backend/web/*.cpp)
+  add_executable(playroom_web ${web_sources})
+  target_link_libraries(playroom_web PRIVATE playroom_app)
+  set_target_properties(playroom_web PROPERTIES OUTPUT_NAME playroom RUNTIME_OUTPUT_DIRECTORY
+                                                                      ${site})
+  target_compile_options(playroom_web PRIVATE -Oz)
+  target_link_options(
+    playroom_web PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+    -sMODULARIZE=1 -sEXPORT_NAME=createPlayroom -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sINCOMING_MODULE_JS_API=locateFile,print,printErr,preRun,noInitialRun
+    -sFILESYSTEM=1 --no-entry)
+  add_custom_command(
+    TARGET playroom_web POST_BUILD
+    COMMAND ${PLAYROOM_NODE} ${CMAKE_SOURCE_DIR}/src/platform/backend/web/make_site.mjs
+            --src ${CMAKE_SOURCE_DIR}/src/platform/backend/web --pack ${PLAYROOM_PACK_DIR}
+            --out ${site}
+    COMMENT "Laying out the page in ${site}"
+    VERBATIM)
+endfunction()
