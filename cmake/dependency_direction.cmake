@@ -1,12 +1,15 @@
 # Which way the includes under src/ may point.
 #
 #   src/platform/ (outside backend/)  the engine layer and the seam: includes
-#                                     no front end.
+#                                     no front end and no game code.
 #   src/platform/backend/NAME/        a front end (headless, sdl, web, ...):
 #                                     includes the engine layer, never the
 #                                     game (src/shell, src/puzzle,
 #                                     src/memory, src/ads, app.hpp,
 #                                     classes.hpp).
+#
+# A program that puts a front end and the game together (src/main.cpp for
+# the desktop) lives outside backend/, beside app.hpp.
 #
 # Included from CMakeLists.txt it checks at configure time; run as a script
 # (cmake -DPLAYROOM_SRC=DIR -P dependency_direction.cmake) it checks DIR and
@@ -50,11 +53,11 @@ function(playroom_dependency_offences src_dir out_var)
       endif()
       file(RELATIVE_PATH to "${src_dir}" "${target}")
       set(rule "")
+      set(game "^(shell|puzzle|memory|ads)/|^(app|classes)\\.(hpp|cpp)$|^main\\.cpp$")
       if(layer STREQUAL "engine layer" AND to MATCHES "^platform/backend/")
         set(rule "the engine layer includes no front end")
-      elseif(layer STREQUAL "front end"
-             AND to MATCHES "^(shell|puzzle|memory|ads)/|^(app|classes)\\.(hpp|cpp)$")
-        set(rule "a front end includes no game code (shell, puzzle, memory, ads, app.hpp, classes.hpp)")
+      elseif(to MATCHES "${game}")
+        set(rule "the ${layer} includes no game code (shell, puzzle, memory, ads, app.hpp, classes.hpp)")
       endif()
       if(NOT rule STREQUAL "")
         list(APPEND offences "src/${rel}:${number}: includes \"${name}\" (src/${to}): ${rule}")

@@ -12,6 +12,7 @@ if(rc EQUAL 0)
 endif()
 set(expected
   "src/platform/engine.hpp:4: includes \"platform/backend/sdl/window.hpp\""
+  "src/platform/engine.hpp:5: includes \"shell/links.hpp\""
   "src/platform/backend/web/web_main.cpp:1: includes \"app.hpp\""
   "src/platform/backend/web/web_main.cpp:4: includes \"../../../shell/links.hpp\" (src/shell/links.hpp)")
 foreach(line IN LISTS expected)
@@ -20,7 +21,8 @@ foreach(line IN LISTS expected)
     message(FATAL_ERROR "the check did not name: ${line}\nit said:\n${all}")
   endif()
 endforeach()
-if(NOT all MATCHES "3 include\\(s\\) point the wrong way")
-  message(FATAL_ERROR "the check found other than the three offences:\n${all}")
+list(LENGTH expected count)
+if(NOT all MATCHES "${count} include\\(s\\) point the wrong way")
+  message(FATAL_ERROR "the check found other than the ${count} offences:\n${all}")
 endif()
-message(STATUS "the check names all three offences")
+message(STATUS "the check names all ${count} offences")
