@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "app.hpp"
 #include "platform/backend/headless/headless_host.hpp"
@@ -25,18 +26,32 @@ void usage(std::ostream& out) {
            "--gui-scale: device pixels per dialog pixel, 0.5 to 8 (a phone reports 2 to 3.5).\n";
 }
 
+constexpr int kMaxSide = 16384;
+
+// Digits only: no sign, no spaces, nothing after.
+bool parse_digits(std::string_view s, std::uint64_t max, std::uint64_t& out) {
+    if (s.empty()) return false;
+    out = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        auto digit = static_cast<std::uint64_t>(c - '0');
+        if (out > (max - digit) / 10) return false;
+        out = out * 10 + digit;
+    }
+    return true;
+}
+
 bool parse_size(const std::string& s, int& w, int& h) {
     auto x = s.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        std::size_t a = 0;
-        std::size_t b = 0;
-        w = std::stoi(s.substr(0, x), &a);
-        h = std::stoi(s.substr(x + 1), &b);
-        return a == x && b == s.size() - x - 1 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
-    } catch (const std::exception&) {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (x == std::string::npos || !parse_digits(std::string_view(s).substr(0, x), kMaxSide, a) ||
+        !parse_digits(std::string_view(s).substr(x + 1), kMaxSide, b) || a == 0 || b == 0) {
         return false;
     }
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
 }
 
 bool parse_scale(const std::string& s, float& scale) {
@@ -50,14 +65,13 @@ bool parse_scale(const std::string& s, float& scale) {
 }
 
 bool parse_seed(const std::string& s, std::uint64_t& seed) {
-    try {
-        std::size_t used = 0;
-        if (s.empty() || s[0] == '-') return false;
-        seed = std::stoull(s, &used);
-        return used == s.size();
-    } catch (const std::exception&) {
-        return false;
-    }
+    return parse_digits(s, UINT64_MAX, seed);
+}
+
+// What a bad value of an option quotes of it.
+std::string cut(const std::string& s) {
+    constexpr std::size_t kMax = 60;
+    return s.size() <= kMax ? s : s.substr(0, kMax) + "...";
 }
 
 }  // namespace
@@ -93,16 +107,30 @@ int main(int argc, char** argv) {
             script = v;
         } else if (a == "--assets" && value(v)) {
             assets = v;
-        } else if (a == "--size" && value(v) && parse_size(v, width, height)) {
-        } else if (a == "--seed" && value(v) && parse_seed(v, seed)) {
-            seeded = true;
-        } else if (a == "--platform" && value(v) && pr::parse_platform(v, platform)) {
-        } else if (a == "--gui-scale" && value(v) && parse_scale(v, gui_scale)) {
+        } else if ((a == "--size" || a == "--seed" || a == "--platform" || a == "--gui-scale") &&
+                   value(v)) {
+            const char* expected = nullptr;
+            if (a == "--size" && !parse_size(v, width, height)) {
+                expected = "WIDTHxHEIGHT in pixels, each a whole number from 1 to 16384";
+            } else if (a == "--seed" && !parse_seed(v, seed)) {
+                expected = "a whole number from 0 to 18446744073709551615";
+            } else if (a == "--platform" && !pr::parse_platform(v, platform)) {
+                expected = "one of the platforms below";
+            } else if (a == "--gui-scale" && !parse_scale(v, gui_scale)) {
+                expected = "a number from 0.5 to 8";
+            }
+            if (expected != nullptr) {
+                std::cerr << "playroom: bad " << a << " '" << cut(v) << "': expected " << expected
+                          << '\n';
+                usage(std::cerr);
+                return 2;
+            }
+            seeded = seeded || a == "--seed";
         } else if (a == "--help" || a == "-h") {
             usage(std::cout);
             return 0;
         } else {
-            std::cerr << "playroom: bad option '" << a << "'\n";
+            std::cerr << "playroom: bad option '" << cut(a) << "'\n";
             usage(std::cerr);
             return 2;
         }

@@ -41,6 +41,43 @@ TEST(CommandLine, BadOptionsPrintUsageAndFail) {
     }
 }
 
+// Only digits name a size or a seed, and a bad value is named back.
+TEST(CommandLine, BadOptionValuesAreNamed) {
+    const struct {
+        const char* option;
+        const char* value;
+    } cases[] = {
+        {"--size", " 5x5"},      {"--size", "+5x+5"},
+        {"--size", "5x 5"},      {"--size", "5x"},
+        {"--size", "x5"},        {"--size", "0x5"},
+        {"--size", "5x0"},       {"--size", "16385x5"},
+        {"--size", "5X5"},       {"--size", "-5x5"},
+        {"--size", "5x5x5"},     {"--size", "99999999999x5"},
+        {"--seed", "+5"},        {"--seed", " 5"},
+        {"--seed", "-3"},        {"--seed", "18446744073709551616"},
+        {"--platform", "amiga"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " '" + c.value + "'");
+        auto run =
+            run_playroom(std::string("--headless ") + c.option + " '" + c.value + "' --script -");
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(
+            run.output.rfind(
+                "playroom: bad " + std::string(c.option) + " '" + c.value + "': expected ", 0),
+            0u)
+            << run.output;
+    }
+    for (const char* good : {"--size 5x5", "--size 16384x1", "--seed 18446744073709551615"}) {
+        EXPECT_EQ(
+            run_playroom(std::string("--headless ") + good + " --script -", "frames 1\n").exit_code,
+            0)
+            << good;
+    }
+    auto huge = run_playroom("--headless --size " + std::string(10'000, '7') + " --script -");
+    EXPECT_LT(huge.output.find('\n'), 200u) << "the value is quoted cut short";
+}
+
 TEST(CommandLine, ErrorsInAScriptMakeTheExitCodeNonZero) {
     auto run = run_playroom("--headless --script -", "frames 1\nnonsense\nscene\n");
     EXPECT_NE(run.exit_code, 0);

@@ -86,7 +86,34 @@ TEST_F(ScriptDriverTest, TapPressesInTheNextFrameAndReleasesInTheOneAfter) {
     EXPECT_EQ(run("frames 1\n"), "log: tap cell\n");
     EXPECT_EQ(run("tap-object board/#0\ntap-object board/#1\ntap 10 10\nframes 6\n"),
               "log: tap cell\nlog: tap nothing\nlog: tap nothing\n");
+    // A tap queued while one is half done (its release still to come)
+    // follows it, and keys queue beside taps, not behind them.
+    EXPECT_EQ(run("tap-object board/#0\nframes 1\ntap-object board/#0\nkey escape\nframes 4\n"),
+              "log: tap cell\nlog: escape\nlog: tap cell\n");
     EXPECT_EQ(last_exit, 0);
+}
+
+// A runaway line is quoted cut short, at a whole character.
+TEST_F(ScriptDriverTest, ErrorsQuoteALongLineCutShort) {
+    const std::string mb(1'000'000, 'x');
+    std::string accents;
+    for (int i = 0; i < 60; ++i) accents += "\u00e9";
+    const std::string x80(80, 'x');
+    const struct {
+        std::string line;
+        std::string says;
+    } cases[] = {
+        {"frames " + mb,
+         "error: frames: expected a frame count, got '" + x80 + "...' (1000000 bytes)\n"},
+        {mb, "error: unknown command '" + x80 + "...' (1000000 bytes)\n"},
+        {"query " + mb, "error: query: no object at path '" + x80 + "...' (1000000 bytes)\n"},
+        {"tap a" + accents,
+         "error: tap: expected X Y, got 'a" + accents.substr(0, 78) + "...' (121 bytes)\n"},
+        {"tap " + x80, "error: tap: expected X Y, got '" + x80 + "'\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.line + "\n"), c.says);
+    }
 }
 
 TEST_F(ScriptDriverTest, ClickByBindingOrPathAndGuiByCaption) {

@@ -48,6 +48,16 @@ std::string format_float(float v) {
 
 constexpr long long kMaxFrames = 100'000'000;
 
+// Script text quoted in a message, cut short (at a whole UTF-8 character)
+// so that a runaway line is not echoed back whole.
+std::string quoted(const std::string& s, char mark = '\'') {
+    constexpr std::size_t kMax = 80;
+    if (s.size() <= kMax) return mark + s + mark;
+    std::size_t end = kMax;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return mark + s.substr(0, end) + "..." + mark + " (" + std::to_string(s.size()) + " bytes)";
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(Engine& engine, HeadlessHost& host, std::ostream& out, int width,
@@ -71,6 +81,9 @@ void ScriptDriver::run_frames(long long n) {
         if (!pending_.empty()) {
             in = pending_.front();
             pending_.pop_front();
+            for (std::size_t* end : {&taps_end_, &escapes_end_, &focus_end_}) {
+                if (*end > 0) --*end;
+            }
         }
         if (in.pointer_pressed || in.pointer_released) pointer_ = in.pointer;
         in.pointer = pointer_;
@@ -82,7 +95,7 @@ void ScriptDriver::run_frames(long long n) {
         engine_.step(in);
         if (forced) {
             if (auto missed = engine_.gui().take_missed_press()) {
-                error("gui: no button \"" + *missed + "\" in the GUI pass");
+                error("gui: no button " + quoted(*missed, '"') + " in the GUI pass");
             }
         }
     }
@@ -93,14 +106,12 @@ FrameInput& ScriptDriver::pending_at(std::size_t i) {
     return pending_[i];
 }
 
+// Taps, keys and focus changes each fill the frames ahead from the front
+// with no gap, so each kind keeps where its queue ends instead of looking
+// for it: a script of many taps is queued in linear time.
 void ScriptDriver::queue_tap(Vec2 at) {
-    std::size_t i = 0;
-    while (i < pending_.size() &&
-           (pending_[i].pointer_pressed || pending_[i].pointer_released ||
-            (i + 1 < pending_.size() &&
-             (pending_[i + 1].pointer_pressed || pending_[i + 1].pointer_released)))) {
-        ++i;
-    }
+    const std::size_t i = taps_end_;
+    taps_end_ += 2;
     FrameInput& press = pending_at(i);
     press.pointer_pressed = true;
     press.pointer = at;
@@ -112,7 +123,7 @@ void ScriptDriver::queue_tap(Vec2 at) {
 bool ScriptDriver::screen_point_of(const std::string& path, Vec2& out) {
     GameObject* o = engine_.find(path);
     if (o == nullptr) {
-        error("no object at path '" + path + "'");
+        error("no object at path " + quoted(path));
         return false;
     }
     out = engine_.main_camera().world_to_screen(o->world_position());
@@ -164,7 +175,7 @@ bool ScriptDriver::run_line(const std::string& raw) {
         if (c.name == cmd) found = &c;
     }
     if (found == nullptr) {
-        error("unknown command '" + cmd + "'");
+        error("unknown command " + quoted(cmd));
     } else {
         (this->*found->run)(w);
     }
@@ -175,7 +186,7 @@ bool ScriptDriver::run_line(const std::string& raw) {
 void ScriptDriver::do_frames(const Words& w) {
     long long n = 0;
     if (w.args.size() != 1 || !parse_long(w.args[0], n) || n < 0 || n > kMaxFrames) {
-        error("frames: expected a frame count, got '" + w.rest + "'");
+        error("frames: expected a frame count, got " + quoted(w.rest));
     } else {
         run_frames(n);
     }
@@ -185,7 +196,7 @@ void ScriptDriver::do_wait(const Words& w) {
     double s = 0;
     if (w.args.size() != 1 || !parse_double(w.args[0], s) || s < 0 ||
         s / frame_time_ > static_cast<double>(kMaxFrames)) {
-        error("wait: expected seconds, got '" + w.rest + "'");
+        error("wait: expected seconds, got " + quoted(w.rest));
     } else {
         run_frames(static_cast<long long>(std::ceil(s / frame_time_ - 1e-9)));
     }
@@ -195,7 +206,7 @@ void ScriptDriver::do_tap(const Words& w) {
     double x = 0;
     double y = 0;
     if (w.args.size() != 2 || !parse_double(w.args[0], x) || !parse_double(w.args[1], y)) {
-        error("tap: expected X Y, got '" + w.rest + "'");
+        error("tap: expected X Y, got " + quoted(w.rest));
     } else {
         queue_tap({static_cast<float>(x), static_cast<float>(y)});
     }
@@ -234,7 +245,7 @@ void ScriptDriver::do_click(const Words& w) {
         found = owner != nullptr ? owner->find_button() : nullptr;
     }
     if (found == nullptr) {
-        error("click: no button bound to or at '" + rest + "'");
+        error("click: no button bound to or at " + quoted(rest));
     } else if (!owner->active_in_hierarchy()) {
         error("click: the button '" + owner->path() + "' is hidden");
     } else if (!found->interactable()) {
@@ -254,21 +265,17 @@ void ScriptDriver::do_gui(const Words& w) {
 
 void ScriptDriver::do_key(const Words& w) {
     if (w.args.size() == 1 && (w.args[0] == "escape" || w.args[0] == "back")) {
-        std::size_t i = 0;
-        while (i < pending_.size() && pending_[i].escape) ++i;
-        pending_at(i).escape = true;
+        pending_at(escapes_end_++).escape = true;
     } else {
-        error("key: expected escape or back, got '" + w.rest + "'");
+        error("key: expected escape or back, got " + quoted(w.rest));
     }
 }
 
 void ScriptDriver::do_focus(const Words& w) {
     if (w.args.size() == 1 && (w.args[0] == "lost" || w.args[0] == "gained")) {
-        std::size_t i = 0;
-        while (i < pending_.size() && pending_[i].focus != 0) ++i;
-        pending_at(i).focus = w.args[0] == "lost" ? -1 : 1;
+        pending_at(focus_end_++).focus = w.args[0] == "lost" ? -1 : 1;
     } else {
-        error("focus: expected lost or gained, got '" + w.rest + "'");
+        error("focus: expected lost or gained, got " + quoted(w.rest));
     }
 }
 
@@ -279,7 +286,7 @@ void ScriptDriver::do_scene(const Words&) {
 void ScriptDriver::do_query(const Words& w) {
     GameObject* o = w.rest.empty() ? nullptr : engine_.find(w.rest);
     if (o == nullptr) {
-        error("query: no object at path '" + w.rest + "'");
+        error("query: no object at path " + quoted(w.rest));
         return;
     }
     std::string sprite;
