@@ -70,6 +70,7 @@ void Engine::step(const FrameInput& in) {
     gui_height_ = std::max(1, static_cast<int>(static_cast<float>(height_) / gui_scale_ + 1e-3f));
     dt_ = std::max(0.0, in.dt);
     time_ += dt_;
+    presentation_.begin_frame(time_, dt_);
     fit_camera();
 
     handle_pointer(in);
@@ -148,6 +149,8 @@ void Engine::handle_pointer(const FrameInput& in) {
             on_window = on_window || w.rect.contains(to_gui(in.pointer));
         scene_pointer = !modal && !on_window;
         pressed_button_ = scene_pointer ? button_at(in.pointer) : nullptr;
+        // The tap acts on the state as it is: what was moving is there now.
+        if (scene_pointer) presentation_.finish();
     }
     bool escape = handle_back(in);
     input_.set(in.pointer_pressed && scene_pointer, in.pointer, escape);
@@ -185,6 +188,7 @@ void Engine::end_scene() {
     }
     roots_.clear();
     roots_ = std::move(survivors);
+    presentation_.clear();
     clicks_.clear();
     pressed_button_ = nullptr;
     gui_.take_queue();
@@ -367,8 +371,15 @@ void Engine::quit() {
     host_.quit();
 }
 
-void Engine::play_sound(const std::string& clip) {
+void Engine::play_sound(const std::string& clip, const GameObject* source, double seconds) {
     host_.play_sound(clip);
+    // The sound before this one has been cut: so has its beat.
+    presentation_.stop_pulses();
+    if (source != nullptr) presentation_.pulse(*source, seconds);
+}
+
+void Engine::play_effect(const std::string& clip) {
+    if (presentation_.enabled()) host_.play_effect(clip);
 }
 
 Collider2D* Engine::overlap_point(Vec2 world) const {
@@ -423,32 +434,70 @@ std::vector<Overlay*> Engine::overlays() const {
     return {ads_.get(), rating_.get(), notifications_.get(), gate_.get()};
 }
 
-void Engine::draw_object(const GameObject& o, DrawList& out) const {
+namespace {
+
+Rect place(const Rect& r, Vec2 scale, Vec2 offset) {
+    return {r.x * scale.x + offset.x, r.y * scale.y + offset.y, r.width * scale.x,
+            r.height * scale.y};
+}
+
+}  // namespace
+
+void Engine::draw_object(const GameObject& o, DrawList& out, Placement placement,
+                         std::vector<Lifted>* lifted) const {
     if (!o.active_self()) return;
     auto& obj = const_cast<GameObject&>(o);
-    Rect r = camera_.world_rect_to_screen(o.world_rect());
-    bool pressed = pressed_button_ != nullptr && obj.find_button() == pressed_button_;
+    const Rect own = camera_.world_rect_to_screen(o.world_rect());
+    const bool pressed = pressed_button_ != nullptr && obj.find_button() == pressed_button_;
+    Look look = presentation_.look(o, camera_.scale());
+    SpriteRenderer* s = obj.find_sprite_renderer();
+    if (look.under != nullptr && s != nullptr && lifted != nullptr) {
+        out.sprite(place(own, placement.scale, placement.offset), *look.under, s->tint);
+    }
+    if (look.lifted && lifted != nullptr) {
+        lifted->push_back({&o, placement});
+        return;
+    }
+    // A pressed button sinks in a little, with all it holds.
+    if (pressed) {
+        look.scale_x *= 0.94f;
+        look.scale_y *= 0.94f;
+    }
+    // This object's motion about its own centre, under that of the objects above it.
+    const Vec2 centre{own.x + own.width / 2, own.y + own.height / 2};
+    Placement here = placement;
+    here.scale = {placement.scale.x * look.scale_x, placement.scale.y * look.scale_y};
+    here.offset = {
+        placement.scale.x * (centre.x * (1 - look.scale_x) + look.offset.x) + placement.offset.x,
+        placement.scale.y * (centre.y * (1 - look.scale_y) + look.offset.y) + placement.offset.y};
+    const Rect r = place(own, here.scale, here.offset);
+    if (look.glow > 0) {
+        const float grow = std::min(r.width, r.height) * 0.1f;
+        out.box({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
+                {255, 214, 64, static_cast<std::uint8_t>(220 * look.glow)}, grow * 2);
+    }
     if (Fill* f = obj.find_fill()) {
         Color c = f->color;
         if (pressed)
             c = {static_cast<std::uint8_t>(c.r * 0.85), static_cast<std::uint8_t>(c.g * 0.85),
                  static_cast<std::uint8_t>(c.b * 0.85), c.a};
-        out.box(r, c, f->radius * camera_.scale());
+        out.box(r, c, f->radius * camera_.scale() * std::min(here.scale.x, here.scale.y));
     }
-    if (SpriteRenderer* s = obj.find_sprite_renderer(); s != nullptr && !s->sprite.empty()) {
+    if (s != nullptr && r.width >= 1 && r.height >= 1) {
+        const Sprite& shown = look.sprite != nullptr ? *look.sprite : s->sprite;
         Color tint = s->tint;
         if (pressed) tint = {200, 200, 200, tint.a};
-        Rect dr = r;
-        if (pressed) {
-            float inset = std::min(r.width, r.height) * 0.03f;
-            dr = {r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
+        if (!shown.empty()) out.sprite(r, shown, tint);
+        if (look.fading != nullptr && look.fading_alpha > 0) {
+            tint.a = static_cast<std::uint8_t>(tint.a * look.fading_alpha);
+            out.sprite(r, *look.fading, tint);
         }
-        out.sprite(dr, s->sprite, tint);
     }
     if (ui::Text* t = obj.find_text(); t != nullptr && !t->text().empty()) {
-        out.text(r, t->text(), t->font_size * camera_.scale(), t->color, t->align, t->bold);
+        out.text(r, t->text(), t->font_size * camera_.scale() * here.scale.y, t->color, t->align,
+                 t->bold);
     }
-    for (const auto& c : o.children()) draw_object(*c, out);
+    for (const auto& c : o.children()) draw_object(*c, out, here, lifted);
 }
 
 void Engine::draw(DrawList& out) const {
@@ -460,7 +509,11 @@ void Engine::draw(DrawList& out) const {
         out.sprite({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, info_.backdrop);
         out.commands.back().cover = true;
     }
-    for (const auto& o : roots_) draw_object(*o, out);
+    std::vector<Lifted> lifted;
+    for (const auto& o : roots_) draw_object(*o, out, {}, &lifted);
+    // What moves across the scene passes over everything else in it.
+    for (const Lifted& l : lifted) draw_object(*l.object, out, l.placement, nullptr);
+    presentation_.draw_celebration(out, camera_);
     for (DrawCommand c : gui_.draw_commands()) {
         c.rect = gui_to_screen(c.rect);
         c.font_size *= gui_scale_;

@@ -18,6 +18,7 @@
 #include "platform/packages/notifications.hpp"
 #include "platform/packages/package_settings.hpp"
 #include "platform/packages/rating_prompt.hpp"
+#include "platform/presentation.hpp"
 #include "platform/random.hpp"
 #include "platform/routine.hpp"
 
@@ -123,7 +124,13 @@ class Engine {
     // gate.
     void open_url(const std::string& url);
     void quit();
-    void play_sound(const std::string& clip);
+    // A sound of the scene; `source`, if any, beats while it plays.
+    void play_sound(const std::string& clip, const GameObject* source = nullptr,
+                    double seconds = 0);
+    // A short sound that answers a move, on a channel of its own.
+    void play_effect(const std::string& clip);
+    Presentation& presentation() { return presentation_; }
+    const Presentation& presentation() const { return presentation_; }
     const Camera& main_camera() const { return camera_; }
     const Input& input() const { return input_; }
     // The collider at a world point: the topmost enabled one on an active
@@ -202,7 +209,18 @@ class Engine {
     Vec2 to_gui(Vec2 screen) const;
     std::vector<Controller*> active_controllers() const;
     void forget_controller_routines(GameObject& object);
-    void draw_object(const GameObject& o, DrawList& out) const;
+    // Maps a screen point p to p * scale + offset: the motion of the
+    // objects above the one drawn.
+    struct Placement {
+        Vec2 scale{1, 1};
+        Vec2 offset;
+    };
+    struct Lifted {
+        const GameObject* object;
+        Placement placement;
+    };
+    void draw_object(const GameObject& o, DrawList& out, Placement placement,
+                     std::vector<Lifted>* lifted) const;
     std::vector<Overlay*> overlays() const;
 
     Host& host_;
@@ -215,6 +233,7 @@ class Engine {
     std::unique_ptr<GrownUpGate> gate_;
     Camera camera_;
     Input input_;
+    Presentation presentation_;
     SceneInfo info_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<RunningRoutine> routines_;

@@ -49,6 +49,9 @@ class Host {
     // Called only once a grown-up has passed the gate.
     virtual void open_url(const std::string& url) = 0;
     virtual void play_sound(const std::string& clip) = 0;
+    // A short effect on a channel of its own: it never cuts the sound above,
+    // and a new effect replaces the one playing.
+    virtual void play_effect(const std::string& clip) { emit("sound", clip); }
     virtual void quit() = 0;
     virtual void set_sleep_never() {}
     virtual void show_notification(const std::string& title, const std::string& text) = 0;

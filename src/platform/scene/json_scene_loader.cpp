@@ -283,11 +283,18 @@ void Builder::read_text(const Value& v, GameObject& o) {
 void Builder::read_audio(const Value& v, GameObject& o) {
     Fields f(v);
     auto clip = f.get("clip");
+    auto seconds = f.get("seconds");
     f.finish();
     if (!clip) v.fail("audio source without a clip");
     const std::string& name = clip->string();
     need_file(name, *clip, "sound");
-    o.add_audio().clip = name;
+    AudioSource& audio = o.add_audio();
+    audio.clip = name;
+    if (seconds) {
+        audio.seconds = number(*seconds);
+        if (!(audio.seconds > 0 && audio.seconds <= 60))
+            seconds->fail("a clip's length must be above 0 and at most 60 seconds");
+    }
 }
 
 void Builder::read_controllers(const Value& v, GameObject& o) {
@@ -367,7 +374,10 @@ void Builder::bind(const PendingBinding& b) {
             b.entry.fail("object '" + src->path() + "' has no audio source");
         Engine* engine = &engine_;
         AudioSource* audio = src->find_audio();
-        button.bind("AudioSource.Play", [engine, audio] { engine->play_sound(audio->clip); });
+        const GameObject* tile = b.object;
+        button.bind("AudioSource.Play", [engine, audio, tile] {
+            engine->play_sound(audio->clip, tile, audio->seconds);
+        });
         return;
     }
     const ClassInfo* info = registry_.find(cls);
