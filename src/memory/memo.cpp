@@ -19,7 +19,7 @@ const char* const kRestart = "Restart";
 
 }  // namespace
 
-memo::memo(const ControllerContext& ctx) : Controller(ctx) {
+memo::memo(const ControllerContext& ctx) : Controller(ctx), show_(ctx.engine) {
     windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
     Sprite_memo.assign(kFaces, Sprite{});
     for (int round = 0; round < 2; ++round) {
@@ -40,6 +40,7 @@ GameObject& memo::cell(int i) const {
 void memo::start() {
     countC = false;
     counter = 0;
+    show_.set_row(pairs_row);
     std::string short_set = copy_card_set();
     random = IntTable();
     deal();
@@ -66,12 +67,14 @@ std::string memo::copy_card_set() {
 }
 
 void memo::deal() {
+    const MemoShow::Snapshot before = show_.snapshot(memos);
     random.clear();
     check(first_list);
     addvalue_hasttable();
     match = 0;
     enablecollider();
     setsprite();
+    show_.dealt(board(), before);
 }
 
 void memo::check(IntList& alpha) {
@@ -112,8 +115,10 @@ void memo::update() {
         if (hit == nullptr) continue;
         GameObject& card = cell(i);
         if (hit != &card.collider()) continue;
+        const Sprite was = card.sprite_renderer().sprite;
         card.sprite_renderer().sprite = Sprite_memo.at(static_cast<std::size_t>(random.at(i)));
         card.collider().enabled = false;
+        show_.turned(card, was);
         if (!second_card) {
             turn = true;
             a = i;
@@ -139,19 +144,25 @@ void memo::checkMatcher(int first, int second) {
             disablecollider();
             show = true;
         }
+        show_.found(board(), cell(first), cell(second),
+                    Sprite_memo.at(static_cast<std::size_t>(face_first)), match);
         return;
     }
+    show_.missed();
     engine().start_routine(*this, wait(), "wait");
 }
 
 Routine memo::wait() {
     engine().log("B");
     co_await wait_seconds(1);
+    const Sprite face_a = cell(a).sprite_renderer().sprite;
+    const Sprite face_b = cell(b).sprite_renderer().sprite;
     cell(a).sprite_renderer().sprite = deafault;
     cell(b).sprite_renderer().sprite = deafault;
     cell(a).collider().enabled = true;
     cell(b).collider().enabled = true;
     counter = 0;
+    show_.turned_back(cell(a), face_a, cell(b), face_b);
 }
 
 // --- screen flow ---
@@ -170,11 +181,13 @@ void memo::onstartclick() {
         deal();
         countC = false;
     } else if (text.text() == kStart) {
+        const MemoShow::Snapshot before = show_.snapshot(memos);
         text.set_text(kRestart);
         enablecollider();
         setDEFsprite();
         counter = 0;
         countC = true;
+        show_.turned_down(board(), before);
     }
 }
 
@@ -201,6 +214,7 @@ void register_memo(scene::Registry& registry) {
                      .field("memo_4", &memo::memo_4)
                      .field("deafault", &memo::deafault)
                      .field("Start_btn", &memo::Start_btn)
+                     .field("pairs_row", &memo::pairs_row)
                      .action("onstartclick", &memo::onstartclick)
                      .action("Open", &memo::Open)
                      .build());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/memo_show.hpp"
 #include "platform/controller.hpp"
 #include "platform/int_table.hpp"
 #include "platform/object.hpp"
@@ -29,6 +30,8 @@ class memo : public Controller {
     std::vector<Sprite> memo_4;
     Sprite deafault;
     ui::Button* Start_btn = nullptr;
+    // The row of small cards that shows the pairs found (optional).
+    GameObject* pairs_row = nullptr;
 
     void start() override;
     void update() override;
@@ -86,6 +89,7 @@ class memo : public Controller {
     int match = 0;
     bool turn = false;
     IntList first_list;
+    MemoShow show_;
 };
 
 void register_memo(scene::Registry& registry);

@@ -13,6 +13,16 @@ class GameObject;
 class Camera;
 struct DrawList;
 
+// The effect sounds of the pack (sounds/effects/ in the asset manifest).
+namespace effects {
+inline constexpr const char* kSlide = "sounds/effects/slide.wav";
+inline constexpr const char* kBlocked = "sounds/effects/blocked.wav";
+inline constexpr const char* kFlip = "sounds/effects/flip.wav";
+inline constexpr const char* kMatch = "sounds/effects/match.wav";
+inline constexpr const char* kMiss = "sounds/effects/miss.wav";
+inline constexpr const char* kWin = "sounds/effects/win.wav";
+}  // namespace effects
+
 // How one object is drawn in this frame beyond what its own state says: a
 // motion between its old look and its new one. The scale is about the
 // object's centre; the offset is in whole screen pixels.

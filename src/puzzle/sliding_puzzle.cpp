@@ -32,7 +32,7 @@ const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char
 }  // namespace
 
 sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& level)
-    : Controller(ctx), level_(level) {
+    : Controller(ctx), level_(level), show_(ctx.engine) {
     windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
     windowRect1 = level_dialog_rect(engine().screen_width(), engine().screen_height());
     Playing_S_puzzle.assign(static_cast<std::size_t>(level_.cells()), Sprite{});
@@ -64,6 +64,7 @@ void sliding_puzzle::start() {
         }
     }
 
+    show_.set_label(moves_label);
     random.clear();
     setpreview();
 }
@@ -111,16 +112,20 @@ void sliding_puzzle::update() {
 void sliding_puzzle::click_check(int i) {
     if (i < 0 || i >= level_.cells()) return;
     if (i == 5) cell5_before();
+    bool moved = false;
     for (int b : level_.neighbours.at(static_cast<std::size_t>(i))) {
         if (random.at(b) == level_.blank()) {
             swaping(i, b);
+            moved = true;
             break;
         }
     }
+    if (!moved) show_.blocked(cell(i));
     if (i == 5) cell5_after();
 }
 
 void sliding_puzzle::swaping(int a, int b) {
+    const PuzzleShow::Snapshot before = show_.snapshot(playing_puzzle);
     int p = random.at(a);
     random.remove(a);
     random.add(a, level_.blank());
@@ -129,15 +134,18 @@ void sliding_puzzle::swaping(int a, int b) {
     cell(a).collider().enabled = false;
     cell(b).collider().enabled = true;
     setsprite();
-    if (winchecker()) {
+    const bool solved = winchecker();
+    if (solved) {
         setwin();
         show = true;
     }
+    show_.moved(board(), before, a, b, solved);
 }
 
 // --- shuffle ---
 
 void sliding_puzzle::Randomize() {
+    const PuzzleShow::Snapshot before = show_.snapshot(playing_puzzle);
     random.clear();
     check(first_list);
     addvalue_hasttable();
@@ -148,6 +156,7 @@ void sliding_puzzle::Randomize() {
     setsprite();
     checkbtn = true;
     checkbtn1 = true;
+    show_.shuffled(board(), before);
 }
 
 void sliding_puzzle::check(IntList& alpha) {
@@ -207,6 +216,7 @@ void sliding_puzzle::setwin() {
 
 void sliding_puzzle::setpreview() {
     ui::Text& text = require_caption(SetPre_btn, "SetPre_btn");
+    const PuzzleShow::Snapshot before = show_.snapshot(playing_puzzle);
     if (text.text() == "CONTINUE") {
         text.set_text("PREVIEW");
         checkbtn = false;
@@ -219,6 +229,7 @@ void sliding_puzzle::setpreview() {
     } else {
         checkbtn = true;
     }
+    show_.previewed(board(), before);
 }
 
 // --- dialogs and exits ---

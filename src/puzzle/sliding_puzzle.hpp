@@ -11,6 +11,7 @@
 #include "platform/types.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
+#include "puzzle/puzzle_show.hpp"
 
 namespace pr {
 
@@ -71,6 +72,8 @@ class sliding_puzzle : public Controller {
     ui::Button* SetPre_btn = nullptr;
     ui::Button* randmize_btn = nullptr;
     GameObject* playing_puzzle = nullptr;
+    // Where the moves since the last shuffle are shown (optional).
+    ui::Text* moves_label = nullptr;
 
   private:
     IntTable random;
@@ -101,6 +104,7 @@ class sliding_puzzle : public Controller {
     const Sprite& piece_sprite(int piece) const;
 
     const PuzzleLevel& level_;
+    PuzzleShow show_;
 };
 
 // The registration table shared by the three level classes.
@@ -121,7 +125,8 @@ scene::ClassInfo puzzle_class(const std::string& name) {
         .template field<Sprites>("lastSpritr", &Level::lastSpritr)
         .template field<ui::Button*>("SetPre_btn", &Level::SetPre_btn)
         .template field<ui::Button*>("randmize_btn", &Level::randmize_btn)
-        .template field<GameObject*>("playing_puzzle", &Level::playing_puzzle);
+        .template field<GameObject*>("playing_puzzle", &Level::playing_puzzle)
+        .template field<ui::Text*>("moves_label", &Level::moves_label);
     b.action("Randomize", &Level::Randomize)
         .action("setpreview", &Level::setpreview)
         .action("Open", &Level::Open)

@@ -1,0 +1,96 @@
+#include "memory/memo_show.hpp"
+
+#include "platform/engine.hpp"
+#include "platform/object.hpp"
+
+namespace pr {
+
+namespace {
+
+constexpr int kColumns = 4;
+constexpr int kPairs = 12;
+
+bool has_sprite(const GameObject& board, int k) {
+    return k < board.child_count() && board.child(k).find_sprite_renderer() != nullptr;
+}
+
+}  // namespace
+
+MemoShow::Snapshot MemoShow::snapshot(const GameObject* board) const {
+    Snapshot out;
+    if (board == nullptr || !engine_.presentation().enabled()) return out;
+    for (int k = 0; has_sprite(*board, k); ++k) {
+        out.push_back(board->child(k).find_sprite_renderer()->sprite);
+    }
+    return out;
+}
+
+void MemoShow::flip_changed(const GameObject& board, const Snapshot& before) {
+    Presentation& p = engine_.presentation();
+    bool any = false;
+    for (int k = 0; k < static_cast<int>(before.size()) && has_sprite(board, k); ++k) {
+        const Sprite& was = before[static_cast<std::size_t>(k)];
+        if (was == board.child(k).find_sprite_renderer()->sprite) continue;
+        // A wave over the board, row after row.
+        double delay = 0.045 * (k / kColumns) + 0.02 * (k % kColumns);
+        p.flip(board.child(k), was, delay);
+        any = true;
+    }
+    if (any) engine_.play_effect(effects::kFlip);
+}
+
+void MemoShow::dealt(const GameObject& board, const Snapshot& before) {
+    empty_row();
+    engine_.presentation().stop_celebration();
+    flip_changed(board, before);
+}
+
+void MemoShow::turned_down(const GameObject& board, const Snapshot& before) {
+    flip_changed(board, before);
+}
+
+void MemoShow::turned(const GameObject& card, const Sprite& was) {
+    if (!engine_.presentation().enabled()) return;
+    engine_.presentation().flip(card, was);
+    engine_.play_effect(effects::kFlip);
+}
+
+void MemoShow::turned_back(const GameObject& first, const Sprite& first_face,
+                           const GameObject& second, const Sprite& second_face) {
+    if (!engine_.presentation().enabled()) return;
+    engine_.presentation().flip(first, first_face);
+    engine_.presentation().flip(second, second_face);
+    engine_.play_effect(effects::kFlip);
+}
+
+void MemoShow::found(const GameObject& board, const GameObject& first, const GameObject& second,
+                     const Sprite& face, int pairs) {
+    Presentation& p = engine_.presentation();
+    // Once the second card is face up.
+    p.pop(first, Presentation::kFlip);
+    p.pop(second, Presentation::kFlip);
+    if (row_ != nullptr && pairs >= 1 && pairs <= row_->child_count()) {
+        GameObject& slot = row_->child(pairs - 1);
+        if (SpriteRenderer* s = slot.find_sprite_renderer()) s->sprite = face;
+        p.pop(slot, Presentation::kFlip);
+    }
+    if (pairs < kPairs) {
+        engine_.play_effect(effects::kMatch);
+        return;
+    }
+    p.celebrate(board.world_rect(), "Well done!", "All 12 pairs!", Presentation::kFlip);
+    engine_.play_effect(effects::kWin);
+}
+
+void MemoShow::missed() {
+    engine_.play_effect(effects::kMiss);
+}
+
+void MemoShow::empty_row() {
+    if (row_ == nullptr) return;
+    for (int k = 0; k < row_->child_count(); ++k) {
+        if (SpriteRenderer* s = row_->child(k).find_sprite_renderer()) s->sprite = Sprite{};
+    }
+}
+
+}  // namespace pr

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/sprite.hpp"
+
+namespace pr {
+
+class Engine;
+class GameObject;
+
+// What the memory screen shows beyond its state: cards flip when they turn,
+// a found pair pops and glows and takes its place in the row of pairs found,
+// a miss sounds soft, and the twelfth pair celebrates. Each call comes after
+// the state change it shows and changes no state of the game.
+class MemoShow {
+  public:
+    explicit MemoShow(Engine& engine) : engine_(engine) {}
+
+    using Snapshot = std::vector<Sprite>;
+    Snapshot snapshot(const GameObject* board) const;
+
+    // A new deal or the turn-down: every card whose picture changed flips,
+    // row after row.
+    void dealt(const GameObject& board, const Snapshot& before);
+    void turned_down(const GameObject& board, const Snapshot& before);
+    void turned(const GameObject& card, const Sprite& was);
+    void turned_back(const GameObject& first, const Sprite& first_face, const GameObject& second,
+                     const Sprite& second_face);
+    // `pairs`: how many have been found in this game, this one included.
+    void found(const GameObject& board, const GameObject& first, const GameObject& second,
+               const Sprite& face, int pairs);
+    void missed();
+
+    // The row of small cards that fills up as pairs are found (optional).
+    void set_row(GameObject* row) { row_ = row; }
+
+  private:
+    void flip_changed(const GameObject& board, const Snapshot& before);
+    void empty_row();
+
+    Engine& engine_;
+    GameObject* row_ = nullptr;
+};
+
+}  // namespace pr
