@@ -69,6 +69,7 @@ class NullHost : public Host {
     void emit(std::string_view, std::string_view) override {}
     void open_url(const std::string&) override {}
     void play_sound(const std::string&) override {}
+    void play_effect(const std::string&) override {}
     void quit() override {}
     void show_notification(const std::string&, const std::string&) override {}
     RuntimePlatform platform() const override { return platform_; }

@@ -194,6 +194,33 @@ TEST_F(BuiltPack, EverySoundIsAnAudibleClipOfAFewSeconds) {
     }
 }
 
+// The effects answer a move: short, but each one audible.
+TEST_F(BuiltPack, EveryEffectIsAnAudibleBlipUnderThreeSeconds) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
+    const json m = manifest();
+    const json index = json::parse(read_file(kPack / "index.json"));
+    ASSERT_EQ(m["effects"].size(), 6u);
+    for (const json& effect : m["effects"]) {
+        const std::string name = effect["name"];
+        SCOPED_TRACE(name);
+        const std::string sound = "sounds/effects/" + name + ".wav";
+        EXPECT_EQ(index["effects"][name], sound);
+        Mix_Chunk* chunk = Mix_LoadWAV((kPack / sound).c_str());
+        ASSERT_NE(chunk, nullptr) << Mix_GetError();
+        const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+        const size_t count = chunk->alen / sizeof(Sint16);
+        int peak = 0;
+        for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+        const double seconds = static_cast<double>(count) / channels / freq;
+        Mix_FreeChunk(chunk);
+        EXPECT_GE(seconds, 0.05);
+        EXPECT_LE(seconds, 3.0);
+        EXPECT_GT(peak, 32767 / 10) << "nearly silent";
+    }
+}
+
 TEST_F(BuiltPack, FontsOpen) {
     for (const char* font : {"fonts/ComicNeue-Bold.otf", "fonts/ComicNeue-Regular.otf"}) {
         TTF_Font* f = TTF_OpenFont((kPack / font).c_str(), 40);
@@ -323,6 +350,7 @@ std::vector<std::string> packer_args(const fs::path& out) {
             "--scenes",   (kRepo / "assets/scenes").string(),
             "--credits",  (kRepo / "CREDITS.md").string(),
             "--stamps",   STAMPS_DIR,
+            "--effects",  EFFECTS_DIR,
             "--fonts",    FONTS_DIR,
             "--out",      out.string()};
 }
@@ -360,6 +388,7 @@ TEST(Packer, RefusesBrokenInputsNamingTheFixAndKeepsTheOldPack) {
     } cases[] = {
         {"--stamps", (dir / "no_stamps").string(), "tuxpaint-stamps-default"},
         {"--fonts", (dir / "no_fonts").string(), "fonts-comic-neue"},
+        {"--effects", (dir / "no_effects").string(), "tuxpaint-data"},
         {"--credits", (dir / "empty_credits.md").string(), "is not listed in"},
         {"--art", (dir / "no_art").string(), "not found"},
     };

@@ -129,5 +129,33 @@ TEST_F(FakePrograms, ClipsPlayOneAtATimeFromABoundedCacheAndMissingOnesAreReport
     EXPECT_EQ(err.find("cannot play 'sounds/0.ogg'"), std::string::npos) << err;
 }
 
+// A child taps a cow and then moves a piece: the moo goes on under the
+// slide, and the next effect takes the slide's place.
+TEST(SdlHostChannels, AnEffectNeverCutsABoardSoundAndANewEffectReplacesTheLast) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::ostringstream out;
+    {
+        SdlHost host(PLAYROOM_PACK_DIR, out);
+        host.open_audio();
+        using C = SdlHost::Channel;
+        host.play_sound("sounds/farm/cow.ogg");
+        host.play_effect("sounds/effects/slide.wav");
+        EXPECT_TRUE(host.playing(C::sound, "sounds/farm/cow.ogg"));
+        EXPECT_TRUE(host.playing(C::effect, "sounds/effects/slide.wav"));
+        host.play_effect("sounds/effects/win.wav");
+        EXPECT_TRUE(host.playing(C::sound, "sounds/farm/cow.ogg"));
+        EXPECT_TRUE(host.playing(C::effect, "sounds/effects/win.wav"));
+        EXPECT_FALSE(host.playing(C::effect, "sounds/effects/slide.wav"));
+        // And a board's next sound leaves the effect playing.
+        host.play_sound("sounds/farm/pig.ogg");
+        EXPECT_TRUE(host.playing(C::effect, "sounds/effects/win.wav"));
+        EXPECT_FALSE(host.playing(C::sound, "sounds/farm/cow.ogg"));
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(out.str(),
+              "sound: sounds/farm/cow.ogg\nsound: sounds/effects/slide.wav\n"
+              "sound: sounds/effects/win.wav\nsound: sounds/farm/pig.ogg\n");
+}
+
 }  // namespace
 }  // namespace pr::sdl

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: packer --manifest FILE --art DIR --scenes DIR --credits FILE --out DIR\n"
-    "              [--stamps DIR] [--fonts DIR] [--stamp FILE]\n"
+    "              [--stamps DIR] [--effects DIR] [--fonts DIR] [--stamp FILE]\n"
     "       packer --check --out DIR --stamp FILE\n"
     "--stamp FILE is written once the pack is whole and in place; --check removes it\n"
     "when it does not match the pack in DIR, so that the next build makes it again.\n";
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
             in.out_dir = value;
         else if (opt == "--stamps")
             in.stamps_root = value;
+        else if (opt == "--effects")
+            in.effects_root = value;
         else if (opt == "--fonts")
             in.fonts_dir = value;
         else if (opt == "--stamp")

@@ -28,6 +28,7 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr const char* kStampsPackage = "tuxpaint-stamps-default";
+constexpr const char* kEffectsPackage = "tuxpaint-data";
 constexpr const char* kFontsPackage = "fonts-comic-neue";
 
 // Largest side a stamp drawing is rasterised at, however small it sits on
@@ -122,6 +123,7 @@ class Builder {
         plan_puzzle(root["puzzle"]);
         plan_cards(root["cards"]);
         plan_sounds(root["sounds"]);
+        index["effects"] = copy_effects(root["effects"]);
         make_all();
 
         index["ui"] = ui_index_;
@@ -138,6 +140,11 @@ class Builder {
         if (!fs::is_directory(in_.stamps_root)) {
             throw PackError("stamps folder " + in_.stamps_root.string() +
                             " not found: install the Debian package " + kStampsPackage +
+                            " (scripts/setup does)");
+        }
+        if (!fs::is_directory(in_.effects_root)) {
+            throw PackError("effect sounds folder " + in_.effects_root.string() +
+                            " not found: install the Debian package " + kEffectsPackage +
                             " (scripts/setup does)");
         }
         if (!fs::is_directory(in_.fonts_dir)) {
@@ -164,6 +171,32 @@ class Builder {
                             in_.credits.string() + " (as `" + rel + "`)");
         }
         return file;
+    }
+
+    // The short sounds that answer a move, copied unchanged to
+    // sounds/effects/NAME.wav.
+    ordered_json copy_effects(const Field& effects) {
+        ordered_json out = ordered_json::object();
+        for (const Field& e : effects.items()) {
+            const std::string name = e["name"].str();
+            const std::string rel = e["sound"].str();
+            const fs::path file = in_.effects_root / rel;
+            if (!fs::is_regular_file(file)) {
+                throw PackError(e["sound"].where() + ": " + file.string() +
+                                " not found; is the package " + kEffectsPackage + " complete?");
+            }
+            if (file.extension() != ".wav") throw PackError(e["sound"].where() + ": not a .wav");
+            if (credits_.find("`" + rel + "`") == std::string::npos) {
+                throw PackError(e["sound"].where() + ": " + rel + " is not listed in " +
+                                in_.credits.string() + " (as `" + rel + "`)");
+            }
+            if (out.contains(name)) throw PackError(e["name"].where() + ": named twice");
+            const std::string to = "sounds/effects/" + name + ".wav";
+            fs::create_directories((work_ / to).parent_path());
+            fs::copy_file(file, work_ / to, fs::copy_options::overwrite_existing);
+            out[name] = to;
+        }
+        return out;
     }
 
     ordered_json copy_fonts(const Field& fonts) {

@@ -21,6 +21,7 @@ struct PackInputs {
     std::filesystem::path scenes_dir;
     std::filesystem::path credits;
     std::filesystem::path stamps_root = "/usr/share/tuxpaint/stamps";
+    std::filesystem::path effects_root = "/usr/share/tuxpaint/sounds";
     std::filesystem::path fonts_dir = "/usr/share/fonts/opentype/comic-neue";
     std::filesystem::path out_dir;
     // Written once the pack is in place; removed while it is being made.

@@ -12,8 +12,11 @@
 namespace pr::sdl {
 
 namespace {
+// A board's sound and the games' effects each have a channel: an effect
+// never cuts a sound, and a new effect cuts the one before.
 constexpr int kClipChannel = 0;
-}
+constexpr int kEffectChannel = 1;
+}  // namespace
 
 std::string find_on_path(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -83,7 +86,7 @@ void SdlHost::open_audio() {
         std::cerr << "playroom: no sound: " << Mix_GetError() << '\n';
         return;
     }
-    Mix_AllocateChannels(1);
+    Mix_AllocateChannels(2);
     audio_ = true;
 }
 
@@ -104,10 +107,13 @@ Mix_Chunk* SdlHost::chunk(const std::string& clip) {
         }
         return nullptr;
     }
-    // The oldest may still be the one playing: halted first, it is safe to free.
+    // The oldest may still be playing: halted first, it is safe to free.
     if (chunks_.size() >= kMaxChunks) {
-        Mix_HaltChannel(kClipChannel);
-        Mix_FreeChunk(chunks_.at(chunk_order_.front()));
+        Mix_Chunk* oldest = chunks_.at(chunk_order_.front());
+        for (int channel : {kClipChannel, kEffectChannel}) {
+            if (Mix_GetChunk(channel) == oldest) Mix_HaltChannel(channel);
+        }
+        Mix_FreeChunk(oldest);
         chunks_.erase(chunk_order_.front());
         chunk_order_.pop_front();
     }
@@ -123,6 +129,22 @@ void SdlHost::play_sound(const std::string& clip) {
     if (c == nullptr) return;
     Mix_HaltChannel(kClipChannel);
     Mix_PlayChannel(kClipChannel, c, 0);
+}
+
+void SdlHost::play_effect(const std::string& clip) {
+    emit("sound", clip);
+    if (!audio_) return;
+    Mix_Chunk* c = chunk(clip);
+    if (c == nullptr) return;
+    Mix_HaltChannel(kEffectChannel);
+    Mix_PlayChannel(kEffectChannel, c, 0);
+}
+
+bool SdlHost::playing(Channel channel, const std::string& clip) const {
+    const int number = channel == Channel::sound ? kClipChannel : kEffectChannel;
+    auto it = chunks_.find(clip);
+    return audio_ && it != chunks_.end() && Mix_Playing(number) != 0 &&
+           Mix_GetChunk(number) == it->second;
 }
 
 void SdlHost::open_url(const std::string& url) {

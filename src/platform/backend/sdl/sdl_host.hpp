@@ -29,6 +29,7 @@ class SdlHost : public Host {
     void emit(std::string_view kind, std::string_view text) override { lines_.emit(kind, text); }
     void open_url(const std::string& url) override;
     void play_sound(const std::string& clip) override;
+    void play_effect(const std::string& clip) override;
     void quit() override { lines_.quit(); }
     // The display stays awake from then on (the window lets it sleep before).
     void set_sleep_never() override { SDL_DisableScreenSaver(); }
@@ -40,6 +41,10 @@ class SdlHost : public Host {
     void open_audio();
 
     static constexpr std::size_t kMaxChunks = 24;
+
+    // For tests: whether `clip` is what plays on that channel now.
+    enum class Channel { sound, effect };
+    bool playing(Channel channel, const std::string& clip) const;
 
   private:
     Mix_Chunk* chunk(const std::string& clip);
