@@ -20,6 +20,8 @@ BOARD_Y = BOARD_TOP + BOARD_H // 2
 
 SETS = 4
 FACES = 12
+SLOT, SLOT_STEP = 74, 84   # the row of pairs found, under the start button
+PAIRS_Y = 1806
 
 
 def card(k):
@@ -58,9 +60,17 @@ def scene():
     for s in range(1, SETS + 1):
         fields["memo_%d" % s] = ["images/cards/set%d/%02d.png" % (s, f)
                                  for f in range(1, FACES + 1)]
+    # One small card for each pair found, filled in as the game goes.
+    slots = [{"name": "pair%02d" % (k + 1),
+              "position": [round((k - (FACES - 1) / 2) * SLOT_STEP), 0],
+              "size": [SLOT, SLOT], "fill": {"color": "#fff6dc", "radius": 16}, "sprite": ""}
+             for k in range(FACES)]
+    pairs = {"name": "pairs", "position": [540, PAIRS_Y], "size": [FACES * SLOT_STEP, SLOT],
+             "children": slots}
+    fields["pairs_row"] = "/pairs"
     controller = {"name": "memo", "controllers": [{"class": "memo", "fields": fields}]}
     return {"version": 1, "background": "#ffc93c",
-            "objects": [title, home, memos, start_btn, controller]}
+            "objects": [title, home, memos, start_btn, pairs, controller]}
 
 
 def dump(value, indent=0):

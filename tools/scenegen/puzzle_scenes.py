@@ -58,6 +58,7 @@ def scene(cls, n, title):
     fields["SetPre_btn"] = "SetPre_btn"
     fields["randmize_btn"] = "randmize_btn"
     fields["playing_puzzle"] = "playing_puzzle"
+    fields["moves_label"] = "moves"
     edge = BOARD + 2 * GAP
     return {
         "version": 1,
@@ -68,6 +69,9 @@ def scene(cls, n, title):
         "objects": [
             {"name": "title", "position": [600, 150], "size": [760, 150],
              "text": {"text": title, "size": 84, "color": "#7a3cc4", "bold": True}},
+            # The moves since the last shuffle; empty until the first one.
+            {"name": "moves", "position": [600, 272], "size": [600, 72],
+             "text": {"text": "", "size": 54, "color": "#5b2a9a", "bold": True}},
             {"name": "back_btn", "position": [110, 150], "size": [144, 144],
              "sprite": "images/ui/back.png",
              "button": {"onClick": [{"class": cls, "action": "back"}]}},

@@ -7,12 +7,38 @@ controller's fields sound1 to sound6 name. The back arrow comes after the
 groups so that it lies on top of them.
 """
 
-from menu_scenelib import (SAFE_BOTTOM, SOUND_CATEGORIES, Node, back_button, fill, label,
+import json
+import pathlib
+import struct
+
+from menu_scenelib import (ROOT, SAFE_BOTTOM, SOUND_CATEGORIES, Node, back_button, fill, label,
                            on_click, scene, title_of, write)
 
 TILE = 300
 COLUMNS = [190, 540, 890]
 FIRST_ROW, ROW_PITCH = 440, 392
+
+
+STAMPS = pathlib.Path("/usr/share/tuxpaint/stamps")
+
+
+def _clip_files():
+    manifest = json.loads((ROOT / "assets" / "manifest.json").read_text(encoding="utf-8"))
+    return {(c["id"], i["name"]): i["sound"]
+            for c in manifest["sounds"]["categories"] for i in c["items"]}
+
+
+def ogg_seconds(path):
+    """Length of an Ogg Vorbis file: the last page's sample position over the rate."""
+    data = path.read_bytes()
+    head = data.index(b"\x01vorbis")
+    rate = struct.unpack_from("<I", data, head + 12)[0]
+    last = data.rindex(b"OggS")
+    samples = struct.unpack_from("<q", data, last + 6)[0]
+    return round(samples / rate, 2)
+
+
+CLIPS = _clip_files()
 
 
 def group(cat, title, colour, items):
@@ -28,7 +54,8 @@ def group(cat, title, colour, items):
         for x, name in zip(xs, row):
             b = g.add(Node(name, (x, y), (TILE, TILE),
                            sprite="images/sounds/%s/%s.png" % (cat, name),
-                           audio={"clip": "sounds/%s/%s.ogg" % (cat, name)},
+                           audio={"clip": "sounds/%s/%s.ogg" % (cat, name),
+                                  "seconds": ogg_seconds(STAMPS / CLIPS[(cat, name)])},
                            button=on_click(("AudioSource", "Play"))))
             b.add(label("name", (x, y + TILE / 2 + 30), (340, 54), title_of(name), 40))
             assert y + TILE / 2 < SAFE_BOTTOM, name
