@@ -106,43 +106,58 @@ def main():
     d.run("gui CANCEL", "frames 2", "click puzzle_navigation.logsound1", "frames 1",
           "click puzzle_navigation.Easy", "frames 3")
     d.shot("08_easy_unshuffled")
-    d.run("click puzzle_easy.Randomize", "frames 2")
+    d.run("click puzzle_easy.Randomize", "frames 4")
+    d.shot("09b_easy_shuffle_travel")
+    d.run("wait 0.7")
     d.shot("09_easy_shuffled")
-    d.run("click puzzle_easy.setpreview", "frames 2")
+    d.run("click puzzle_easy.setpreview", "wait 0.4")
     d.shot("10_easy_preview")
-    d.run("click puzzle_easy.setpreview", "frames 2")
+    d.run("click puzzle_easy.setpreview", "wait 0.4")
     board = []
     for k in range(9):
         name = d.sprite("playing_puzzle/#%d" % k)
         board.append(8 if "empty" in name else int(name.split("#")[1]))
-    for t in solve_3x3(board):
+    taps = solve_3x3(board)
+    for i, t in enumerate(taps):
         d.run("tap-object playing_puzzle/#%d" % t, "frames 2")
-    d.run("frames 1")
+        if i == 1:
+            # Four frames into a slide of about eight.
+            d.run("frames 2")
+            d.shot("10b_easy_mid_slide")
+        d.run("wait 0.3")
+    d.run("frames 20")
     d.shot("11_easy_won")
+    d.run("wait 3")
+    d.shot("11b_easy_won_after")
     d.run("gui Exit", "frames 3", "click puzzle_navigation.logsound4", "frames 1",
-          "click puzzle_navigation.Hard", "frames 3", "click hard_puzzle.Randomize", "frames 2")
+          "click puzzle_navigation.Hard", "frames 3", "click hard_puzzle.Randomize", "wait 0.7")
     d.shot("12_hard_shuffled")
     d.run("click hard_puzzle.back", "frames 3", "click puzzle_navigation.logsound10",
           "frames 1", "click puzzle_navigation.Vhard", "frames 3",
-          "click Very_hard_puzzle.Randomize", "frames 2")
+          "click Very_hard_puzzle.Randomize", "wait 0.7")
     d.shot("13_very_hard_shuffled")
     d.run("click Very_hard_puzzle.back", "frames 3", "tap-object /tabs/memos", "frames 2")
     d.shot("14_menu_memory")
-    d.run("click memo_navigation.logsound2", "frames 3")
+    d.run("click memo_navigation.logsound2", "frames 3", "wait 0.6")
     d.shot("15_memory_face_up")
     faces = collections.defaultdict(list)
     for k in range(24):
         faces[d.sprite("memos/#%d" % k)].append(k)
     pairs = list(faces.values())
-    d.run("click memo.onstartclick", "frames 2")
-    d.run("tap-object memos/#%d" % pairs[0][0], "frames 2")
+    d.run("click memo.onstartclick", "wait 0.6")
+    d.run("tap-object memos/#%d" % pairs[0][0], "frames 6")
+    d.shot("16b_memory_mid_flip")
+    d.run("wait 0.3")
     d.shot("16_memory_first_card")
-    d.run("tap-object memos/#%d" % pairs[1][0], "frames 2")
+    d.run("tap-object memos/#%d" % pairs[1][0], "wait 0.3")
     d.shot("17_memory_miss")
     d.run("wait 1.2")
-    for a, b in pairs:
+    for i, (a, b) in enumerate(pairs):
         d.run("tap-object memos/#%d" % a, "frames 2", "tap-object memos/#%d" % b, "frames 2")
-    d.run("frames 1")
+        if i == 2:
+            d.run("frames 14")
+            d.shot("17b_memory_pair_pops")
+    d.run("frames 30")
     d.shot("18_memory_won")
     d.run("gui Exit", "frames 3", "tap-object /tabs/about", "frames 2")
     d.shot("19_menu_about")
