@@ -178,19 +178,19 @@ class Builder {
     ordered_json copy_effects(const Field& effects) {
         ordered_json out = ordered_json::object();
         for (const Field& e : effects.items()) {
-            const std::string name = e["name"].str();
-            const std::string rel = e["sound"].str();
+            const std::string name = e["name"].string();
+            const std::string rel = e["sound"].string();
             const fs::path file = in_.effects_root / rel;
             if (!fs::is_regular_file(file)) {
-                throw PackError(e["sound"].where() + ": " + file.string() +
+                throw PackError(where(e["sound"]) + ": " + file.string() +
                                 " not found; is the package " + kEffectsPackage + " complete?");
             }
-            if (file.extension() != ".wav") throw PackError(e["sound"].where() + ": not a .wav");
+            if (file.extension() != ".wav") throw PackError(where(e["sound"]) + ": not a .wav");
             if (credits_.find("`" + rel + "`") == std::string::npos) {
-                throw PackError(e["sound"].where() + ": " + rel + " is not listed in " +
+                throw PackError(where(e["sound"]) + ": " + rel + " is not listed in " +
                                 in_.credits.string() + " (as `" + rel + "`)");
             }
-            if (out.contains(name)) throw PackError(e["name"].where() + ": named twice");
+            if (out.contains(name)) throw PackError(where(e["name"]) + ": named twice");
             const std::string to = "sounds/effects/" + name + ".wav";
             fs::create_directories((work_ / to).parent_path());
             fs::copy_file(file, work_ / to, fs::copy_options::overwrite_existing);
