@@ -11,6 +11,7 @@
 #include "app.hpp"
 #include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/backend/sdl/asset_decoder.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
 
 namespace {
@@ -145,9 +146,13 @@ int main(int argc, char** argv) {
 
     if (check) {
         try {
-            pr::scene::check_scenes(app.loader(), [](int n, const std::string& file) {
-                std::cout << "ok: scene " << n << " " << file << '\n';
-            });
+            pr::sdl::SdlAssetDecoder decoder;
+            pr::scene::check_scenes(
+                app.loader(),
+                [](int n, const std::string& file) {
+                    std::cout << "ok: scene " << n << " " << file << '\n';
+                },
+                &decoder);
         } catch (const std::exception& e) {
             std::cout << "error: " << e.what() << '\n';
             return 1;

@@ -206,14 +206,15 @@ void memo::on_gui() {
 }
 
 void register_memo(scene::Registry& registry) {
+    constexpr int faces = 12;  // two cards of each on the board
     registry.add(scene::ClassBuilder<memo>("memo")
-                     .field("memos", &memo::memos)
-                     .field("memo_1", &memo::memo_1)
-                     .field("memo_2", &memo::memo_2)
-                     .field("memo_3", &memo::memo_3)
-                     .field("memo_4", &memo::memo_4)
-                     .field("deafault", &memo::deafault)
-                     .field("Start_btn", &memo::Start_btn)
+                     .field("memos", &memo::memos, scene::at_least(2 * faces))
+                     .field("memo_1", &memo::memo_1, scene::at_least(faces))
+                     .field("memo_2", &memo::memo_2, scene::at_least(faces))
+                     .field("memo_3", &memo::memo_3, scene::at_least(faces))
+                     .field("memo_4", &memo::memo_4, scene::at_least(faces))
+                     .field("deafault", &memo::deafault, scene::kNeeded)
+                     .field("Start_btn", &memo::Start_btn, scene::kNeeded)
                      .field("pairs_row", &memo::pairs_row)
                      .action("onstartclick", &memo::onstartclick)
                      .action("Open", &memo::Open)

@@ -24,7 +24,7 @@ void memo_navigation::back() {
 
 void register_memo_navigation(scene::Registry& registry) {
     registry.add(scene::ClassBuilder<memo_navigation>("memo_navigation")
-                     .field("t", &memo_navigation::t)
+                     .field("t", &memo_navigation::t, scene::kNeeded)
                      .action("logsound1", &memo_navigation::logsound1)
                      .action("logsound2", &memo_navigation::logsound2)
                      .action("logsound3", &memo_navigation::logsound3)

@@ -111,21 +111,24 @@ class sliding_puzzle : public Controller {
 template <class Level>
 scene::ClassInfo puzzle_class(const std::string& name) {
     using Sprites = std::vector<Sprite>;
+    // Every picture set and the board hold a piece for each cell; the last
+    // pieces, one per picture.
+    constexpr scene::Need cells = scene::at_least(Level::N * Level::N);
     scene::ClassBuilder<Level> b(name);
-    b.template field<Sprites>("puzzle1", &Level::puzzle1)
-        .template field<Sprites>("puzzle2", &Level::puzzle2)
-        .template field<Sprites>("puzzle3", &Level::puzzle3)
-        .template field<Sprites>("puzzle4", &Level::puzzle4)
-        .template field<Sprites>("puzzle5", &Level::puzzle5)
-        .template field<Sprites>("puzzle6", &Level::puzzle6)
-        .template field<Sprites>("puzzle7", &Level::puzzle7)
-        .template field<Sprites>("puzzle8", &Level::puzzle8)
-        .template field<Sprites>("puzzle9", &Level::puzzle9)
-        .template field<Sprites>("puzzle10", &Level::puzzle10)
-        .template field<Sprites>("lastSpritr", &Level::lastSpritr)
-        .template field<ui::Button*>("SetPre_btn", &Level::SetPre_btn)
-        .template field<ui::Button*>("randmize_btn", &Level::randmize_btn)
-        .template field<GameObject*>("playing_puzzle", &Level::playing_puzzle)
+    b.template field<Sprites>("puzzle1", &Level::puzzle1, cells)
+        .template field<Sprites>("puzzle2", &Level::puzzle2, cells)
+        .template field<Sprites>("puzzle3", &Level::puzzle3, cells)
+        .template field<Sprites>("puzzle4", &Level::puzzle4, cells)
+        .template field<Sprites>("puzzle5", &Level::puzzle5, cells)
+        .template field<Sprites>("puzzle6", &Level::puzzle6, cells)
+        .template field<Sprites>("puzzle7", &Level::puzzle7, cells)
+        .template field<Sprites>("puzzle8", &Level::puzzle8, cells)
+        .template field<Sprites>("puzzle9", &Level::puzzle9, cells)
+        .template field<Sprites>("puzzle10", &Level::puzzle10, cells)
+        .template field<Sprites>("lastSpritr", &Level::lastSpritr, scene::at_least(10))
+        .template field<ui::Button*>("SetPre_btn", &Level::SetPre_btn, scene::kNeeded)
+        .template field<ui::Button*>("randmize_btn", &Level::randmize_btn, scene::kNeeded)
+        .template field<GameObject*>("playing_puzzle", &Level::playing_puzzle, cells)
         .template field<ui::Text*>("moves_label", &Level::moves_label);
     b.action("Randomize", &Level::Randomize)
         .action("setpreview", &Level::setpreview)

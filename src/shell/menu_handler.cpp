@@ -67,15 +67,17 @@ void menu_handler::on_application_focus(bool focused) {
 }
 
 void register_menu_handler(scene::Registry& registry) {
+    // A tab's first child is its look while another tab is chosen.
+    constexpr scene::Need tab = scene::at_least(1);
     registry.add(scene::ClassBuilder<menu_handler>("menu_handler")
-                     .field("music", &menu_handler::music)
-                     .field("puzzle", &menu_handler::puzzle)
-                     .field("memos", &menu_handler::memos)
-                     .field("about", &menu_handler::about)
-                     .field("musicPanel", &menu_handler::musicPanel)
-                     .field("puzzlePanel", &menu_handler::puzzlePanel)
-                     .field("memosPanel", &menu_handler::memosPanel)
-                     .field("aboutPanel", &menu_handler::aboutPanel)
+                     .field("music", &menu_handler::music, tab)
+                     .field("puzzle", &menu_handler::puzzle, tab)
+                     .field("memos", &menu_handler::memos, tab)
+                     .field("about", &menu_handler::about, tab)
+                     .field("musicPanel", &menu_handler::musicPanel, scene::kNeeded)
+                     .field("puzzlePanel", &menu_handler::puzzlePanel, scene::kNeeded)
+                     .field("memosPanel", &menu_handler::memosPanel, scene::kNeeded)
+                     .field("aboutPanel", &menu_handler::aboutPanel, scene::kNeeded)
                      .build());
 }
 

@@ -27,12 +27,12 @@ void soundshandler::back() {
 
 void register_soundshandler(scene::Registry& registry) {
     registry.add(scene::ClassBuilder<soundshandler>("soundshandler")
-                     .field("sound1", &soundshandler::sound1)
-                     .field("sound2", &soundshandler::sound2)
-                     .field("sound3", &soundshandler::sound3)
-                     .field("sound4", &soundshandler::sound4)
-                     .field("sound5", &soundshandler::sound5)
-                     .field("sound6", &soundshandler::sound6)
+                     .field("sound1", &soundshandler::sound1, scene::kNeeded)
+                     .field("sound2", &soundshandler::sound2, scene::kNeeded)
+                     .field("sound3", &soundshandler::sound3, scene::kNeeded)
+                     .field("sound4", &soundshandler::sound4, scene::kNeeded)
+                     .field("sound5", &soundshandler::sound5, scene::kNeeded)
+                     .field("sound6", &soundshandler::sound6, scene::kNeeded)
                      .action("back", &soundshandler::back)
                      .build());
 }

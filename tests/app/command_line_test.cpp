@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "support/run_app.hpp"
@@ -28,6 +30,54 @@ TEST(CommandLine, CheckScenesPassesOnTheRealScenes) {
     auto run = run_playroom("--check-scenes");
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("ok: scene 6"), std::string::npos) << run.output;
+}
+
+// The check decodes what the app will draw and play, in a copy of the pack
+// with one fault each, without a display.
+TEST(CommandLine, CheckScenesFailsOnWhatTheAppCouldNotUse) {
+    namespace fs = std::filesystem;
+    const fs::path copy =
+        fs::temp_directory_path() / ("playroom_check_pack_" + std::to_string(::getpid()));
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* says;
+    } cases[] = {
+        {"a sound cut short",
+         [](const fs::path& p) { fs::resize_file(p / "sounds/music/bassoon.ogg", 300); },
+         "error: scenes/sounds.json: /objects/1/children/4/children/6/audio/clip: sound "
+         "'sounds/music/bassoon.ogg' does not decode"},
+        {"a picture's data spoiled",
+         [](const fs::path& p) {
+             std::fstream f(p / "images/puzzle/picture2.png",
+                            std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(200);
+             f << std::string(3800, '\0');
+         },
+         "image 'images/puzzle/picture2.png' does not decode"},
+        {"a FIFO as a scene",
+         [](const fs::path& p) {
+             fs::remove(p / "scenes/memory.json");
+             ASSERT_EQ(::mkfifo((p / "scenes/memory.json").c_str(), 0600), 0);
+         },
+         "error: scenes/memory.json: -: the scene file is a FIFO, not a file"},
+        {"a folder as a scene",
+         [](const fs::path& p) {
+             fs::remove(p / "scenes/memory.json");
+             fs::create_directory(p / "scenes/memory.json");
+         },
+         "error: scenes/memory.json: -: the scene file is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(copy);
+        fs::copy(PLAYROOM_PACK_DIR, copy, fs::copy_options::recursive);
+        c.spoil(copy);
+        auto run = run_playroom("--check-scenes --assets '" + copy.string() + "'");
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    fs::remove_all(copy);
 }
 
 TEST(CommandLine, BadOptionsPrintUsageAndFail) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
 #include "platform/scene/json_scene_loader.hpp"
 #include "platform/ui/button.hpp"
@@ -134,6 +137,8 @@ const BadScene kBadScenes[] = {
      "/objects/0/position/1", "expected a number, found string"},
     {"missing image", R"({"version": 1, "objects": [{"name": "a", "sprite": "images/none.png"}]})",
      "/objects/0/sprite", "image 'images/none.png' not found"},
+    {"image that is a folder", R"({"version": 1, "objects": [{"name": "a", "sprite": "images"}]})",
+     "/objects/0/sprite", "image 'images' is a folder"},
     {"missing sound",
      R"({"version": 1, "objects": [{"name": "a", "audio": {"clip": "sounds/none.ogg"}}]})",
      "/objects/0/audio/clip", "sound 'sounds/none.ogg' not found"},
@@ -169,6 +174,12 @@ const BadScene kBadScenes[] = {
      "/objects/0/button/onClick/0", "no controller of class holder"},
     {"bad colour", R"({"version": 1, "background": "#12345g", "objects": []})", "/background",
      "bad colour"},
+    {"key given twice", R"({"version": 1, "objects": [{"name": "a", "name": "b"}]})",
+     "/objects/0/name", "the key 'name' is given twice"},
+    {"key given twice deep in an array",
+     R"({"version": 1, "objects": [{"name": "a"}, {"name": "b", "children": [{"name": "c"},
+        {"name": "d", "text": {"text": "x", "size": 3, "text": "y"}}]}]})",
+     "/objects/1/children/1/text/text", "the key 'text' is given twice"},
 };
 
 class BadSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadScene> {};
@@ -239,6 +250,153 @@ TEST(SceneErrors, CheckScenesStopsAtTheFirstBadFile) {
         EXPECT_EQ(e.place(), "/objects/0/name");
     }
     EXPECT_EQ(ok, std::vector<int>{0});
+    fs::remove_all(dir);
+}
+
+// A scene file is read only when it is a regular file within the limit: a
+// FIFO would hang the reader, /dev/zero would fill the memory.
+TEST(SceneErrors, OnlyARegularSceneFileIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("playroom_scene_files_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    std::ofstream(dir / "big.json").close();
+    fs::resize_file(dir / "big.json", kMaxSceneFileBytes + 1);
+    scene::Registry reg = registry();
+    scene::JsonSceneLoader loader(dir, {"folder.json", "fifo.json", "zero.json", "big.json"}, reg);
+    testing::RecordingHost host;
+    Engine engine(host, loader);
+    const char* problems[] = {
+        "the scene file is a folder, not a file",
+        "the scene file is a FIFO, not a file",
+        "the scene file is a device, not a file",
+        "the scene file is 4194305 bytes, more than the 4194304 a file may have here",
+    };
+    for (int n = 0; n < 4; ++n) {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        SceneInfo info;
+        try {
+            loader.build(engine, n, roots, info);
+            ADD_FAILURE() << loader.files()[n] << ": no error";
+        } catch (const scene::SceneError& e) {
+            EXPECT_EQ(e.file(), loader.files()[n]);
+            EXPECT_EQ(e.problem(), problems[n]);
+        }
+    }
+    fs::remove_all(dir);
+}
+
+class needy : public Controller {
+  public:
+    using Controller::Controller;
+    GameObject* board = nullptr;
+    std::vector<Sprite> faces;
+    ui::Button* start = nullptr;
+    Sprite back;
+};
+
+class FakeDecoder : public AssetDecoder {
+  public:
+    std::string picture_problem(const std::string&) override { return picture; }
+    std::string sound_problem(const std::string&) override { return sound; }
+    std::string picture;
+    std::string sound;
+};
+
+// The scene check refuses what play would only meet later; loading for play
+// lets it through, so that the fault ends only the operation that meets it.
+TEST(SceneCheck, RefusesNeededFieldsUnsetOrShortAndAssetsThatWouldNotDraw) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("playroom_scene_check_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "images");
+    fs::create_directories(dir / "sounds");
+    fs::copy_file(PLAYROOM_FIXTURES "/images/tile.png", dir / "images/tile.png");
+    fs::copy_file(PLAYROOM_FIXTURES "/sounds/beep.ogg", dir / "sounds/beep.ogg");
+    std::ofstream(dir / "images/text.png") << "not a picture";
+    {
+        std::string huge = read_regular_file(dir / "images/tile.png", 1 << 20);
+        huge.replace(16, 8, std::string("\0\0\x4e\x20\0\0\x4e\x20", 8));  // 20000x20000
+        std::ofstream(dir / "images/huge.png", std::ios::binary) << huge;
+    }
+    scene::Registry reg;
+    reg.add(scene::ClassBuilder<needy>("needy")
+                .field("board", &needy::board, scene::at_least(2))
+                .field("faces", &needy::faces, scene::at_least(2))
+                .field("start", &needy::start, scene::kNeeded)
+                .field("back", &needy::back, scene::kNeeded)
+                .build());
+    auto scene = [](const std::string& fields, const std::string& extra = "") {
+        return R"({"version": 1, "objects": [
+            {"name": "board", "children": [{"name": "a"}, {"name": "b"}]},
+            {"name": "one", "children": [{"name": "a"}]},
+            {"name": "go", "button": {}},
+            {"name": "n", "controllers": [{"class": "needy", "fields": {)" +
+               fields + "}}]}" + extra + "]}";
+    };
+    const std::string good =
+        R"("board": "board", "faces": ["images/tile.png", ""], "start": "go", "back": "images/tile.png")";
+    const std::string n = "/objects/3/controllers/0";
+    const struct {
+        std::string text;
+        std::string place;
+        std::string problem;
+        std::string picture_fault = "";
+        std::string sound_fault = "";
+    } cases[] = {
+        {scene(R"("faces": ["", ""], "start": "go", "back": "images/tile.png")"), n,
+         "the class needy needs the field 'board' set"},
+        {scene(R"("board": null, "faces": ["", ""], "start": "go", "back": "images/tile.png")"),
+         n + "/fields/board", "the class needy needs the field 'board' set"},
+        {scene(R"("board": "board", "faces": ["", ""], "start": "go", "back": "")"),
+         n + "/fields/back", "the class needy needs the field 'back' set"},
+        {scene(R"("board": "one", "faces": ["", ""], "start": "go", "back": "images/tile.png")"),
+         n + "/fields/board", "the field 'board' has 1 children; the class needy needs at least 2"},
+        {scene(R"("board": "board", "faces": [""], "start": "go", "back": "images/tile.png")"),
+         n + "/fields/faces", "the field 'faces' has 1 entries; the class needy needs at least 2"},
+        {scene(good, R"(, {"name": "t", "sprite": "images/text.png"})"), "/objects/4/sprite",
+         "image 'images/text.png' is not a PNG picture"},
+        {scene(good, R"(, {"name": "h", "sprite": "images/huge.png"})"), "/objects/4/sprite",
+         "image 'images/huge.png' claims 20000x20000 pixels, more than the 16777216 a picture may "
+         "have"},
+        {scene(good), n + "/fields/back", "image 'images/tile.png' does not decode: broken",
+         "broken"},
+        {scene(good, R"(, {"name": "s", "audio": {"clip": "sounds/beep.ogg"}})"),
+         "/objects/4/audio/clip", "sound 'sounds/beep.ogg' does not decode: cut short", "",
+         "cut short"},
+    };
+    for (const auto& c : cases) {
+        scene::JsonSceneLoader loader(dir, {}, reg);
+        testing::RecordingHost host;
+        Engine engine(host, loader);
+        std::vector<std::unique_ptr<GameObject>> roots;
+        SceneInfo info;
+        EXPECT_NO_THROW(loader.build_text(engine, "t.json", c.text, roots, info)) << c.problem;
+        roots.clear();
+        FakeDecoder decoder;
+        decoder.picture = c.picture_fault;
+        decoder.sound = c.sound_fault;
+        loader.set_checking(true, &decoder);
+        try {
+            loader.build_text(engine, "t.json", c.text, roots, info);
+            ADD_FAILURE() << c.problem << ": no error";
+        } catch (const scene::SceneError& e) {
+            EXPECT_EQ(e.place(), c.place) << c.problem;
+            EXPECT_EQ(e.problem(), c.problem);
+        }
+    }
+    scene::JsonSceneLoader loader(dir, {}, reg);
+    testing::RecordingHost host;
+    Engine engine(host, loader);
+    std::vector<std::unique_ptr<GameObject>> roots;
+    SceneInfo info;
+    FakeDecoder decoder;
+    loader.set_checking(true, &decoder);
+    EXPECT_NO_THROW(loader.build_text(engine, "t.json", scene(good), roots, info));
     fs::remove_all(dir);
 }
 

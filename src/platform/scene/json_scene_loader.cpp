@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
+#include <string_view>
+#include <variant>
 
 #include "platform/json_reader.hpp"
 #include "platform/object_path.hpp"
@@ -77,8 +77,13 @@ Color color(const Value& v) {
 // One scene file being built; every error names the file and the place.
 class Builder {
   public:
-    Builder(Engine& engine, const std::filesystem::path& root, const Registry& registry)
-        : engine_(engine), root_(root), registry_(registry) {}
+    Builder(Engine& engine, const std::filesystem::path& root, const Registry& registry,
+            bool checking, AssetDecoder* decoder)
+        : engine_(engine),
+          root_(root),
+          registry_(registry),
+          checking_(checking),
+          decoder_(decoder) {}
 
     void build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
 
@@ -115,10 +120,21 @@ class Builder {
     GameObject* resolve(const Value& v) const;
     FieldValue value(const FieldInfo& f, const Value& v) const;
     void bind(const PendingBinding& b);
+    void check_needs(const PendingController& pc,
+                     const std::vector<std::pair<const FieldInfo*, FieldValue>>& values) const;
+    void check_assets() const;
 
     Engine& engine_;
     const std::filesystem::path& root_;
     const Registry& registry_;
+    bool checking_;
+    AssetDecoder* decoder_;
+    struct AssetUse {
+        const char* what;
+        std::string place;
+    };
+    // Every picture and sound the scene names, with the first place naming it.
+    mutable std::map<std::string, AssetUse> assets_;
     std::map<std::string, std::pair<int, int>> grids_;
     std::vector<PendingController> controllers_;
     std::vector<PendingBinding> bindings_;
@@ -137,9 +153,75 @@ void Builder::need_file(const std::string& rel, const Value& at, const char* wha
     if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
         at.fail(std::string("bad ") + what + " path '" + rel + "'");
     }
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(root_ / rel, ec)) {
-        at.fail(std::string(what) + " '" + rel + "' not found");
+    const fs::file_status st = fs::status(root_ / rel, ec);
+    if (!fs::exists(st)) at.fail(std::string(what) + " '" + rel + "' not found");
+    if (!fs::is_regular_file(st)) {
+        at.fail(std::string(what) + " '" + rel + "' is " +
+                (fs::is_directory(st) ? "a folder" : "not a regular file"));
+    }
+    assets_.try_emplace(rel, AssetUse{what, at.place()});
+}
+
+void Builder::check_assets() const {
+    for (const auto& [rel, use] : assets_) {
+        auto fail = [&](const std::string& problem) {
+            throw json::Error(use.place, std::string(use.what) + " '" + rel + "' " + problem);
+        };
+        std::string bytes;
+        try {
+            bytes = read_regular_file(root_ / rel, kMaxAssetFileBytes);
+        } catch (const FileError& e) {
+            fail(e.problem());
+        }
+        const bool picture = std::string_view(use.what) == "image";
+        std::string problem = picture ? picture_header_problem(bytes) : "";
+        if (problem.empty() && decoder_ != nullptr) {
+            problem = picture ? decoder_->picture_problem(bytes) : decoder_->sound_problem(bytes);
+            if (!problem.empty()) problem = "does not decode: " + problem;
+        }
+        if (!problem.empty()) fail(problem);
+    }
+}
+
+bool unset(const FieldValue& v) {
+    if (auto* o = std::get_if<GameObject*>(&v)) return *o == nullptr;
+    if (auto* b = std::get_if<ui::Button*>(&v)) return *b == nullptr;
+    if (auto* t = std::get_if<ui::Text*>(&v)) return *t == nullptr;
+    if (auto* s = std::get_if<Sprite>(&v)) return s->image.empty();
+    return false;
+}
+
+// Children of an object, entries of a sprite array; -1 for other kinds.
+int count_of(const FieldValue& v) {
+    if (auto* o = std::get_if<GameObject*>(&v)) return *o ? (*o)->child_count() : 0;
+    if (auto* s = std::get_if<std::vector<Sprite>>(&v)) return static_cast<int>(s->size());
+    return -1;
+}
+
+void Builder::check_needs(
+    const PendingController& pc,
+    const std::vector<std::pair<const FieldInfo*, FieldValue>>& values) const {
+    for (const auto& [name, info] : pc.cls->fields) {
+        if (!info.need.set) continue;
+        const FieldValue* given = nullptr;
+        for (const auto& [f, v] : values) {
+            if (f == &info) given = &v;
+        }
+        const std::string place = pc.place + "/fields/" + name;
+        if (given == nullptr || unset(*given)) {
+            throw json::Error(given == nullptr ? pc.place : place,
+                              "the class " + pc.cls->name + " needs the field '" + name + "' set");
+        }
+        const int count = count_of(*given);
+        if (count >= 0 && count < info.need.at_least) {
+            const bool object = std::holds_alternative<GameObject*>(*given);
+            throw json::Error(place, "the field '" + name + "' has " + std::to_string(count) +
+                                         (object ? " children" : " entries") + "; the class " +
+                                         pc.cls->name + " needs at least " +
+                                         std::to_string(info.need.at_least));
+        }
     }
 }
 
@@ -450,6 +532,11 @@ void Builder::build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& 
             vs.emplace_back(&field->second, value(field->second, v));
         }
     }
+    if (checking_) {
+        for (std::size_t i = 0; i < controllers_.size(); ++i)
+            check_needs(controllers_[i], values[i]);
+        check_assets();
+    }
     for (std::size_t i = 0; i < controllers_.size(); ++i) {
         const auto& pc = controllers_[i];
         Controller* c = engine_.add_controller(*pc.object, pc.cls->name, pc.cls->make);
@@ -466,7 +553,7 @@ void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const 
                                  std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info) {
     try {
         nlohmann::json doc = json::parse(text);
-        Builder builder(engine, root_, registry_);
+        Builder builder(engine, root_, registry_, checking_, decoder_);
         builder.build(Value(doc), roots, info);
     } catch (const json::Error& e) {
         roots.clear();
@@ -485,14 +572,22 @@ void JsonSceneLoader::build(Engine& engine, int number,
             "no scene with this number (there are " + std::to_string(files_.size()) + ")");
     }
     const std::string& file = files_[static_cast<std::size_t>(number)];
-    std::ifstream in(root_ / file, std::ios::binary);
-    if (!in) throw SceneError(file, "-", "cannot read the scene file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    build_text(engine, file, text.str(), roots, info);
+    std::string text;
+    try {
+        text = read_regular_file(root_ / file, kMaxSceneFileBytes);
+    } catch (const FileError& e) {
+        throw SceneError(file, "-", "the scene file " + e.problem());
+    }
+    build_text(engine, file, text, roots, info);
 }
 
-void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok) {
+void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok,
+                  AssetDecoder* decoder) {
+    struct Checking {
+        JsonSceneLoader& loader;
+        ~Checking() { loader.set_checking(false); }
+    } checking{loader};
+    loader.set_checking(true, decoder);
     for (int n = 0; n < static_cast<int>(loader.files().size()); ++n) {
         NullHost host;
         Engine engine(host, loader);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_error.hpp"
@@ -23,6 +24,14 @@ class JsonSceneLoader : public SceneLoader {
     void build_text(Engine& engine, const std::string& file, const std::string& text,
                     std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
 
+    // While checking, every build also refuses what only play would meet:
+    // fields a class needs left unset or too small, and pictures and sounds
+    // that cannot be read or, with a decoder, decoded.
+    void set_checking(bool on, AssetDecoder* decoder = nullptr) {
+        checking_ = on;
+        decoder_ = decoder;
+    }
+
     const std::filesystem::path& asset_root() const { return root_; }
     const std::vector<std::string>& files() const { return files_; }
 
@@ -30,9 +39,13 @@ class JsonSceneLoader : public SceneLoader {
     std::filesystem::path root_;
     std::vector<std::string> files_;
     const Registry& registry_;
+    bool checking_ = false;
+    AssetDecoder* decoder_ = nullptr;
 };
 
-// Builds every scene into a scratch engine; throws the first SceneError.
-void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok);
+// Builds every scene into a scratch engine while checking (see
+// set_checking); throws the first SceneError.
+void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok,
+                  AssetDecoder* decoder = nullptr);
 
 }  // namespace pr::scene

@@ -22,9 +22,24 @@ const char* kind_name(FieldKind kind);
 using FieldValue = std::variant<int, float, bool, std::string, Sprite, std::vector<Sprite>,
                                 GameObject*, ui::Button*, ui::Text*>;
 
+// What a class needs of one of its fields for its screen to work. The scene
+// check (--check-scenes) refuses a scene that leaves such a field unset or
+// null, or gives it fewer children (an object) or entries (a sprite array)
+// than at_least; loading a scene for play does not, so that a fault in the
+// data still ends only the operation that meets it.
+struct Need {
+    bool set = false;
+    int at_least = 0;
+};
+inline constexpr Need kNeeded{true, 0};
+constexpr Need at_least(int n) {
+    return {true, n};
+}
+
 struct FieldInfo {
     FieldKind kind;
     std::function<void(Controller&, const FieldValue&)> set;
+    Need need;
 };
 
 // What the scene files may say about one controller class.
@@ -85,10 +100,12 @@ class ClassBuilder {
         info_.make = [](const ControllerContext& c) { return std::make_unique<T>(c); };
     }
     template <class V>
-    ClassBuilder& field(const std::string& name, V T::*member) {
-        info_.fields[name] = {field_kind<V>(), [member](Controller& c, const FieldValue& v) {
+    ClassBuilder& field(const std::string& name, V T::*member, Need need = {}) {
+        info_.fields[name] = {field_kind<V>(),
+                              [member](Controller& c, const FieldValue& v) {
                                   static_cast<T&>(c).*member = std::get<V>(v);
-                              }};
+                              },
+                              need};
         return *this;
     }
     ClassBuilder& action(const std::string& name, void (T::*fn)()) {

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+
+#include "platform/asset_file.hpp"
 
 namespace pr::sdl {
 
 namespace {
 
 std::vector<char> read_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        std::string bytes = read_regular_file(file, kMaxAssetFileBytes);
+        return {bytes.begin(), bytes.end()};
+    } catch (const FileError&) {
+        return {};
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 
+#include "platform/asset_file.hpp"
 #include "platform/backend/sdl/draw_geometry.hpp"
 
 namespace pr::sdl {
@@ -47,7 +49,22 @@ Image& ImageCache::image(const std::string& path) {
     Image& img = it->second;
     img.last_used = frame_;
     if (!added) return img;
-    SDL_Surface* decoded = IMG_Load((root_ / path).string().c_str());
+    // Read whole and judged by its header first: a small file may claim a
+    // picture that would take gigabytes to decode.
+    std::string problem;
+    std::string bytes;
+    try {
+        bytes = read_regular_file(root_ / path, kMaxAssetFileBytes);
+        problem = picture_header_problem(bytes);
+    } catch (const FileError& e) {
+        problem = e.problem();
+    }
+    SDL_Surface* decoded = nullptr;
+    if (problem.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        decoded = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+        if (decoded == nullptr) problem = IMG_GetError();
+    }
     SDL_Surface* argb = decoded != nullptr
                             ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0)
                             : nullptr;
@@ -66,7 +83,8 @@ Image& ImageCache::image(const std::string& path) {
     }
     image_bytes_ += bytes_of(img);
     if (!img.loaded() && reported_.insert(path).second) {
-        std::cerr << "playroom: cannot draw the image '" << path << "': " << SDL_GetError() << '\n';
+        std::cerr << "playroom: cannot draw the image '" << path
+                  << "': " << (problem.empty() ? SDL_GetError() : problem) << '\n';
     }
     return img;
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/asset_file.hpp"
+
 namespace pr::sdl {
 
 namespace {
@@ -96,14 +98,22 @@ Mix_Chunk* SdlHost::chunk(const std::string& clip) {
         chunk_order_.push_back(clip);
         return it->second;
     }
-    std::filesystem::path file = root_ / clip;
-    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
+    std::string problem;
+    std::string bytes;
+    try {
+        bytes = read_regular_file(root_ / clip, kMaxAssetFileBytes);
+    } catch (const FileError& e) {
+        problem = e.problem();
+    }
+    Mix_Chunk* c = nullptr;
+    if (problem.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        c = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (c == nullptr) problem = Mix_GetError();
+    }
     if (c == nullptr) {
         if (reported_.insert(clip).second) {
-            std::error_code ec;
-            std::cerr << "playroom: cannot play '" << clip << "': "
-                      << (std::filesystem::exists(file, ec) ? Mix_GetError() : "no such file")
-                      << '\n';
+            std::cerr << "playroom: cannot play '" << clip << "': " << problem << '\n';
         }
         return nullptr;
     }
