@@ -2,7 +2,10 @@
 """Plays through the app with the headless driver and writes a screenshot of
 every screen and state worth looking at into docs/screenshots/.
 
-    tools/gallery.py [build/playroom] [docs/screenshots] [WxH]
+    tools/gallery.py [build/playroom] [docs/screenshots] [WxH] [GUI_SCALE]
+
+GUI_SCALE is the device pixels per dialog pixel (default 1); a 6-inch
+1080x1920 phone reports 2.625.
 """
 import collections
 import os
@@ -12,13 +15,15 @@ import sys
 BIN = sys.argv[1] if len(sys.argv) > 1 else "build/playroom"
 OUT = sys.argv[2] if len(sys.argv) > 2 else "docs/screenshots"
 SIZE = sys.argv[3] if len(sys.argv) > 3 else "540x960"
+GUI_SCALE = sys.argv[4] if len(sys.argv) > 4 else "1"
 
 
 class Driver:
     def __init__(self):
         self.p = subprocess.Popen([BIN, "--headless", "--seed", "7", "--size", SIZE,
-                                   "--script", "-"], stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, text=True, bufsize=1)
+                                   "--gui-scale", GUI_SCALE, "--script", "-"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                  bufsize=1)
 
     def run(self, *commands):
         """Sends commands, then `scene` as a marker; returns the lines before it."""
@@ -163,6 +168,19 @@ def main():
     d.shot("19_menu_about")
     d.run("click ButtonScript.ButtonClick", "frames 2")
     d.shot("20_interstitial")
+    # A tap on the advert meets the grown-up gate; a wrong answer locks it.
+    d.run("tap %d %d" % (w / 2, h / 2), "frames 3")
+    d.shot("21_grown_up_gate")
+    d.run("type 0", "frames 1", "type 000", "frames 1")
+    wrong = [l for l in d.run("frames 1") if l.startswith("gate: ")]
+    if wrong and wrong[-1] == "gate: passed":  # 1 in 10,000: try once more
+        d.run("tap %d %d" % (w / 2, h / 2), "frames 3", "type 1111", "frames 1")
+    d.run("tap %d %d" % (w / 2, h / 2), "frames 60")
+    d.shot("22_gate_locked")
+    d.run("key escape", "frames 2", "key escape", "frames 2", "tap-object /tabs/puzzle",
+          "frames 2", "click puzzle_navigation.logsound2", "frames 1",
+          "click puzzle_navigation.Easy", "frames 3", "click puzzle_easy.Open1", "frames 2")
+    d.shot("23_change_level")
     d.close()
 
 

@@ -10,11 +10,11 @@ import json
 import os
 
 COLS, ROWS = 4, 6
-CARD = 212          # world units; about 13 mm on a phone 65 mm wide
-GAP = 20
+CARD = 204          # world units; about 13 mm on a 6-inch phone
+GAP = 16
 STEP = CARD + GAP
 PAD = 20
-BOARD_TOP = 150
+BOARD_TOP = 200
 BOARD_H = ROWS * STEP - GAP + 2 * PAD
 BOARD_Y = BOARD_TOP + BOARD_H // 2
 
@@ -38,22 +38,22 @@ def scene():
     memos = {"name": "memos", "position": [540, BOARD_Y], "size": [width, height],
              "fill": {"color": "#fff6dc", "radius": 44},
              "children": [card(k) for k in range(COLS * ROWS)]}
-    start_btn = {"name": "Start_btn", "position": [540, 1652], "size": [420, 136],
+    start_btn = {"name": "Start_btn", "position": [540, 1644], "size": [576, 192],
                  "sprite": "images/ui/button_green.png",
                  "button": {"onClick": [{"class": "memo", "action": "onstartclick"}]},
-                 "children": [{"name": "caption", "position": [0, -6], "size": [380, 116],
-                               "text": {"text": "START", "size": 76, "color": "#ffffff"}}]}
+                 "children": [{"name": "caption", "position": [0, -8], "size": [500, 150],
+                               "text": {"text": "START", "size": 84, "color": "#ffffff"}}]}
     # The only way off this screen besides a win: it opens the dialog whose
     # "Exit" leads back to the menu.
     # The way back to the menu: the card-set picker's own `back`, on a
     # controller of its own here (its status text stays empty).
-    home = {"name": "home_btn", "position": [92, 78], "size": [116, 116],
+    home = {"name": "home_btn", "position": [110, 100], "size": [200, 200],
             "sprite": "images/ui/back.png",
             "button": {"onClick": [{"class": "memo_navigation", "action": "back",
                                     "target": "/home_btn"}]},
             "controllers": [{"class": "memo_navigation", "fields": {"t": "/home_btn/status"}}],
             "children": [{"name": "status", "text": {"text": ""}}]}
-    title = {"name": "title", "position": [580, 78], "size": [760, 120],
+    title = {"name": "title", "position": [630, 100], "size": [760, 120],
              "text": {"text": "Find the pairs!", "size": 84, "color": "#7b2cbf"}}
     fields = {"memos": "/memos", "deafault": "images/cards/back.png",
               "Start_btn": "/Start_btn"}

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/menu.json, the main menu (scene 1).
 
-Layout, world units (1080 x 1920): logo 0-200, tab bar 200-380, the panel
+Layout, world units (1080 x 1920): logo 0-200, tab bar 200-400, the panel
 of the current tab below it.
 """
 
-from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, WHITE, Node, back_button, fill,
-                           label, on_click, pill_button, scene, text, write)
+from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, TARGET, WHITE, Node, back_button,
+                           fill, label, on_click, pill_button, scene, text, write)
 
 TABS = [  # object name, icon, caption
     ("music", "images/ui/tab_sounds.png", "Sounds"),
@@ -22,21 +22,21 @@ APPS = ["Colouring", "ABC", "Numbers", "Shapes", "Piano", "Drums", "Farm", "Zoo"
         "Bath time", "Bedtime", "Weather", "Garden", "Songs", "Drawing", "Stickers", "Tidy up",
         "Builder", "Counting"]
 CARD = "#fffdf7f0"
-HEADER_Y = 470
+HEADER_Y = 510
 
 
 def tab_bar():
-    bar = Node("tabs", (540, 290), (1080, 180))
+    bar = Node("tabs", (540, 300), (1080, TARGET))
     for i, (name, icon, caption) in enumerate(TABS):
         x = 135 + 270 * i
         # The tab itself wears the selected look; its first child, the plain
         # look, covers it while the tab is not the current one.
-        tab = bar.add(Node(name, (x, 290), (270, 180), sprite="images/ui/tab_bg_selected.png",
-                           collider=True))
-        tab.add(Node("plain", (x, 290), (270, 180), sprite="images/ui/tab_bg.png",
+        tab = bar.add(Node(name, (x, 300), (270, TARGET),
+                           sprite="images/ui/tab_bg_selected.png", collider=True))
+        tab.add(Node("plain", (x, 300), (270, TARGET), sprite="images/ui/tab_bg.png",
                      active=(i != 0)))
-        tab.add(Node("icon", (x, 268), (112, 112), sprite=icon))
-        tab.add(label("label", (x, 347), (260, 46), caption, 40))
+        tab.add(Node("icon", (x, 274), (120, 120), sprite=icon))
+        tab.add(label("label", (x, 362), (260, 46), caption, 40))
     return bar
 
 
@@ -51,7 +51,7 @@ def panel_header(title, binding=None):
 def sounds_panel():
     p = Node("musicPanel", size=(1080, 1920),
              controllers=[{"class": "soundhandler_start"}])
-    p.add(label("title", (540, 450), (1000, 90), "Tap a sound board!", 64))
+    p.add(label("title", (540, 462), (1000, 90), "Tap a sound board!", 64))
     for k, (cat, title, colour, _) in enumerate(SOUND_CATEGORIES, start=1):
         x = 290 + 500 * ((k - 1) % 2)
         y = 740 + 460 * ((k - 1) // 2)
@@ -73,14 +73,14 @@ def puzzles_panel():
         col, row = (k - 1) % 3, (k - 1) // 3
         if k == 10:
             col = 1
-        x, y = 215 + 325 * col, 700 + 340 * row
-        b = p.add(Node("p%d" % k, (x, y), (310, 310), fill=fill(WHITE, 32),
+        x, y = 220 + 320 * col, 770 + 320 * row
+        b = p.add(Node("p%d" % k, (x, y), (290, 290), fill=fill(WHITE, 32),
                        button=on_click(("puzzle_navigation", "logsound%d" % k))))
-        b.add(Node("picture", (x, y), (286, 286), sprite="images/puzzle/picture%d.png" % k))
-    last_row = 700 + 340 * 3
-    p.add(pill_button("levels", (215, last_row), (300, 100), "blue", "Levels", 48,
+        b.add(Node("picture", (x, y), (268, 268), sprite="images/puzzle/picture%d.png" % k))
+    last_row = 770 + 320 * 3
+    p.add(pill_button("levels", (205, last_row), (370, TARGET), "blue", "Levels", 56,
                       ("puzzle_navigation", "Open")))
-    p.add(Node("t", (865, last_row), (300, 110), active=False, fill=fill("#fff59d", 44),
+    p.add(Node("t", (875, last_row), (350, 120), active=False, fill=fill("#fff59d", 44),
                text=text("Now pick one!", 42)))
     p.add(level_canvas())
     return p
@@ -91,16 +91,16 @@ def level_canvas():
     # collider keeps taps away from the tabs while it is up.
     c = Node("canvas", (540, 960), (1080, 1920), active=False, fill=fill("#2a1f4da0"),
              collider=True, button=on_click(("puzzle_navigation", "Cancel")))
-    card = c.add(Node("card", (540, 1100), (880, 940), sprite="images/ui/panel.png",
+    card = c.add(Node("card", (540, 1110), (880, 1020), sprite="images/ui/panel.png",
                       button={"interactable": False}))
-    card.add(label("title", (540, 710), (800, 110), "Choose a level", 72))
+    card.add(label("title", (540, 705), (800, 110), "Choose a level", 72))
     for name, colour, caption, action, y in [
-            ("easy", "green", "Easy  3 × 3", "Easy", 860),
-            ("hard", "orange", "Hard  4 × 4", "Hard", 1070),
-            ("very_hard", "pink", "Very hard  5 × 5", "Vhard", 1280)]:
-        card.add(pill_button(name, (540, y), (600, 180), colour, caption, 64,
+            ("easy", "green", "Easy  3 × 3", "Easy", 850),
+            ("hard", "orange", "Hard  4 × 4", "Hard", 1060),
+            ("very_hard", "pink", "Very hard  5 × 5", "Vhard", 1270)]:
+        card.add(pill_button(name, (540, y), (620, TARGET), colour, caption, 64,
                              ("puzzle_navigation", action)))
-    card.add(pill_button("cancel", (540, 1465), (330, 110), "blue", "Cancel", 46,
+    card.add(pill_button("cancel", (540, 1490), (500, TARGET), "blue", "Cancel", 58,
                          ("puzzle_navigation", "Cancel")))
     return c
 
@@ -113,15 +113,15 @@ def memory_panel():
     p.add(label("t", (950, HEADER_Y), (240, 80), "", 36))
     for k, title in enumerate(CARD_SETS, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 885 + 655 * ((k - 1) // 2)
-        b = p.add(Node("set%d" % k, (x, y), (470, 620), fill=fill(CARD, 48),
+        y = 930 + 640 * ((k - 1) // 2)
+        b = p.add(Node("set%d" % k, (x, y), (470, 600), fill=fill(CARD, 48),
                        button=on_click(("memo_navigation", "logsound%d" % k))))
         face = "images/cards/set%d/%%02d.png" % k
         # A small fan of three cards of the set.
         b.add(Node("left", (x - 105, y - 80), (230, 230), sprite=face % 2))
         b.add(Node("right", (x + 105, y - 80), (230, 230), sprite=face % 3))
         b.add(Node("front", (x, y - 50), (280, 280), sprite=face % 1))
-        b.add(label("title", (x, y + 215), (450, 80), title, 54))
+        b.add(label("title", (x, y + 205), (450, 80), title, 54))
     return p
 
 
@@ -129,7 +129,7 @@ def about_panel():
     actions = {"otherapp": "/aboutPanel/otherapp", "email": "/aboutPanel/email"}
     p = Node("aboutPanel", size=(1080, 1920), active=False,
              controllers=[{"class": "about", "fields": actions}])
-    p.add(label("title", (540, 450), (1000, 90), "More apps for little ones", 58))
+    p.add(label("title", (540, 462), (1000, 90), "More apps for little ones", 58))
     for k, name in enumerate(APPS, start=1):
         col, row = (k - 1) % 7, (k - 1) // 7
         x, y = 540 + (col - 3) * 148, 610 + row * 212
@@ -138,15 +138,15 @@ def about_panel():
         tile.add(Node("icon", (x, y - 22), (124, 124),
                       sprite="images/ui/app_icon_%d.png" % (((k - 1) % 7) + 1)))
         tile.add(label("name", (x, y + 66), (146, 40), name, 28))
-    p.add(pill_button("otherapp", (290, 1480), (450, 150), "blue", "More apps", 50,
+    p.add(pill_button("otherapp", (290, 1470), (480, TARGET - 10), "blue", "More apps", 54,
                       ("about", "openother"), icon="images/ui/more_apps.png"))
-    p.add(pill_button("email", (790, 1480), (450, 150), "green", "Write to us", 46,
+    p.add(pill_button("email", (790, 1470), (480, TARGET - 10), "green", "Write to us", 50,
                       ("about", "openoemail"), icon="images/ui/email.png"))
-    p.add(label("address", (790, 1578), (480, 40), "hello@playroom-kids.example", 28, INK,
+    p.add(label("address", (790, 1590), (480, 40), "hello@playroom-kids.example", 28, INK,
                 bold=False))
-    p.add(pill_button("colouring", (540, 1700), (480, 160), "pink", "Playroom Colouring", 44,
-                      ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
-    p.add(label("footer", (540, 1850), (1000, 44), "Made with love by Playroom Kids Studio", 30,
+    p.add(pill_button("colouring", (540, 1730), (640, TARGET - 10), "pink", "Playroom Colouring",
+                      44, ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
+    p.add(label("footer", (540, 1868), (1000, 40), "Made with love by Playroom Kids Studio", 28,
                 INK, bold=False))
     return p
 

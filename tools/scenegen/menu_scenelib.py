@@ -87,9 +87,15 @@ def label(name, center, size, s, font, color=INK, bold=True):
     return Node(name, center, size, text=text(s, font, color, bold))
 
 
-def back_button(binding, center=(96, 96)):
+# Tap targets, in world units. The world is fitted above the banner, so on a
+# 6-inch 1080x1920 phone a world unit is about 0.063 mm: 190 units make the
+# 12 mm a small finger hits surely, 143 the 9 mm below which nothing goes.
+TARGET = 200
+
+
+def back_button(binding, center=(110, 110)):
     """The round back arrow, large enough for a small finger."""
-    return Node("back", center, (150, 150), sprite="images/ui/back.png",
+    return Node("back", center, (TARGET, TARGET), sprite="images/ui/back.png",
                 button=on_click(binding))
 
 

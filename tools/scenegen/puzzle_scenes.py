@@ -9,7 +9,7 @@ import json
 import pathlib
 
 PICTURES = 10
-BOARD = 960          # world units across the board, in a 1080 wide world
+BOARD = 1000         # world units across the board, in a 1080 wide world
 GAP = 8              # between cells, so no two colliders touch
 BOARD_Y = 840        # centre of the board
 
@@ -72,18 +72,18 @@ def scene(cls, n, title):
             # The moves since the last shuffle; empty until the first one.
             {"name": "moves", "position": [600, 272], "size": [600, 72],
              "text": {"text": "", "size": 54, "color": "#5b2a9a", "bold": True}},
-            {"name": "back_btn", "position": [110, 150], "size": [144, 144],
+            {"name": "back_btn", "position": [120, 150], "size": [200, 200],
              "sprite": "images/ui/back.png",
              "button": {"onClick": [{"class": cls, "action": "back"}]}},
             {"name": "board_frame", "position": [540, BOARD_Y], "size": [edge + 40, edge + 40],
              "fill": {"color": "#ff9f43", "radius": 44}},
             {"name": "playing_puzzle", "position": [540, BOARD_Y], "size": [edge, edge],
              "fill": {"color": "#fffaf0", "radius": 24}, "children": cells(n)},
-            button("SetPre_btn", cls, "setpreview", "button_green", [285, 1500], [480, 160],
+            button("SetPre_btn", cls, "setpreview", "button_green", [285, 1495], [490, 190],
                    "PREVIEW"),
-            button("randmize_btn", cls, "Randomize", "button_orange", [795, 1500], [480, 160],
+            button("randmize_btn", cls, "Randomize", "button_orange", [795, 1495], [490, 190],
                    "RANDOMIZE"),
-            button("level_btn", cls, "Open1", "button_blue", [540, 1710], [600, 160],
+            button("level_btn", cls, "Open1", "button_blue", [540, 1710], [600, 190],
                    "CHANGE LEVEL"),
             {"name": "puzzle", "controllers": [{"class": cls, "fields": fields}]},
         ],

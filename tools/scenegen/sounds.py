@@ -72,7 +72,7 @@ def main():
         Node("screen", (540, 960), (0, 0),
              controllers=[{"class": "soundshandler", "fields": fields}]),
         groups,
-        back_button(("soundshandler", "back"), (100, 100)),
+        back_button(("soundshandler", "back")),
     ]
     write(scene(objects), "sounds.json")
 

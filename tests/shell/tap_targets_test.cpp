@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app.hpp"
+#include "memory/memo.hpp"
+#include "platform/backend/headless/headless_host.hpp"
+#include "platform/backend/headless/script_driver.hpp"
+#include "puzzle/sliding_puzzle.hpp"
+
+namespace pr {
+namespace {
+
+// A 6-inch phone of 1080x1920 pixels: 367 dots per inch, and the GUI scale
+// such a phone reports.
+constexpr float kPixelsPerMm = 367.0f / 25.4f;
+constexpr float kPhoneGuiScale = 2.625f;
+
+// The least a target may measure, in millimetres, on its smaller side (a
+// dialog button: its height). The first row whose pattern matches the
+// target's name decides; anything not named here needs 9 mm.
+struct Minimum {
+    const char* name;  // a regular expression over the whole name
+    float mm;
+};
+const Minimum kMinimums[] = {
+    {"gui/.*", 7},  // dialog buttons, by their height
+    {"tabs/(music|puzzle|memos|about)", 12},
+    {"(.*/)?back|back_btn|home_btn", 12},
+    {"Start_btn", 12},
+    {"puzzlePanel/(p[0-9]+|levels)", 12},
+    {"puzzlePanel/canvas/card/(easy|hard|very_hard|cancel)", 12},
+    {"memosPanel/set[1-4]", 12},
+    {"musicPanel/board_.*", 12},
+    {"groups/[a-z_]+/[a-z_]+", 12},  // the sound tiles
+    {"memos/card[0-9]+", 12},
+    // The 5x5 pieces fill the board across the screen, with what the help
+    // buttons leave above it.
+    {"playing_puzzle/cell[0-9]+", 10.5f},
+    {".*", 9},
+};
+
+float minimum_for(const std::string& name) {
+    for (const Minimum& m : kMinimums) {
+        if (std::regex_match(name, std::regex(m.name))) return m.mm;
+    }
+    return 9;
+}
+
+struct Target {
+    std::string state;
+    std::string name;
+    std::string kind;
+    Rect rect;
+};
+
+// The real app on the phone, through the driver; `targets` after each state.
+struct Phone {
+    App app{PLAYROOM_PACK_DIR};
+    std::ostringstream out;
+    HeadlessHost host{out};
+    std::unique_ptr<Engine> engine = app.make_engine(host, 5);
+    ScriptDriver driver{*engine, host, out, 1080, 1920};
+    std::vector<Target> seen;
+
+    Phone() { driver.gui_scale = kPhoneGuiScale; }
+    ~Phone() { reset_selection(); }
+
+    void run(const std::string& script) {
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);) driver.run_line(line);
+    }
+    // Runs the script, then records every target on screen under this state.
+    void state(const std::string& name, const std::string& script) {
+        run(script);
+        out.str("");
+        driver.run_line("targets");
+        std::istringstream lines(out.str());
+        int found = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_TRUE(line.starts_with("target: ")) << name << ": " << line;
+            std::size_t kind = line.rfind(" kind=");
+            std::size_t rect = line.rfind(" rect=");
+            Target t{name, line.substr(8, kind - 8), line.substr(kind + 6, rect - kind - 6), {}};
+            ASSERT_EQ(std::sscanf(line.c_str() + rect + 6, "%f,%f,%f,%f", &t.rect.x, &t.rect.y,
+                                  &t.rect.width, &t.rect.height),
+                      4)
+                << line;
+            seen.push_back(t);
+            ++found;
+        }
+        EXPECT_GT(found, 0) << name << " shows nothing to tap";
+        EXPECT_EQ(host.errors() + driver.errors(), 0) << name;
+    }
+    template <class T>
+    T& controller() {
+        T* found = nullptr;
+        engine->for_each_object([&](GameObject& o) {
+            for (const auto& c : o.controllers()) {
+                if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && found == nullptr)
+                    found = t;
+            }
+        });
+        if (found == nullptr) throw std::runtime_error("no such controller");
+        return *found;
+    }
+};
+
+// Every screen and state a child reaches, and every target in it, measured
+// on the phone: a scene edit that shrinks a target below its size fails here.
+TEST(TapTargets, EveryTargetOfEveryScreenFitsASmallFingerOnAPhone) {
+    Phone p;
+    p.run("frames 1\nwait 2.1\nframes 2");
+    p.state("menu, sounds", "");
+    for (int k = 1; k <= 6; ++k) {
+        p.state("sound board " + std::to_string(k),
+                "click soundhandler_start.logsound" + std::to_string(k) + "\nframes 3");
+        p.run("click soundshandler.back\nframes 3");
+        if (k == 1) {
+            p.state("rating popup", "");  // the second start of the menu asks
+            p.run("key back\nframes 2");
+        }
+    }
+    p.state("menu, puzzles", "tap-object /tabs/puzzle\nframes 2");
+    p.state("level canvas", "click puzzle_navigation.logsound4\nframes 2");
+    p.state("LEVEL window",
+            "click puzzle_navigation.Cancel\nclick puzzle_navigation.Open\nframes 2");
+    p.run("gui CANCEL\nframes 2");
+    for (const char* level : {"Easy", "Hard", "Vhard"}) {
+        std::string at = std::string(level) + " puzzle";
+        p.state(at, std::string("click puzzle_navigation.logsound4\nframes 1\nclick ") +
+                        "puzzle_navigation." + level + "\nframes 3");
+        p.state(at + ", CHANGE LEVEL", "click level_btn\nframes 2");
+        p.run("gui CANCEL\nframes 2\nclick randmize_btn\nframes 2");
+        p.controller<sliding_puzzle>().Open();
+        p.state(at + ", won", "frames 2");
+        p.run("gui Exit\nframes 3");
+    }
+    p.state("menu, memory", "tap-object /tabs/memos\nframes 2");
+    p.state("memory, face up", "click memo_navigation.logsound3\nframes 3");
+    p.state("memory, playing", "click Start_btn\nframes 2");
+    p.controller<memo>().Open();
+    p.state("memory, won", "frames 2");
+    p.run("gui Exit\nframes 3");
+    p.state("menu, about", "tap-object /tabs/about\nframes 2");
+    p.state("interstitial", "click ButtonScript.ButtonClick\nframes 2");
+    p.state("grown-up gate", "tap 540 960\nframes 3");
+    p.run("type 9\nframes 1\ntype 999\nframes 1");
+    p.state("grown-up gate, counting down", "click about.openApp1\nframes 3");
+
+    for (const Target& t : p.seen) {
+        float side = t.kind == "dialog" ? t.rect.height : std::min(t.rect.width, t.rect.height);
+        float mm = side / kPixelsPerMm;
+        float need = minimum_for(t.name);
+        EXPECT_GE(mm, need) << t.state << ": " << t.name << " is " << mm << " mm, needs " << need;
+    }
+    // The walk reached the targets it is meant to measure.
+    auto has = [&](const std::string& state, const std::string& name) {
+        return std::any_of(p.seen.begin(), p.seen.end(),
+                           [&](const Target& t) { return t.state == state && t.name == name; });
+    };
+    EXPECT_TRUE(has("rating popup", "rating/rate"));
+    EXPECT_TRUE(has("LEVEL window", "gui/VERY Hard"));
+    EXPECT_TRUE(has("Vhard puzzle", "playing_puzzle/cell24"));
+    EXPECT_TRUE(has("Hard puzzle, CHANGE LEVEL", "gui/CANCEL"));
+    EXPECT_TRUE(has("Easy puzzle, won", "gui/Restart"));
+    EXPECT_TRUE(has("memory, won", "gui/Exit"));
+    EXPECT_TRUE(has("memory, playing", "memos/card24"));
+    EXPECT_TRUE(has("sound board 6", "back"));
+    EXPECT_TRUE(has("interstitial", "ads/close"));
+    EXPECT_TRUE(has("grown-up gate", "gate/key7"));
+    EXPECT_TRUE(has("grown-up gate, counting down", "gate/close"));
+    EXPECT_FALSE(has("grown-up gate, counting down", "gate/key7"));
+}
+
+}  // namespace
+}  // namespace pr
