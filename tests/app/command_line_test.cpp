@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,47 @@ TEST(CommandLine, CheckScenesFailsOnWhatTheAppCouldNotUse) {
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
+    fs::remove_all(copy);
+}
+
+// A picture whose header claims 20000x20000 pixels is refused before it is
+// decoded (it would take 1.6 GB); the screenshot is taken without it.
+TEST(CommandLine, AScreenshotRefusesAPictureTooLargeBeforeDecodingIt) {
+    namespace fs = std::filesystem;
+    const fs::path copy =
+        fs::temp_directory_path() / ("playroom_huge_pack_" + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::copy(PLAYROOM_PACK_DIR, copy, fs::copy_options::recursive);
+    {
+        // New width and height in the header, and the header's checksum to
+        // match, so that a decoder believes it (and takes over 1 GB).
+        std::fstream f(copy / "images/ui/splash.png",
+                       std::ios::in | std::ios::out | std::ios::binary);
+        std::string ihdr(17, '\0');
+        f.seekg(12);
+        f.read(ihdr.data(), 17);
+        ihdr.replace(4, 8, std::string("\0\0\x4e\x20\0\0\x4e\x20", 8));
+        std::uint32_t crc = 0xffffffffu;
+        for (unsigned char c : ihdr) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        crc = ~crc;
+        const char sum[4] = {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16),
+                             static_cast<char>(crc >> 8), static_cast<char>(crc)};
+        f.seekp(12);
+        f.write(ihdr.data(), 17);
+        f.write(sum, 4);
+    }
+    const fs::path shot = copy / "shot.png";
+    auto run = run_playroom("--headless --assets '" + copy.string() + "' --script -",
+                            "frames 1\nscreenshot " + shot.string() + "\n");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("playroom: cannot draw the image 'images/ui/splash.png': claims "
+                              "20000x20000 pixels, more than the 16777216 a picture may have"),
+              std::string::npos)
+        << run.output;
+    EXPECT_GT(fs::file_size(shot), 0u);
     fs::remove_all(copy);
 }
 

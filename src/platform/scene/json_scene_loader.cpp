@@ -166,22 +166,22 @@ void Builder::need_file(const std::string& rel, const Value& at, const char* wha
 
 void Builder::check_assets() const {
     for (const auto& [rel, use] : assets_) {
-        auto fail = [&](const std::string& problem) {
-            throw json::Error(use.place, std::string(use.what) + " '" + rel + "' " + problem);
-        };
+        std::string problem;
         std::string bytes;
         try {
             bytes = read_regular_file(root_ / rel, kMaxAssetFileBytes);
         } catch (const FileError& e) {
-            fail(e.problem());
+            problem = e.problem();
         }
         const bool picture = std::string_view(use.what) == "image";
-        std::string problem = picture ? picture_header_problem(bytes) : "";
+        if (problem.empty() && picture) problem = picture_header_problem(bytes);
         if (problem.empty() && decoder_ != nullptr) {
             problem = picture ? decoder_->picture_problem(bytes) : decoder_->sound_problem(bytes);
             if (!problem.empty()) problem = "does not decode: " + problem;
         }
-        if (!problem.empty()) fail(problem);
+        if (!problem.empty()) {
+            throw json::Error(use.place, std::string(use.what) + " '" + rel + "' " + problem);
+        }
     }
 }
 

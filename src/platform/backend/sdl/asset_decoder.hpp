@@ -1,10 +1,23 @@
 #pragma once
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/asset_file.hpp"
 
 namespace pr::sdl {
+
+// The picture or sound in file, read as asset_file.hpp allows (a picture
+// judged by its header first) and decoded; null, with problem set, when it
+// cannot be used.
+SDL_Surface* load_picture(const std::filesystem::path& file, std::string& problem);
+Mix_Chunk* load_sound(const std::filesystem::path& file, std::string& problem);
+// The same for bytes already read; sounds need the audio opened.
+SDL_Surface* decode_picture(const std::string& bytes, std::string& problem);
+Mix_Chunk* decode_sound(const std::string& bytes, std::string& problem);
 
 // Decodes pictures with SDL_image and sounds with SDL_mixer, as the window
 // and the screenshots do, for the scene check. Sounds are decoded for SDL's

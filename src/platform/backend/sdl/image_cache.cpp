@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/asset_file.hpp"
+#include "platform/backend/sdl/asset_decoder.hpp"
 #include "platform/backend/sdl/draw_geometry.hpp"
 
 namespace pr::sdl {
@@ -49,22 +49,8 @@ Image& ImageCache::image(const std::string& path) {
     Image& img = it->second;
     img.last_used = frame_;
     if (!added) return img;
-    // Read whole and judged by its header first: a small file may claim a
-    // picture that would take gigabytes to decode.
     std::string problem;
-    std::string bytes;
-    try {
-        bytes = read_regular_file(root_ / path, kMaxAssetFileBytes);
-        problem = picture_header_problem(bytes);
-    } catch (const FileError& e) {
-        problem = e.problem();
-    }
-    SDL_Surface* decoded = nullptr;
-    if (problem.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        decoded = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
-        if (decoded == nullptr) problem = IMG_GetError();
-    }
+    SDL_Surface* decoded = load_picture(root_ / path, problem);
     SDL_Surface* argb = decoded != nullptr
                             ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0)
                             : nullptr;

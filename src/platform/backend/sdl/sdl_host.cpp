@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/asset_file.hpp"
+#include "platform/backend/sdl/asset_decoder.hpp"
 
 namespace pr::sdl {
 
@@ -99,18 +99,7 @@ Mix_Chunk* SdlHost::chunk(const std::string& clip) {
         return it->second;
     }
     std::string problem;
-    std::string bytes;
-    try {
-        bytes = read_regular_file(root_ / clip, kMaxAssetFileBytes);
-    } catch (const FileError& e) {
-        problem = e.problem();
-    }
-    Mix_Chunk* c = nullptr;
-    if (problem.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        c = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (c == nullptr) problem = Mix_GetError();
-    }
+    Mix_Chunk* c = load_sound(root_ / clip, problem);
     if (c == nullptr) {
         if (reported_.insert(clip).second) {
             std::cerr << "playroom: cannot play '" << clip << "': " << problem << '\n';
