@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app.hpp"
+#include "platform/engine.hpp"
 
 namespace pr::fuzz {
 
@@ -24,5 +28,19 @@ inline std::ostream& null_stream() {
     static std::ostream out(nullptr);
     return out;
 }
+
+// Every scene number builds the fuzzed text, so a controller that loads
+// another scene lands in the same file again.
+class FuzzedScene : public SceneLoader {
+  public:
+    explicit FuzzedScene(std::string text) : text_(std::move(text)) {}
+    void build(Engine& engine, int, std::vector<std::unique_ptr<GameObject>>& roots,
+               SceneInfo& info) override {
+        app().loader().build_text(engine, "fuzzed.json", text_, roots, info);
+    }
+
+  private:
+    std::string text_;
+};
 
 }  // namespace pr::fuzz

@@ -10,27 +10,9 @@
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 
-namespace {
-
-// Every scene number builds the fuzzed text, so a controller that loads
-// another scene lands in the same file again.
-class FuzzedScene : public pr::SceneLoader {
-  public:
-    explicit FuzzedScene(std::string text) : text_(std::move(text)) {}
-    void build(pr::Engine& engine, int, std::vector<std::unique_ptr<pr::GameObject>>& roots,
-               pr::SceneInfo& info) override {
-        pr::fuzz::app().loader().build_text(engine, "fuzzed.json", text_, roots, info);
-    }
-
-  private:
-    std::string text_;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pr::reset_selection();
-    FuzzedScene loader(std::string(reinterpret_cast<const char*>(data), size));
+    pr::fuzz::FuzzedScene loader(std::string(reinterpret_cast<const char*>(data), size));
     pr::HeadlessHost host(pr::fuzz::null_stream());
     pr::Engine engine(host, loader, 1);
     pr::FrameInput in;
