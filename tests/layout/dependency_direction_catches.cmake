@@ -11,7 +11,7 @@ if(rc EQUAL 0)
   message(FATAL_ERROR "the check passed a tree with wrong-way includes:\n${all}")
 endif()
 set(expected
-  "src/platform/engine.hpp:4: includes \"platform/backend/sdl/window.hpp\""
+  "src/platform/engine.hpp:3: includes \"platform/backend/sdl/window.hpp\""
   "src/platform/engine.hpp:5: includes \"shell/links.hpp\""
   "src/platform/backend/web/web_main.cpp:1: includes \"app.hpp\""
   "src/platform/backend/web/web_main.cpp:4: includes \"../../../shell/links.hpp\" (src/shell/links.hpp)")
