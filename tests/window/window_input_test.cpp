@@ -180,3 +180,30 @@ TEST_F(WindowInputTest, ClosingTheWindowQuits) {
 
 }  // namespace
 }  // namespace pr::sdl
+
+namespace pr::sdl {
+namespace {
+
+TEST_F(WindowInputTest, DigitKeysAreTypedAndAPressThatWaitedKnowsItsAge) {
+    input_.handle(key(SDLK_7));
+    input_.handle(key(SDLK_KP_3));
+    input_.handle(key(SDLK_KP_0));
+    input_.handle(key(SDLK_a));
+    // A release and the next press arrive together: the press waits a frame.
+    input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+    FrameInput a = input_.next();
+    input_.handle(mouse(SDL_MOUSEBUTTONUP, 10, 10));
+    input_.handle(mouse(SDL_MOUSEBUTTONDOWN, 20, 20));
+    FrameInput b = input_.next();
+    FrameInput c = input_.next();
+    EXPECT_EQ(a.typed, "730");
+    EXPECT_EQ(b.typed, "");
+    EXPECT_TRUE(a.pointer_pressed);
+    EXPECT_EQ(a.pointer_press_age, 0);
+    EXPECT_TRUE(b.pointer_released);
+    EXPECT_TRUE(c.pointer_pressed);
+    EXPECT_EQ(c.pointer_press_age, 1);
+}
+
+}  // namespace
+}  // namespace pr::sdl
