@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -186,6 +187,14 @@ TEST_F(ScriptDriverTest, AtAGuiScaleWindowsAreDrawnLargerAndTakeTapsWhereTheyAre
     EXPECT_EQ(run("tap 30 40\nframes 2\ntap 60 100\nframes 2\n"), "log: tap nothing\nlog: ok\n");
     EXPECT_EQ(engine->screen_width(), 432);
     EXPECT_EQ(engine->screen_height(), 768);
+    // Its caption is drawn at the skin's size times the scale, in the same place.
+    DrawList list;
+    engine->draw(list);
+    auto caption = std::find_if(list.commands.begin(), list.commands.end(),
+                                [](const DrawCommand& c) { return c.text == "OK"; });
+    ASSERT_NE(caption, list.commands.end());
+    EXPECT_FLOAT_EQ(caption->font_size, 24 * 2.5f);
+    EXPECT_EQ(caption->rect, (Rect{25, 50, 125, 125}));
 }
 
 TEST_F(ScriptDriverTest, GateAnswerNeedsAGateThatAsks) {
