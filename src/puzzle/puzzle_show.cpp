@@ -111,8 +111,17 @@ void PuzzleShow::shuffled(const GameObject& board, const Snapshot& before) {
     engine_.play_effect(effects::kSlide);
 }
 
+// A sweep over the board, cell after cell, so that only some of them are
+// half-way at once.
 void PuzzleShow::previewed(const GameObject& board, const Snapshot& before) {
-    fade_changed(board, before, -1, -1);
+    Presentation& p = engine_.presentation();
+    const int cells = static_cast<int>(before.size());
+    for (int k = 0; k < cells && has_sprite(board, k); ++k) {
+        const Sprite& was = before[static_cast<std::size_t>(k)];
+        if (was == shown(board, k)) continue;
+        p.fade(board.child(k), was, Presentation::kFade * 0.5,
+               Presentation::kFade * 1.1 * k / cells);
+    }
 }
 
 void PuzzleShow::show_count() {

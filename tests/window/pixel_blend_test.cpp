@@ -167,5 +167,34 @@ TEST(PixelBlend, PicturesBlendAsSdlBlitsThem) {
     EXPECT_FALSE(takes_argb(Surface(SDL_PIXELFORMAT_ABGR8888).s));
 }
 
+// A picture fading in: its alpha and SDL's surface alpha give the same blend,
+// for opaque pictures and for pictures with alpha of their own.
+TEST(PixelBlend, AFadingPictureBlendsAsSdlWithItsSurfaceAlpha) {
+    Surface picture(SDL_PIXELFORMAT_ARGB8888, 23, 9);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 23; ++x) {
+            Uint8 a = y < 4 ? 255 : static_cast<Uint8>(x * 11 + y * 7);
+            picture.put(x, y, {Uint8(x * 10), Uint8(200 - y * 9), Uint8(x * y), a});
+        }
+    }
+    SDL_SetSurfaceBlendMode(picture.s, SDL_BLENDMODE_BLEND);
+    for (Uint8 fade : {Uint8{0}, Uint8{1}, Uint8{96}, Uint8{200}, Uint8{254}}) {
+        for (bool opaque_rows : {true, false}) {
+            SDL_Rect part{0, opaque_rows ? 0 : 4, 23, opaque_rows ? 4 : 5};
+            Surface mine(SDL_PIXELFORMAT_ARGB8888);
+            Surface sdl(SDL_PIXELFORMAT_ARGB8888);
+            mine.paint_gradient();
+            sdl.paint_gradient();
+            blit_argb(picture.s, part, mine.s, 6, 5, opaque_rows, fade);
+            SDL_SetSurfaceAlphaMod(picture.s, fade);
+            SDL_Rect at{6, 5, 0, 0};
+            SDL_BlitSurface(picture.s, &part, sdl.s, &at);
+            SDL_SetSurfaceAlphaMod(picture.s, 255);
+            EXPECT_LE(worst_difference(mine, sdl), 2)
+                << "fade " << int{fade} << (opaque_rows ? " opaque" : " with alpha");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pr::sdl

@@ -39,7 +39,9 @@ void DirectTarget::corners(CornerMask& mask, const SDL_Point (&at)[4], Color c) 
 }
 
 void DirectTarget::sprite(const DrawCommand& c, Image& img, const SDL_Rect& src) {
-    if (argb_ && img.pixels != nullptr && c.color == Color{255, 255, 255, 255}) {
+    // Untinted, though perhaps fading: straight into the pixels.
+    if (argb_ && img.pixels != nullptr && c.color.r == 255 && c.color.g == 255 &&
+        c.color.b == 255 && c.color.a > 0) {
         SDL_Rect dst = pixel_rect(c.rect);
         if (dst.w <= 0 || dst.h <= 0) return;
         const bool scaled = dst.w != src.w || dst.h != src.h;
@@ -47,7 +49,7 @@ void DirectTarget::sprite(const DrawCommand& c, Image& img, const SDL_Rect& src)
             scaled ? images_.scaled_pixels(c, img, src, dst.w, dst.h) : img.pixels;
         if (from != nullptr) {
             blit_argb(from, scaled ? SDL_Rect{0, 0, dst.w, dst.h} : src, pixels(), dst.x, dst.y,
-                      img.opaque);
+                      img.opaque, c.color.a);
             return;
         }
     }

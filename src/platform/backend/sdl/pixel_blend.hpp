@@ -34,9 +34,10 @@ void blend_coverage(SDL_Surface* s, int x, int y, int w, int h, const std::uint8
 bool takes_argb(const SDL_Surface* s);
 
 // Draws the part `from_rect` of an ARGB8888 surface at (x, y), pixel for
-// pixel: copied when `opaque`, otherwise blended by each pixel's alpha.
-// What falls outside either surface is left out.
+// pixel: copied when `opaque`, otherwise blended by each pixel's alpha,
+// scaled by `alpha` / 255 (a picture fading in or out). What falls outside
+// either surface is left out.
 void blit_argb(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to, int x, int y,
-               bool opaque);
+               bool opaque, std::uint8_t alpha = 255);
 
 }  // namespace pr::sdl
