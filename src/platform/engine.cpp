@@ -82,6 +82,10 @@ void Engine::step(const FrameInput& in) {
     }
 
     if (pending_scene_) apply_scene_load();
+    handle_focus_keys(input_.key_down(Key::tab) || input_.key_down(Key::enter) ||
+                              input_.key_down(Key::space)
+                          ? in.keys
+                          : 0u);
     start_new_controllers();
     run_clicks();
     run_updates();
@@ -153,7 +157,7 @@ void Engine::handle_pointer(const FrameInput& in) {
         if (scene_pointer) presentation_.finish();
     }
     bool escape = handle_back(in);
-    input_.set(in.pointer_pressed && scene_pointer, in.pointer, escape);
+    input_.set(in.pointer_pressed && scene_pointer, in.pointer, escape, modal ? 0u : in.keys);
     gui_pressed_this_frame_ = in.pointer_pressed && !modal;
     handle_typing(in);
 
@@ -197,6 +201,8 @@ void Engine::end_scene() {
 void Engine::apply_scene_load() {
     int number = *pending_scene_;
     pending_scene_.reset();
+    focused_button_ = nullptr;
+    focused_caption_.clear();
     // Routines of surviving objects live on; the scene's own end with it.
     std::vector<RunningRoutine> keep;
     for (auto& r : routines_) {
@@ -406,6 +412,60 @@ ui::Button* Engine::button_at(Vec2 screen) const {
     return found != nullptr && found->interactable() ? found : nullptr;
 }
 
+std::vector<Engine::FocusTarget> Engine::focus_targets() const {
+    std::vector<FocusTarget> out;
+    const auto& captions = gui_.last_buttons();
+    const auto& rects = gui_.last_button_rects();
+    for (std::size_t i = 0; i < captions.size() && i < rects.size(); ++i) {
+        out.push_back({nullptr, captions[i], gui_to_screen(rects[i])});
+    }
+    for_each_object([&](GameObject& o) {
+        ui::Button* b = o.find_button();
+        if (b != nullptr && b->interactable() && o.active_in_hierarchy()) {
+            out.push_back({b, {}, camera_.world_rect_to_screen(o.world_rect())});
+        }
+    });
+    return out;
+}
+
+int Engine::focus_index() const {
+    if (focused_button_ == nullptr && focused_caption_.empty()) return -1;
+    auto targets = focus_targets();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const FocusTarget& t = targets[i];
+        bool same = focused_button_ != nullptr
+                        ? t.button == focused_button_
+                        : t.button == nullptr && t.gui_caption == focused_caption_;
+        if (same) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Tab moves the ring on, from the last target back to the first, and into a
+// dialog that has opened; Enter and Space press what it is on, as a tap on it
+// would.
+void Engine::handle_focus_keys(unsigned keys) {
+    if (keys == 0) return;
+    auto targets = focus_targets();
+    int at = focus_index();
+    if (keys & static_cast<unsigned>(Key::tab)) {
+        if (targets.empty()) return;
+        bool in_dialog = at >= 0 && targets[static_cast<std::size_t>(at)].button == nullptr;
+        bool dialog_open = targets.front().button == nullptr;
+        int next = dialog_open && !in_dialog ? 0 : (at + 1) % static_cast<int>(targets.size());
+        focused_button_ = targets[static_cast<std::size_t>(next)].button;
+        focused_caption_ = targets[static_cast<std::size_t>(next)].gui_caption;
+        return;
+    }
+    if (at < 0) return;
+    const FocusTarget& t = targets[static_cast<std::size_t>(at)];
+    if (t.button != nullptr) {
+        queue_click(*t.button);
+    } else {
+        gui_.press_next(t.gui_caption);
+    }
+}
+
 GameObject& Engine::create_object(const std::string& name) {
     roots_.push_back(std::make_unique<GameObject>(name));
     return *roots_.back();
@@ -520,6 +580,15 @@ void Engine::draw(DrawList& out) const {
         c.radius *= gui_scale_;
         c.thickness *= gui_scale_;
         out.commands.push_back(std::move(c));
+    }
+    if (int at = focus_index(); at >= 0) {
+        // Dark outside, bright inside: it shows on every button colour.
+        Rect r = focus_targets()[static_cast<std::size_t>(at)].screen;
+        float t = std::max(3.0f, 8 * camera_.scale());
+        Rect outer{r.x - 2 * t, r.y - 2 * t, r.width + 4 * t, r.height + 4 * t};
+        Rect inner{r.x - t, r.y - t, r.width + 2 * t, r.height + 2 * t};
+        out.frame(outer, {59, 20, 112, 255}, t, 3 * t);
+        out.frame(inner, {255, 214, 10, 255}, t, 2 * t);
     }
     if (scene_error_) {
         float w = static_cast<float>(width_);

@@ -65,22 +65,25 @@ class Input {
     bool mouse_button_down(int button) const { return button == 0 && pressed_; }
     Vec3 mouse_position() const { return {pointer_.x, pointer_.y, 0}; }
     bool escape_down() const { return escape_; }
+    bool key_down(Key key) const { return (keys_ & static_cast<unsigned>(key)) != 0; }
     // Where the pointer is in the world the camera shows.
     Vec2 pointer_world(const Camera& camera) const {
         Vec3 w = camera.screen_to_world(mouse_position());
         return {w.x, w.y};
     }
 
-    void set(bool pressed, Vec2 pointer, bool escape) {
+    void set(bool pressed, Vec2 pointer, bool escape, unsigned keys = 0) {
         pressed_ = pressed;
         pointer_ = pointer;
         escape_ = escape;
+        keys_ = keys;
     }
 
   private:
     bool pressed_ = false;
     Vec2 pointer_;
     bool escape_ = false;
+    unsigned keys_ = 0;
 };
 
 class Engine {
@@ -185,6 +188,18 @@ class Engine {
     // What the overlays that are up take taps on, in device pixels.
     std::vector<Overlay::Target> overlay_targets() const;
 
+    // What Tab walks through: the open dialogs' buttons first, then the
+    // screen's active, interactable buttons in scene order.
+    struct FocusTarget {
+        ui::Button* button = nullptr;  // or
+        std::string gui_caption;       // a dialog button, by its caption
+        Rect screen;
+    };
+    std::vector<FocusTarget> focus_targets() const;
+    // The place in focus_targets() of the one the focus ring is on; -1 when
+    // the ring is on none (before the first Tab, or its button went away).
+    int focus_index() const;
+
   private:
     struct RunningRoutine {
         Routine routine;
@@ -207,6 +222,7 @@ class Engine {
     bool handle_back(const FrameInput& in);
     void handle_typing(const FrameInput& in);
     Vec2 to_gui(Vec2 screen) const;
+    void handle_focus_keys(unsigned keys);
     std::vector<Controller*> active_controllers() const;
     void forget_controller_routines(GameObject& object);
     // Maps a screen point p to p * scale + offset: the motion of the
@@ -255,6 +271,10 @@ class Engine {
     bool pointer_down_on_overlay_ = false;
     bool released_this_frame_ = false;
     bool gui_pressed_this_frame_ = false;
+    // What the ring is on, kept by identity so that buttons appearing or
+    // going away do not move it.
+    ui::Button* focused_button_ = nullptr;
+    std::string focused_caption_;
     Vec2 press_at_;
     Vec2 release_at_;
 };

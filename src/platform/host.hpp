@@ -19,6 +19,18 @@ enum class RuntimePlatform {
 const char* platform_name(RuntimePlatform p);
 bool parse_platform(std::string_view name, RuntimePlatform& out);
 
+// Keys besides Escape, as bits of FrameInput::keys. The arrows name the way
+// a piece moves; W, A, S and D arrive as up, left, down and right.
+enum class Key : unsigned {
+    left = 1u << 0,
+    right = 1u << 1,
+    up = 1u << 2,
+    down = 1u << 3,
+    enter = 1u << 4,
+    space = 1u << 5,
+    tab = 1u << 6,
+};
+
 // What one frame brings from the backend.
 struct FrameInput {
     int width = 1080;
@@ -28,6 +40,7 @@ struct FrameInput {
     bool pointer_released = false;  // and up this frame
     Vec2 pointer;                   // position in screen pixels, origin top left
     bool escape = false;            // Escape or the platform's back key went down
+    unsigned keys = 0;              // Key bits that went down this frame
     int focus = 0;                  // -1 focus lost, +1 focus gained
     // Device pixels per GUI pixel: the dialogs count GUI pixels and are drawn
     // this much larger (a phone's density, the browser's device-pixel ratio).

@@ -1,6 +1,7 @@
 #include "puzzle/sliding_puzzle.hpp"
 
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/engine.hpp"
@@ -32,7 +33,7 @@ const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char
 }  // namespace
 
 sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& level)
-    : Controller(ctx), level_(level), show_(ctx.engine) {
+    : Controller(ctx), level_(level), show_(ctx.engine), solver_(level.n) {
     windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
     windowRect1 = level_dialog_rect(engine().screen_width(), engine().screen_height());
     Playing_S_puzzle.assign(static_cast<std::size_t>(level_.cells()), Sprite{});
@@ -67,6 +68,8 @@ void sliding_puzzle::start() {
     show_.set_label(moves_label);
     random.clear();
     setpreview();
+    stop_hint();
+    refresh_help();
 }
 
 void sliding_puzzle::setsprite() {
@@ -96,17 +99,26 @@ const Sprite& sliding_puzzle::piece_sprite(int piece) const {
 // --- taps and moves ---
 
 void sliding_puzzle::update() {
-    if (!engine().input().mouse_button_down(0)) return;
-    Vec2 point = engine().input().pointer_world(engine().main_camera());
-    // The query is repeated for every cell and the loop never stops early; the
-    // colliders overlap nowhere, so one tap matches one cell at most.
-    for (int k = 0; k < random.count(); ++k) {
-        Collider2D* hit = engine().overlap_point(point);
-        if (hit != nullptr && hit == &cell(k).collider()) {
-            engine().log(std::to_string(k));
-            click_check(k);
+    if (engine().input().mouse_button_down(0)) {
+        if (showing_ && board_tapped()) showing_ = false;
+        Vec2 point = engine().input().pointer_world(engine().main_camera());
+        // The query is repeated for every cell and the loop never stops early;
+        // the colliders overlap nowhere, so one tap matches one cell at most.
+        for (int k = 0; k < random.count(); ++k) {
+            Collider2D* hit = engine().overlap_point(point);
+            if (hit != nullptr && hit == &cell(k).collider()) tap(k);
         }
     }
+    read_keys();
+    run_showme();
+    if (checkbtn1) solver_.prepare(kTableWorkPerFrame);
+    show_hint();
+    refresh_help();
+}
+
+void sliding_puzzle::tap(int k) {
+    engine().log(std::to_string(k));
+    click_check(k);
 }
 
 void sliding_puzzle::click_check(int i) {
@@ -140,6 +152,7 @@ void sliding_puzzle::swaping(int a, int b) {
         show = true;
     }
     show_.moved(board(), before, a, b, solved);
+    note_move(a, b);
 }
 
 // --- shuffle ---
@@ -157,6 +170,29 @@ void sliding_puzzle::Randomize() {
     checkbtn = true;
     checkbtn1 = true;
     show_.shuffled(board(), before);
+    // A new board: nothing to take back, no plan, no help running.
+    history_.clear();
+    plan_.clear();
+    plan_board_.clear();
+    showing_ = false;
+    stop_hint();
+}
+
+void sliding_puzzle::note_move(int a, int b) {
+    if (undoing_) {
+        if (!history_.empty()) history_.pop_back();
+    } else {
+        history_.push_back({a, b});
+    }
+    // The cached plan holds as long as its own first move is the one made.
+    if (!plan_.empty() && plan_.front() == a) {
+        plan_.erase(plan_.begin());
+        plan_board_ = arrangement();
+    } else {
+        plan_.clear();
+        plan_board_.clear();
+    }
+    stop_hint();
 }
 
 void sliding_puzzle::check(IntList& alpha) {
@@ -271,6 +307,161 @@ void sliding_puzzle::DialogWindow1(int /*windowID*/) {
         show1 = false;
     }
     if (g.button({5, 250, w + 40, 40}, "CANCEL")) show1 = false;
+}
+
+// --- help: hint, show me, undo; keys ---
+
+namespace {
+
+constexpr double kHintSeconds = 1.0;
+constexpr double kShowMeSeconds = 0.25;  // four moves a second
+constexpr float kNudge = 0.18f;          // of the way to the empty cell, at most
+
+}  // namespace
+
+solver::Board sliding_puzzle::arrangement() const {
+    solver::Board b;
+    if (random.count() != level_.cells()) return b;
+    for (int k = 0; k < level_.cells(); ++k) b.push_back(random.at(k));
+    return b;
+}
+
+bool sliding_puzzle::playing() {
+    if (random.count() != level_.cells()) return false;
+    ui::Text* text = SetPre_btn != nullptr && SetPre_btn->object() != nullptr
+                         ? SetPre_btn->object()->find_text_in_children()
+                         : nullptr;
+    if (text != nullptr && text->text() == "CONTINUE") return false;
+    return !winchecker();
+}
+
+const std::vector<int>* sliding_puzzle::plan() {
+    solver::Board b = arrangement();
+    if (b.empty()) return nullptr;
+    if (b != plan_board_) {
+        auto found = solver_.solve(b);
+        if (!found) return nullptr;
+        plan_ = std::move(found->taps);
+        plan_board_ = std::move(b);
+    }
+    return &plan_;
+}
+
+void sliding_puzzle::Hint() {
+    if (!playing()) return;
+    const std::vector<int>* p = plan();
+    if (p == nullptr || p->empty()) return;
+    hint_cell_ = p->front();
+    hint_since_ = engine().time();
+    show_hint();
+}
+
+// The glow stands over the hinted cell; the copy of its piece on top leans
+// toward the empty cell twice in the second.
+void sliding_puzzle::show_hint() {
+    if (hint_cell_ < 0) return;
+    const double t = engine().time() - hint_since_;
+    if (hint_glow == nullptr || t >= kHintSeconds || !playing()) {
+        stop_hint();
+        return;
+    }
+    int empty = 0;
+    while (random.at(empty) != level_.blank()) ++empty;
+    GameObject& piece = cell(hint_cell_);
+    Vec2 from = piece.world_position();
+    Vec2 to = cell(empty).world_position();
+    float lean = kNudge * static_cast<float>(std::abs(std::sin(2 * 3.14159265358979 * t)));
+    hint_glow->set_active(true);
+    hint_glow->position = from;
+    hint_glow->size = {piece.size.x * 1.1f, piece.size.y * 1.1f};
+    if (hint_glow->child_count() > 0) {
+        GameObject& copy = hint_glow->child(0);
+        copy.position = {(to.x - from.x) * lean, (to.y - from.y) * lean};
+        copy.size = piece.size;
+        if (SpriteRenderer* r = copy.find_sprite_renderer())
+            r->sprite = piece.sprite_renderer().sprite;
+    }
+}
+
+void sliding_puzzle::stop_hint() {
+    hint_cell_ = -1;
+    if (hint_glow != nullptr) hint_glow->set_active(false);
+}
+
+void sliding_puzzle::ShowMe() {
+    if (!playing() || plan() == nullptr) return;
+    stop_hint();
+    showing_ = true;
+    showme_due_ = engine().time();
+}
+
+// One move of the plan when its time has come, made as a tap makes it.
+void sliding_puzzle::run_showme() {
+    if (!showing_) return;
+    if (!playing()) {
+        showing_ = false;
+        return;
+    }
+    if (engine().time() < showme_due_) return;
+    const std::vector<int>* p = plan();
+    if (p == nullptr || p->empty()) {
+        showing_ = false;
+        return;
+    }
+    const std::size_t moves = history_.size();
+    tap(p->front());
+    showme_due_ += kShowMeSeconds;
+    if (history_.size() == moves || !playing()) showing_ = false;
+}
+
+void sliding_puzzle::Undo() {
+    if (history_.empty() || random.count() != level_.cells()) return;
+    showing_ = false;
+    const std::size_t moves = history_.size();
+    undoing_ = true;
+    try {
+        tap(history_.back().to);
+    } catch (...) {
+        undoing_ = false;
+        throw;
+    }
+    undoing_ = false;
+    if (history_.size() == moves) history_.clear();  // the board no longer matches it
+}
+
+bool sliding_puzzle::board_tapped() const {
+    if (playing_puzzle == nullptr) return false;
+    Vec2 p = engine().input().pointer_world(engine().main_camera());
+    Vec2 c = playing_puzzle->world_position();
+    Vec2 half{playing_puzzle->size.x / 2, playing_puzzle->size.y / 2};
+    return std::abs(p.x - c.x) <= half.x && std::abs(p.y - c.y) <= half.y;
+}
+
+// An arrow names the way the piece goes: left slides the piece on the right
+// of the empty cell into it.
+void sliding_puzzle::read_keys() {
+    if (random.count() != level_.cells()) return;
+    const Input& in = engine().input();
+    const int n = level_.n;
+    int empty = 0;
+    while (random.at(empty) != level_.blank()) ++empty;
+    const int r = empty / n;
+    const int c = empty % n;
+    int k = -1;
+    if (in.key_down(Key::left) && c < n - 1) k = empty + 1;
+    if (in.key_down(Key::right) && c > 0) k = empty - 1;
+    if (in.key_down(Key::up) && r < n - 1) k = empty + n;
+    if (in.key_down(Key::down) && r > 0) k = empty - n;
+    if (k < 0) return;
+    showing_ = false;
+    tap(k);
+}
+
+void sliding_puzzle::refresh_help() {
+    const bool live = playing();
+    if (hint_btn != nullptr) hint_btn->set_active(live);
+    if (showme_btn != nullptr) showme_btn->set_active(live);
+    if (undo_btn != nullptr) undo_btn->set_active(!history_.empty());
 }
 
 void sliding_puzzle::back() {

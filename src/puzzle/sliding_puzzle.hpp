@@ -12,6 +12,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "puzzle/puzzle_show.hpp"
+#include "solver.hpp"  // beside this header; the tests have a helper of the same name
 
 namespace pr {
 
@@ -42,6 +43,11 @@ class sliding_puzzle : public Controller {
     void Open() { show = true; }
     void Open1() { show1 = true; }
     void back();
+    // Help for a stuck player: the next good move glows, the rest of the
+    // solution plays itself, the last move is taken back.
+    void Hint();
+    void ShowMe();
+    void Undo();
 
     void DialogWindow(int windowID);
     void DialogWindow1(int windowID);
@@ -74,6 +80,13 @@ class sliding_puzzle : public Controller {
     GameObject* playing_puzzle = nullptr;
     // Where the moves since the last shuffle are shown (optional).
     ui::Text* moves_label = nullptr;
+    // The help buttons, hidden while there is nothing for them to do, and
+    // the glow a hint puts over the piece to move (with a copy of the piece
+    // as its child, nudged toward the empty cell).
+    GameObject* hint_btn = nullptr;
+    GameObject* showme_btn = nullptr;
+    GameObject* undo_btn = nullptr;
+    GameObject* hint_glow = nullptr;
 
   private:
     IntTable random;
@@ -103,8 +116,40 @@ class sliding_puzzle : public Controller {
     GameObject& cell(int k) const;
     const Sprite& piece_sprite(int piece) const;
 
+    // --- help and keys ---
+    // A move exactly as a tap on cell k makes it: the cell's line, then the
+    // tap's own handling.
+    void tap(int k);
+    void read_keys();
+    bool board_tapped() const;
+    bool playing();
+    solver::Board arrangement() const;
+    // The cached plan from the board as it stands, if any.
+    const std::vector<int>* plan();
+    void note_move(int a, int b);
+    void show_hint();
+    void stop_hint();
+    void run_showme();
+    void refresh_help();
+
+    struct Move {
+        int from;  // the cell tapped, empty after the move
+        int to;    // the cell the piece went to
+    };
+
+    static constexpr std::size_t kTableWorkPerFrame = 20'000;  // a few ms
+
     const PuzzleLevel& level_;
     PuzzleShow show_;
+    solver::Solver solver_;
+    std::vector<int> plan_;  // from plan_board_
+    solver::Board plan_board_;
+    std::vector<Move> history_;  // since the last shuffle
+    bool undoing_ = false;
+    int hint_cell_ = -1;
+    double hint_since_ = 0;
+    bool showing_ = false;
+    double showme_due_ = 0;
 };
 
 // The registration table shared by the three level classes.
@@ -129,12 +174,19 @@ scene::ClassInfo puzzle_class(const std::string& name) {
         .template field<ui::Button*>("SetPre_btn", &Level::SetPre_btn, scene::kNeeded)
         .template field<ui::Button*>("randmize_btn", &Level::randmize_btn, scene::kNeeded)
         .template field<GameObject*>("playing_puzzle", &Level::playing_puzzle, cells)
-        .template field<ui::Text*>("moves_label", &Level::moves_label);
+        .template field<ui::Text*>("moves_label", &Level::moves_label)
+        .template field<GameObject*>("hint_btn", &Level::hint_btn)
+        .template field<GameObject*>("showme_btn", &Level::showme_btn)
+        .template field<GameObject*>("undo_btn", &Level::undo_btn)
+        .template field<GameObject*>("hint_glow", &Level::hint_glow);
     b.action("Randomize", &Level::Randomize)
         .action("setpreview", &Level::setpreview)
         .action("Open", &Level::Open)
         .action("Open1", &Level::Open1)
-        .action("back", &Level::back);
+        .action("back", &Level::back)
+        .action("Hint", &Level::Hint)
+        .action("ShowMe", &Level::ShowMe)
+        .action("Undo", &Level::Undo);
     return b.build();
 }
 

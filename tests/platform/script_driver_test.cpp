@@ -148,22 +148,23 @@ TEST_F(ScriptDriverTest, QueryWindowsSceneKeysAndFocus) {
 
 TEST_F(ScriptDriverTest, BadCommandsAreReportedAndTheRunGoesOn) {
     std::string got =
-        run("jump\nframes\nframes -1\nframes x\nwait soon\ntap 1\nkey space\nfocus maybe\n"
+        run("jump\nframes\nframes -1\nframes x\nwait soon\ntap 1\nkey f1\nfocus maybe\n"
             "query nowhere\ntap-object nowhere\nclick nothing.here\nscreenshot\nscene\n");
-    EXPECT_EQ(got,
-              "error: unknown command 'jump'\n"
-              "error: frames: expected a frame count, got ''\n"
-              "error: frames: expected a frame count, got '-1'\n"
-              "error: frames: expected a frame count, got 'x'\n"
-              "error: wait: expected seconds, got 'soon'\n"
-              "error: tap: expected X Y, got '1'\n"
-              "error: key: expected escape or back, got 'space'\n"
-              "error: focus: expected lost or gained, got 'maybe'\n"
-              "error: query: no object at path 'nowhere'\n"
-              "error: no object at path 'nowhere'\n"
-              "error: click: no button bound to or at 'nothing.here'\n"
-              "error: screenshot: expected a file name\n"
-              "scene: -1\n");
+    EXPECT_EQ(
+        got,
+        "error: unknown command 'jump'\n"
+        "error: frames: expected a frame count, got ''\n"
+        "error: frames: expected a frame count, got '-1'\n"
+        "error: frames: expected a frame count, got 'x'\n"
+        "error: wait: expected seconds, got 'soon'\n"
+        "error: tap: expected X Y, got '1'\n"
+        "error: key: expected escape, back, left, right, up, down, enter, space or tab, got 'f1'\n"
+        "error: focus: expected lost or gained, got 'maybe'\n"
+        "error: query: no object at path 'nowhere'\n"
+        "error: no object at path 'nowhere'\n"
+        "error: click: no button bound to or at 'nothing.here'\n"
+        "error: screenshot: expected a file name\n"
+        "scene: -1\n");
     EXPECT_EQ(last_exit, 1);
 }
 

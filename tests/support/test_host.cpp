@@ -66,6 +66,15 @@ void Frames::key_escape() {
     engine.step(in);
 }
 
+void Frames::key(Key k) {
+    FrameInput in;
+    in.width = width;
+    in.height = height;
+    in.dt = dt;
+    in.keys = static_cast<unsigned>(k);
+    engine.step(in);
+}
+
 void Frames::focus(bool gained) {
     FrameInput in;
     in.width = width;

@@ -58,6 +58,7 @@ struct Frames {
     void tap(Vec2 screen);
     void tap_object(const std::string& path);
     void key_escape();
+    void key(Key k);  // goes down for one frame
     void focus(bool gained);
     // Characters typed on the keyboard in one frame.
     void type(const std::string& text);

@@ -9,9 +9,15 @@ import json
 import pathlib
 
 PICTURES = 10
-BOARD = 1000         # world units across the board, in a 1080 wide world
+BOARD = 940          # world units across the board, in a 1080 wide world
 GAP = 8              # between cells, so no two colliders touch
-BOARD_Y = 840        # centre of the board
+BOARD_Y = 943        # centre of the board
+TITLE_Y = 120
+MOVES_Y = 250        # the move count, under the title
+HELP_Y = 360         # the row of help buttons between the count and the board
+HELP_SIZE = [320, 150]
+ROW_Y = 1545         # PREVIEW and RANDOMIZE; CHANGE LEVEL under them
+LEVEL_Y = 1745
 
 LEVELS = [
     ("puzzle_easy", 3, "puzzle_easy.json", "Easy  3 x 3"),
@@ -34,6 +40,25 @@ def button(name, cls, action, art, position, size, text):
             "sprite": f"images/ui/{art}.png",
             "button": {"onClick": [{"class": cls, "action": action}]},
             "children": [caption(text)]}
+
+
+def help_button(name, cls, action, art, x, text):
+    """A help button: hidden until the screen has a board to help with."""
+    return {"name": name, "active": False, "position": [x, HELP_Y], "size": HELP_SIZE,
+            "sprite": f"images/ui/{art}.png",
+            "button": {"onClick": [{"class": cls, "action": action}]},
+            "children": [{"name": "Text", "position": [0, -5],
+                          "size": [HELP_SIZE[0] - 40, HELP_SIZE[1] - 40],
+                          "text": {"text": text, "size": 54, "color": "#ffffff",
+                                   "bold": True}}]}
+
+
+def hint_glow():
+    """What a hint lays over the piece to move: a glow and a copy of the piece."""
+    return {"name": "hint_glow", "active": False, "position": [540, BOARD_Y],
+            "size": [100, 100], "fill": {"color": "#ffd60a", "radius": 28},
+            "children": [{"name": "hint_piece", "position": [0, 0], "size": [100, 100],
+                          "sprite": ""}]}
 
 
 def cells(n):
@@ -59,6 +84,10 @@ def scene(cls, n, title):
     fields["randmize_btn"] = "randmize_btn"
     fields["playing_puzzle"] = "playing_puzzle"
     fields["moves_label"] = "moves"
+    fields["hint_btn"] = "hint"
+    fields["showme_btn"] = "showme"
+    fields["undo_btn"] = "undo"
+    fields["hint_glow"] = "hint_glow"
     edge = BOARD + 2 * GAP
     return {
         "version": 1,
@@ -67,23 +96,27 @@ def scene(cls, n, title):
         "backdrop": "images/ui/background.png",
         "grids": {picture(k): [n, n] for k in range(1, PICTURES + 1)},
         "objects": [
-            {"name": "title", "position": [600, 150], "size": [760, 150],
+            {"name": "title", "position": [600, TITLE_Y], "size": [760, 150],
              "text": {"text": title, "size": 84, "color": "#7a3cc4", "bold": True}},
             # The moves since the last shuffle; empty until the first one.
-            {"name": "moves", "position": [600, 272], "size": [600, 72],
-             "text": {"text": "", "size": 54, "color": "#5b2a9a", "bold": True}},
-            {"name": "back_btn", "position": [120, 150], "size": [200, 200],
+            {"name": "moves", "position": [600, MOVES_Y], "size": [600, 60],
+             "text": {"text": "", "size": 50, "color": "#5b2a9a", "bold": True}},
+            {"name": "back_btn", "position": [120, TITLE_Y], "size": [200, 200],
              "sprite": "images/ui/back.png",
              "button": {"onClick": [{"class": cls, "action": "back"}]}},
             {"name": "board_frame", "position": [540, BOARD_Y], "size": [edge + 40, edge + 40],
              "fill": {"color": "#ff9f43", "radius": 44}},
             {"name": "playing_puzzle", "position": [540, BOARD_Y], "size": [edge, edge],
              "fill": {"color": "#fffaf0", "radius": 24}, "children": cells(n)},
-            button("SetPre_btn", cls, "setpreview", "button_green", [285, 1495], [490, 190],
+            hint_glow(),
+            help_button("hint", cls, "Hint", "button_yellow", 200, "HINT"),
+            help_button("showme", cls, "ShowMe", "button_purple", 540, "SHOW ME"),
+            help_button("undo", cls, "Undo", "button_pink", 880, "UNDO"),
+            button("SetPre_btn", cls, "setpreview", "button_green", [285, ROW_Y], [490, 190],
                    "PREVIEW"),
-            button("randmize_btn", cls, "Randomize", "button_orange", [795, 1495], [490, 190],
+            button("randmize_btn", cls, "Randomize", "button_orange", [795, ROW_Y], [490, 190],
                    "RANDOMIZE"),
-            button("level_btn", cls, "Open1", "button_blue", [540, 1710], [600, 190],
+            button("level_btn", cls, "Open1", "button_blue", [540, LEVEL_Y], [600, 190],
                    "CHANGE LEVEL"),
             {"name": "puzzle", "controllers": [{"class": cls, "fields": fields}]},
         ],

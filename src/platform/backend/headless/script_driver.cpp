@@ -263,11 +263,31 @@ void ScriptDriver::do_gui(const Words& w) {
     }
 }
 
+namespace {
+
+unsigned key_bit(const std::string& name) {
+    static const std::pair<const char*, Key> kKeys[] = {
+        {"left", Key::left},   {"right", Key::right}, {"up", Key::up},   {"down", Key::down},
+        {"enter", Key::enter}, {"space", Key::space}, {"tab", Key::tab},
+    };
+    for (const auto& [n, k] : kKeys) {
+        if (name == n) return static_cast<unsigned>(k);
+    }
+    return 0;
+}
+
+}  // namespace
+
 void ScriptDriver::do_key(const Words& w) {
     if (w.args.size() == 1 && (w.args[0] == "escape" || w.args[0] == "back")) {
         pending_at(escapes_end_++).escape = true;
+    } else if (unsigned bit = w.args.size() == 1 ? key_bit(w.args[0]) : 0u; bit != 0) {
+        std::size_t i = 0;
+        while (i < pending_.size() && (pending_[i].keys & bit) != 0) ++i;
+        pending_at(i).keys |= bit;
     } else {
-        error("key: expected escape or back, got " + quoted(w.rest));
+        error("key: expected escape, back, left, right, up, down, enter, space or tab, got " +
+              quoted(w.rest));
     }
 }
 

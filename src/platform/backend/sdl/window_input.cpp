@@ -39,6 +39,36 @@ void WindowInput::release(Vec2 at) {
     push({false, at, frames_});
 }
 
+namespace {
+
+unsigned key_bit(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT:
+        case SDLK_a:
+            return static_cast<unsigned>(Key::left);
+        case SDLK_RIGHT:
+        case SDLK_d:
+            return static_cast<unsigned>(Key::right);
+        case SDLK_UP:
+        case SDLK_w:
+            return static_cast<unsigned>(Key::up);
+        case SDLK_DOWN:
+        case SDLK_s:
+            return static_cast<unsigned>(Key::down);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return static_cast<unsigned>(Key::enter);
+        case SDLK_SPACE:
+            return static_cast<unsigned>(Key::space);
+        case SDLK_TAB:
+            return static_cast<unsigned>(Key::tab);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 bool WindowInput::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -66,6 +96,12 @@ bool WindowInput::handle(const SDL_Event& e) {
             if (e.key.repeat == 0 &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
                 ++escapes_;
+            } else if (unsigned bit = key_bit(e.key.keysym.sym); bit != 0) {
+                // Held keys repeat for the arrows only, as a moving piece would.
+                bool arrow = bit <= static_cast<unsigned>(Key::down);
+                if ((e.key.repeat == 0 || arrow) && keys_.size() < kMaxQueuedKeys) {
+                    keys_.push_back(bit);
+                }
             }
             if (e.key.repeat == 0) {
                 SDL_Keycode k = e.key.keysym.sym;
@@ -134,6 +170,10 @@ FrameInput WindowInput::next() {
     if (escapes_ > 0) {
         --escapes_;
         in.escape = true;
+    }
+    if (!keys_.empty()) {
+        in.keys = keys_.front();
+        keys_.pop_front();
     }
     in.focus = focus_;
     focus_ = 0;

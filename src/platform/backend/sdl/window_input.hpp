@@ -61,6 +61,9 @@ class WindowInput {
     int escapes_ = 0;
     std::string typed_;
     std::uint64_t frames_ = 0;  // FrameInputs handed out
+    // One key a frame, so that two quick presses make two moves.
+    static constexpr std::size_t kMaxQueuedKeys = 4;
+    std::deque<unsigned> keys_;
     int focus_ = 0;
     bool visible_ = true;
 };
