@@ -418,11 +418,14 @@ class Search4 {
     // Bounds g + h * num / den, so a weight above one trades length for speed.
     Search4(const Board& board, const PatternTables::Impl& t, std::size_t limit, int num = 1,
             int den = 1)
-        : t_(t), b_(packed(board)), blank_(blank_cell(board)), limit_(limit), num_(num), den_(den) {
-        t_.indices(b_, idx_, midx_);
+        : t_(t), blank_(blank_cell(board)), limit_(limit), num_(num), den_(den) {
+        auto packed_board = packed(board);
+        std::copy(packed_board.begin(), packed_board.end(), b_.begin());
+        t_.indices(packed_board, idx_, midx_);
+        for (int p = 0; p < kPatterns; ++p) tab_[at(p)] = t_.table[at(p)].data();
         for (int p = 0; p < kPatterns; ++p) {
-            straight_[at(p)] = t_.table[at(p)][idx_[at(p)]];
-            mirrored_[at(p)] = t_.table[at(p)][midx_[at(p)]];
+            straight_[at(p)] = tab_[at(p)][idx_[at(p)]];
+            mirrored_[at(p)] = tab_[at(p)][midx_[at(p)]];
         }
     }
 
@@ -441,15 +444,15 @@ class Search4 {
   private:
     void slide(int from_cell, int to_cell) {
         int x = b_[at(from_cell)];
-        b_[at(to_cell)] = static_cast<std::uint8_t>(x);
+        b_[at(to_cell)] = x;
         b_[at(from_cell)] = 15;
         int p = t_.pattern_of[at(x)];
         idx_[at(p)] = PatternTables::Impl::with(idx_[at(p)], t_.slot_of[at(x)], to_cell);
-        straight_[at(p)] = t_.table[at(p)][idx_[at(p)]];
+        straight_[at(p)] = tab_[at(p)][idx_[at(p)]];
         int y = mirror(x);
         int q = t_.pattern_of[at(y)];
         midx_[at(q)] = PatternTables::Impl::with(midx_[at(q)], t_.slot_of[at(y)], mirror(to_cell));
-        mirrored_[at(q)] = t_.table[at(q)][midx_[at(q)]];
+        mirrored_[at(q)] = tab_[at(q)][midx_[at(q)]];
     }
 
     int estimate() const {
@@ -486,7 +489,10 @@ class Search4 {
     }
 
     const PatternTables::Impl& t_;
-    std::array<std::uint8_t, 16> b_;
+    // ints, not bytes: a byte store may alias anything and would make the
+    // compiler reload the tables and indices after every move.
+    std::array<int, 16> b_{};
+    std::array<const std::uint8_t*, kPatterns> tab_{};
     int blank_;
     std::array<std::uint32_t, kPatterns> idx_{};
     std::array<std::uint32_t, kPatterns> midx_{};

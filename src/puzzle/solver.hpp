@@ -64,7 +64,7 @@ class PatternTables {
 // not proven shortest. Counted in positions, not time, so a run replays the
 // same everywhere.
 struct Budget {
-    std::size_t nodes = 200'000;
+    std::size_t nodes = 150'000;
 };
 
 // Optimal when the search fits in a tenth of the budget; otherwise IDA* on
