@@ -111,17 +111,22 @@ bool Gui::button(Rect rect, std::string text) {
         pressed = true;
         forced_used_ = true;
     }
+    // Held down, the button sinks in a little, as the scene's buttons do.
+    const bool held = hot_ == id && !released_;
+    const float sink = held ? 0.94f : 1.0f;
+    const Rect shown{r.x + r.width * (1 - sink) / 2, r.y + r.height * (1 - sink) / 2,
+                     r.width * sink, r.height * sink};
     DrawCommand c;
     c.kind = DrawCommand::Kind::box;
-    c.rect = r;
-    c.color = pressed ? Color{40, 130, 220, 255} : kButtonFill;
-    c.radius = std::min(r.width, r.height) * 0.3f;
+    c.rect = shown;
+    c.color = pressed || held ? Color{40, 130, 220, 255} : kButtonFill;
+    c.radius = std::min(shown.width, shown.height) * 0.3f;
     next_draw_.push_back(c);
     DrawCommand t;
     t.kind = DrawCommand::Kind::text;
-    t.rect = r;
+    t.rect = shown;
     t.text = text;
-    t.font_size = skin_.button.font_size;
+    t.font_size = skin_.button.font_size * sink;
     t.color = kButtonText;
     t.bold = true;
     next_draw_.push_back(std::move(t));
