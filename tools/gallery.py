@@ -94,6 +94,9 @@ def main():
     d.shot("02_menu_sounds")
     d.run("click soundhandler_start.logsound1", "frames 3")
     d.shot("03_sound_board_farm")
+    d.run("click /groups/farm/cow", "frames 10")
+    d.shot("03b_sound_tile_beats")
+    d.run("wait 1.5")
     d.run("click soundshandler.back", "frames 3")
     # The second start of the menu asks for a rating; "Not now" closes it.
     d.shot("04_rating_popup")

@@ -196,7 +196,7 @@ Look Presentation::look(const GameObject& o, float scale) const {
             case Kind::pulse: {
                 const double beat =
                     std::abs(std::sin(2 * std::numbers::pi * 1.5 * (now_ - t.start)));
-                const float grow = steps(0.07 * beat, 0.0175);
+                const float grow = steps(0.1 * beat, 0.025);
                 look.scale_x *= 1 + grow;
                 look.scale_y *= 1 + grow;
                 break;
