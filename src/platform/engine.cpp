@@ -201,8 +201,7 @@ void Engine::end_scene() {
 void Engine::apply_scene_load() {
     int number = *pending_scene_;
     pending_scene_.reset();
-    focused_button_ = nullptr;
-    focused_caption_.clear();
+    focused_.reset();
     // Routines of surviving objects live on; the scene's own end with it.
     std::vector<RunningRoutine> keep;
     for (auto& r : routines_) {
@@ -417,26 +416,29 @@ std::vector<Engine::FocusTarget> Engine::focus_targets() const {
     const auto& captions = gui_.last_buttons();
     const auto& rects = gui_.last_button_rects();
     for (std::size_t i = 0; i < captions.size() && i < rects.size(); ++i) {
-        out.push_back({nullptr, captions[i], gui_to_screen(rects[i])});
+        out.push_back({nullptr, captions[i], nullptr, gui_to_screen(rects[i])});
     }
+    std::vector<FocusTarget> taps;
     for_each_object([&](GameObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        Rect screen = camera_.world_rect_to_screen(o.world_rect());
         ui::Button* b = o.find_button();
-        if (b != nullptr && b->interactable() && o.active_in_hierarchy()) {
-            out.push_back({b, {}, camera_.world_rect_to_screen(o.world_rect())});
+        Collider2D* c = o.find_collider();
+        if (b != nullptr && b->interactable()) {
+            out.push_back({b, {}, nullptr, screen});
+        } else if (b == nullptr && c != nullptr && c->enabled) {
+            taps.push_back({nullptr, {}, &o, screen});
         }
     });
+    out.insert(out.end(), taps.begin(), taps.end());
     return out;
 }
 
 int Engine::focus_index() const {
-    if (focused_button_ == nullptr && focused_caption_.empty()) return -1;
+    if (!focused_) return -1;
     auto targets = focus_targets();
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const FocusTarget& t = targets[i];
-        bool same = focused_button_ != nullptr
-                        ? t.button == focused_button_
-                        : t.button == nullptr && t.gui_caption == focused_caption_;
-        if (same) return static_cast<int>(i);
+        if (targets[i].same_as(*focused_)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -448,19 +450,22 @@ void Engine::handle_focus_keys(unsigned keys) {
     if (keys == 0) return;
     auto targets = focus_targets();
     int at = focus_index();
+    auto is_dialog = [](const FocusTarget& t) { return !t.gui_caption.empty(); };
     if (keys & static_cast<unsigned>(Key::tab)) {
         if (targets.empty()) return;
-        bool in_dialog = at >= 0 && targets[static_cast<std::size_t>(at)].button == nullptr;
-        bool dialog_open = targets.front().button == nullptr;
-        int next = dialog_open && !in_dialog ? 0 : (at + 1) % static_cast<int>(targets.size());
-        focused_button_ = targets[static_cast<std::size_t>(next)].button;
-        focused_caption_ = targets[static_cast<std::size_t>(next)].gui_caption;
+        bool in_dialog = at >= 0 && is_dialog(targets[static_cast<std::size_t>(at)]);
+        int next = is_dialog(targets.front()) && !in_dialog
+                       ? 0
+                       : (at + 1) % static_cast<int>(targets.size());
+        focused_ = targets[static_cast<std::size_t>(next)];
         return;
     }
     if (at < 0) return;
     const FocusTarget& t = targets[static_cast<std::size_t>(at)];
     if (t.button != nullptr) {
         queue_click(*t.button);
+    } else if (t.tapped != nullptr) {
+        input_.press_at({t.screen.x + t.screen.width / 2, t.screen.y + t.screen.height / 2});
     } else {
         gui_.press_next(t.gui_caption);
     }

@@ -72,6 +72,11 @@ class Input {
         return {w.x, w.y};
     }
 
+    // A press at a screen point this frame, as a tap would bring.
+    void press_at(Vec2 pointer) {
+        pressed_ = true;
+        pointer_ = pointer;
+    }
     void set(bool pressed, Vec2 pointer, bool escape, unsigned keys = 0) {
         pressed_ = pressed;
         pointer_ = pointer;
@@ -189,11 +194,16 @@ class Engine {
     std::vector<Overlay::Target> overlay_targets() const;
 
     // What Tab walks through: the open dialogs' buttons first, then the
-    // screen's active, interactable buttons in scene order.
+    // screen's active, interactable buttons in scene order, then what is
+    // played by tapping it (a switched-on collider: a card, a tab, a tile).
     struct FocusTarget {
         ui::Button* button = nullptr;  // or
-        std::string gui_caption;       // a dialog button, by its caption
+        std::string gui_caption;       // a dialog button, by its caption, or
+        GameObject* tapped = nullptr;  // an object a tap on its centre plays
         Rect screen;
+        bool same_as(const FocusTarget& o) const {
+            return button == o.button && tapped == o.tapped && gui_caption == o.gui_caption;
+        }
     };
     std::vector<FocusTarget> focus_targets() const;
     // The place in focus_targets() of the one the focus ring is on; -1 when
@@ -273,8 +283,7 @@ class Engine {
     bool gui_pressed_this_frame_ = false;
     // What the ring is on, kept by identity so that buttons appearing or
     // going away do not move it.
-    ui::Button* focused_button_ = nullptr;
-    std::string focused_caption_;
+    std::optional<FocusTarget> focused_;
     Vec2 press_at_;
     Vec2 release_at_;
 };

@@ -269,6 +269,21 @@ TEST(FocusRing, TabWalksTheButtonsAndEnterPressesTheOneItIsOn) {
     s.frames.key(Key::space);
     s.frames.run();
     EXPECT_FALSE(s.peek().show1());
+
+    // After the buttons come what is played by a tap: here the tiles. Enter
+    // on the one above the empty cell moves it as a tap does.
+    GameObject* above = &s.cell(5);
+    auto before = board_of(s, 3);
+    auto on = [&] {
+        int at = s.engine->focus_index();
+        return at >= 0 && s.engine->focus_targets()[static_cast<std::size_t>(at)].tapped == above;
+    };
+    for (int i = 0; i < 40 && !on(); ++i) s.frames.key(Key::tab);
+    ASSERT_TRUE(on());
+    s.host.take();
+    s.frames.key(Key::enter);
+    EXPECT_EQ(board_of(s, 3), solver::after_tap(before, 3, 5));
+    EXPECT_EQ(s.host.of("log").front(), "5");
 }
 
 }  // namespace
