@@ -207,3 +207,46 @@ TEST_F(WindowInputTest, DigitKeysAreTypedAndAPressThatWaitedKnowsItsAge) {
 
 }  // namespace
 }  // namespace pr::sdl
+
+namespace pr::sdl {
+namespace {
+
+TEST(WindowKeys, ArrowsAndWasdMoveEnterSpaceTabPressOneKeyAFrame) {
+    WindowInput input;
+    input.set_sizes(540, 960, 540, 960);
+    const std::pair<SDL_Keycode, Key> cases[] = {
+        {SDLK_LEFT, Key::left},   {SDLK_a, Key::left},         {SDLK_RIGHT, Key::right},
+        {SDLK_d, Key::right},     {SDLK_UP, Key::up},          {SDLK_w, Key::up},
+        {SDLK_DOWN, Key::down},   {SDLK_s, Key::down},         {SDLK_RETURN, Key::enter},
+        {SDLK_SPACE, Key::space}, {SDLK_KP_ENTER, Key::enter}, {SDLK_TAB, Key::tab},
+    };
+    for (const auto& [sym, k] : cases) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        input.handle(e);
+        EXPECT_EQ(input.next().keys, static_cast<unsigned>(k)) << sym;
+    }
+    // Two presses before a frame make two frames; a held Tab does not repeat,
+    // a held arrow does; an unknown key brings nothing.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LEFT;
+    input.handle(e);
+    input.handle(e);
+    e.key.keysym.sym = SDLK_TAB;
+    e.key.repeat = 1;
+    input.handle(e);
+    e.key.keysym.sym = SDLK_DOWN;
+    input.handle(e);
+    e.key.keysym.sym = SDLK_F1;
+    e.key.repeat = 0;
+    input.handle(e);
+    EXPECT_EQ(input.next().keys, static_cast<unsigned>(Key::left));
+    EXPECT_EQ(input.next().keys, static_cast<unsigned>(Key::left));
+    EXPECT_EQ(input.next().keys, static_cast<unsigned>(Key::down));
+    EXPECT_EQ(input.next().keys, 0u);
+}
+
+}  // namespace
+}  // namespace pr::sdl
