@@ -57,8 +57,13 @@ TEST(AssetFile, OnlyRegularFilesWithinTheLimitAreRead) {
         {"big.json", "is 4097 bytes, more than the 4096 a file may have here"},
         {"none.json", "cannot be opened: No such file or directory"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+#ifdef __EMSCRIPTEN__
+        // The browser build's file system makes a plain file of a FIFO.
+        if (std::string(c.name) == "fifo") continue;
+#endif
         EXPECT_EQ(problem_reading(s.dir / c.name, 4096), c.problem) << c.name;
+    }
 }
 
 std::string png_header(std::uint32_t w, std::uint32_t h) {

@@ -15,6 +15,13 @@
 namespace pr {
 namespace {
 
+// The browser build's file system makes a plain file of a FIFO.
+#ifdef __EMSCRIPTEN__
+constexpr bool kNoFifos = true;
+#else
+constexpr bool kNoFifos = false;
+#endif
+
 class holder : public Controller {
   public:
     using Controller::Controller;
@@ -276,6 +283,7 @@ TEST(SceneErrors, OnlyARegularSceneFileIsRead) {
         "the scene file is 4194305 bytes, more than the 4194304 a file may have here",
     };
     for (int n = 0; n < 4; ++n) {
+        if (n == 1 && kNoFifos) continue;
         std::vector<std::unique_ptr<GameObject>> roots;
         SceneInfo info;
         try {
