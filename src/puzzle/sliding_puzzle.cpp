@@ -370,8 +370,10 @@ void sliding_puzzle::show_hint() {
     GameObject& piece = cell(hint_cell_);
     Vec2 from = piece.world_position();
     Vec2 to = cell(empty).world_position();
-    float lean = kNudge * static_cast<float>(std::abs(std::sin(2 * 3.14159265358979 * t)));
+    const float beat = static_cast<float>(std::abs(std::sin(2 * 3.14159265358979 * t)));
+    const float lean = kNudge * beat;
     hint_glow->set_active(true);
+    if (Fill* f = hint_glow->find_fill()) f->color.a = static_cast<std::uint8_t>(140 + 115 * beat);
     hint_glow->position = from;
     hint_glow->size = {piece.size.x * 1.1f, piece.size.y * 1.1f};
     if (hint_glow->child_count() > 0) {
