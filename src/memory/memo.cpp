@@ -108,7 +108,10 @@ void memo::disablecollider() {
 void memo::update() {
     if (!engine().input().mouse_button_down(0)) return;
     Vec2 point = engine().input().pointer_world(engine().main_camera());
-    if (counter > 1 || !countC) return;
+    if (counter > 1 || !countC) {
+        show_.tapped(memos, point);
+        return;
+    }
     for (int i = 0; i < random.count(); ++i) {
         bool second_card = turn;
         Collider2D* hit = engine().overlap_point(point);
@@ -128,6 +131,7 @@ void memo::update() {
             checkMatcher(a, i);
         }
     }
+    show_.tapped(memos, point);
 }
 
 void memo::checkMatcher(int first, int second) {

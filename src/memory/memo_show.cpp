@@ -50,6 +50,7 @@ void MemoShow::turned_down(const GameObject& board, const Snapshot& before) {
 }
 
 void MemoShow::turned(const GameObject& card, const Sprite& was) {
+    turned_in_frame_ = engine_.frame_count();
     if (!engine_.presentation().enabled()) return;
     engine_.presentation().flip(card, was);
     engine_.play_effect(effects::kFlip);
@@ -84,6 +85,19 @@ void MemoShow::found(const GameObject& board, const GameObject& first, const Gam
 
 void MemoShow::missed() {
     engine_.play_effect(effects::kMiss);
+}
+
+void MemoShow::tapped(const GameObject* board, Vec2 world) {
+    if (board == nullptr || !engine_.presentation().enabled() ||
+        turned_in_frame_ == engine_.frame_count())
+        return;
+    for (int k = 0; k < board->child_count(); ++k) {
+        const GameObject& card = board->child(k);
+        if (!card.active_self() || !card.world_rect().contains(world)) continue;
+        engine_.presentation().shake(card);
+        engine_.play_effect(effects::kBlocked);
+        return;
+    }
 }
 
 void MemoShow::empty_row() {

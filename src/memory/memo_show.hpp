@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/sprite.hpp"
+#include "platform/types.hpp"
 
 namespace pr {
 
@@ -31,6 +33,9 @@ class MemoShow {
     void found(const GameObject& board, const GameObject& first, const GameObject& second,
                const Sprite& face, int pairs);
     void missed();
+    // A tap that turned no card (a face-up card, the pause after a miss, the
+    // face-up deal): the card under it shakes, "not now".
+    void tapped(const GameObject* board, Vec2 world);
 
     // The row of small cards that fills up as pairs are found (optional).
     void set_row(GameObject* row) { row_ = row; }
@@ -41,6 +46,7 @@ class MemoShow {
 
     Engine& engine_;
     GameObject* row_ = nullptr;
+    std::uint64_t turned_in_frame_ = 0;
 };
 
 }  // namespace pr
