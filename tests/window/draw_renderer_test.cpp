@@ -213,6 +213,33 @@ TEST_F(DrawRendererTest, SpriteDrawsTheWholeImageOrOneCellTinted) {
     EXPECT_TRUE(near(at(150, 50), {15, 100, 30, 255}, 3));  // green at half brightness
 }
 
+// A large scaled image mostly off the screen is cached as the part that
+// shows, cut from the whole copy: the same pixels as the whole copy drawn
+// where all of it shows.
+TEST_F(DrawRendererTest, ImageMostlyOffTheScreenShowsAsTheWholeCopyWould) {
+    list_.sprite({-450, -450, 1100, 1100}, Sprite{"images/quad.png"});
+    render();
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1100, 1100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(big);
+    {
+        DrawList whole = list_;
+        whole.width = 1100;
+        whole.height = 1100;
+        whole.commands[0].rect = {0, 0, 1100, 1100};
+        DrawRenderer draw(r, assets_->root(), big);
+        draw.draw(whole);
+        SDL_RenderFlush(r);
+    }
+    int differ = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) differ += pixel_of(big, 450 + x, 450 + y) == at(x, y) ? 0 : 1;
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(big);
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(at(10, 10), at(190, 190));  // the test sees a change of colour
+}
+
 TEST_F(DrawRendererTest, TransparentPartsOfAnImageShowWhatIsBelow) {
     list_.sprite({0, 0, 200, 200}, Sprite{"images/half.png"});
     render();

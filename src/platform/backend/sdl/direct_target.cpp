@@ -39,16 +39,25 @@ void DirectTarget::corners(CornerMask& mask, const SDL_Point (&at)[4], Color c) 
 }
 
 void DirectTarget::sprite(const DrawCommand& c, Image& img, const SDL_Rect& src) {
-    // Untinted, though perhaps fading: straight into the pixels.
-    if (argb_ && img.pixels != nullptr && c.color.r == 255 && c.color.g == 255 &&
-        c.color.b == 255 && c.color.a > 0) {
+    // Untinted, though perhaps fading: written into the pixels.
+    if (argb_ && c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.color.a > 0) {
         SDL_Rect dst = pixel_rect(c.rect);
         if (dst.w <= 0 || dst.h <= 0) return;
         const bool scaled = dst.w != src.w || dst.h != src.h;
-        const SDL_Surface* from =
-            scaled ? images_.scaled_pixels(c, img, src, dst.w, dst.h) : img.pixels;
+        const SDL_Rect part =
+            scaled ? ImageCache::part_to_cache(dst, pixels_->w, pixels_->h) : SDL_Rect{};
+        const SDL_Surface* from = nullptr;
+        if (!scaled) {
+            from = images_.pixels(img);
+        } else if (part.w > 0) {
+            from = images_.scaled_part(c, img, src, dst.w, dst.h, part);
+        } else {
+            from = images_.scaled_pixels(c, img, src, dst.w, dst.h);
+        }
         if (from != nullptr) {
-            blit_argb(from, scaled ? SDL_Rect{0, 0, dst.w, dst.h} : src, pixels(), dst.x, dst.y,
+            const SDL_Rect whole =
+                part.w > 0 ? SDL_Rect{0, 0, part.w, part.h} : SDL_Rect{0, 0, dst.w, dst.h};
+            blit_argb(from, scaled ? whole : src, pixels(), dst.x + part.x, dst.y + part.y,
                       img.opaque, c.color.a);
             return;
         }

@@ -31,6 +31,16 @@ DrawRenderer::DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_r
 void DrawRenderer::draw(const DrawList& frame) {
     ++frame_;
     images_.begin_frame(frame_);
+    SDL_Surface* pixels = writable_target();
+    if (pixels != nullptr) {
+        direct_.begin(pixels);
+        target_ = &direct_;
+    } else {
+        target_ = software_ ? static_cast<RenderTarget*>(&software_target_) : &gpu_;
+    }
+    const std::size_t hidden = last_box_cover(frame);
+    images_.prefetch(frame, hidden, pixels != nullptr && takes_argb(pixels),
+                     [&] { text_.prepare(frame, hidden); });
     // Whatever lies under the last opaque image or box that covers the
     // whole screen is never seen: start there (a full frame costs a few
     // milliseconds on the software renderer).
@@ -39,13 +49,6 @@ void DrawRenderer::draw(const DrawList& frame) {
         if (covers_screen(frame.commands[i], frame.width, frame.height)) cover = i;
     }
     const std::size_t first = cover.value_or(0);
-    SDL_Surface* pixels = writable_target();
-    if (pixels != nullptr) {
-        direct_.begin(pixels);
-        target_ = &direct_;
-    } else {
-        target_ = software_ ? static_cast<RenderTarget*>(&software_target_) : &gpu_;
-    }
     std::size_t start = first;
     if (overlay_.restore(frame, first, pixels)) {
         for (std::size_t i = first; i <= overlay_.overlay(); ++i) {
@@ -91,17 +94,38 @@ void DrawRenderer::draw_command(const DrawCommand& c, const DrawList& frame) {
 void DrawRenderer::draw_sprite(const DrawCommand& c) {
     if (c.sprite.empty()) return;
     Image& img = images_.image(c.sprite.image);
-    if (!img.loaded()) return;
+    if (!img.known) return;
     SDL_Rect src;
     if (images_.source_rect(c, img, src)) target_->sprite(c, img, src);
 }
 
-bool DrawRenderer::covers_screen(const DrawCommand& c, int width, int height) {
+namespace {
+
+// An opaque command over the whole screen: what is under it is never seen.
+bool over_whole_screen(const DrawCommand& c, int width, int height) {
     const Rect& r = c.rect;
-    if (!finite_rect(r) || c.color.a < 255 || r.x > 0 || r.y > 0 ||
-        r.x + r.width < static_cast<float>(width) || r.y + r.height < static_cast<float>(height)) {
-        return false;
+    return finite_rect(r) && c.color.a == 255 && r.x <= 0 && r.y <= 0 &&
+           r.x + r.width >= static_cast<float>(width) &&
+           r.y + r.height >= static_cast<float>(height);
+}
+
+}  // namespace
+
+// The last box known to cover the screen without looking at any image.
+std::size_t DrawRenderer::last_box_cover(const DrawList& frame) {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < frame.commands.size(); ++i) {
+        const DrawCommand& c = frame.commands[i];
+        if (c.kind == DrawCommand::Kind::box && over_whole_screen(c, frame.width, frame.height) &&
+            corner_radius(c.rect, c.radius) < 0.5f) {
+            found = i;
+        }
     }
+    return found;
+}
+
+bool DrawRenderer::covers_screen(const DrawCommand& c, int width, int height) {
+    if (!over_whole_screen(c, width, height)) return false;
     if (c.kind == DrawCommand::Kind::box) return corner_radius(c.rect, c.radius) < 0.5f;
     if (c.kind != DrawCommand::Kind::sprite || c.sprite.empty()) return false;
     const Image& img = images_.image(c.sprite.image);

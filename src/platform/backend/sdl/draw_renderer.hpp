@@ -47,13 +47,14 @@ class DrawRenderer {
     std::size_t text_entries() const { return text_.entries(); }
 
     static constexpr std::uint64_t kKeepUnusedFrames = ImageCache::kKeepUnusedFrames;
-    static constexpr std::size_t kImageBytes = ImageCache::kImageBytes;
+    static constexpr std::size_t kImageBytes = ImageCache::kBytes;
     static constexpr std::size_t kTextCacheEntries = TextCache::kEntries;
 
   private:
     void draw_command(const DrawCommand& c, const DrawList& frame);
     void draw_sprite(const DrawCommand& c);
     bool covers_screen(const DrawCommand& c, int width, int height);
+    static std::size_t last_box_cover(const DrawList& frame);
     // The surface to write directly this frame, if any.
     SDL_Surface* writable_target();
 

@@ -26,17 +26,24 @@ bool all_opaque(SDL_Surface* s) {
     return true;
 }
 
+std::size_t area_bytes(int w, int h) {
+    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path asset_root, bool software)
-    : renderer_(renderer), root_(std::move(asset_root)), software_(software) {}
+    : renderer_(renderer), root_(std::move(asset_root)), software_(software) {
+    // Both set up lazily on first use, which worker threads must not race
+    // to do.
+    IMG_Init(IMG_INIT_PNG);
+    SDL_HasSSE2();
+}
 
 ImageCache::~ImageCache() {
-    for (auto& [path, img] : images_) {
-        if (img.texture != nullptr) SDL_DestroyTexture(img.texture);
-        if (img.pixels != nullptr) SDL_FreeSurface(img.pixels);
-    }
-    for (auto& [key, scaled] : scaled_) free_scaled(scaled);
+    for (auto& [path, img] : images_) release(img);
+    while (!scaled_.empty()) release(scaled_.begin());
+    if (whole_ != nullptr) SDL_FreeSurface(whole_);
 }
 
 std::size_t ImageCache::loaded() const {
@@ -48,45 +55,81 @@ Image& ImageCache::image(const std::string& path) {
     auto [it, added] = images_.try_emplace(path);
     Image& img = it->second;
     img.last_used = frame_;
-    if (!added) return img;
-    std::string problem;
-    SDL_Surface* decoded = load_picture(root_ / path, problem);
-    SDL_Surface* argb = decoded != nullptr
-                            ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0)
-                            : nullptr;
-    if (decoded != nullptr) SDL_FreeSurface(decoded);
-    if (argb != nullptr) {
-        img.width = argb->w;
-        img.height = argb->h;
-        img.opaque = all_opaque(argb);
-        if (software_) {
-            img.pixels = argb;
-        } else {
-            img.texture = SDL_CreateTextureFromSurface(renderer_, argb);
-            SDL_FreeSurface(argb);
-            if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+    if (added) img.path = path;
+    if (added || (img.known && !img.loaded())) {
+        std::string problem;
+        if (!decode(img, problem) && reported_.insert(path).second) {
+            std::cerr << "playroom: cannot draw the image '" << path << "': " << problem << '\n';
         }
-    }
-    image_bytes_ += bytes_of(img);
-    if (!img.loaded() && reported_.insert(path).second) {
-        std::cerr << "playroom: cannot draw the image '" << path
-                  << "': " << (problem.empty() ? SDL_GetError() : problem) << '\n';
     }
     return img;
 }
 
+ImageCache::Decoded ImageCache::read(const std::filesystem::path& file) {
+    Decoded out;
+    SDL_Surface* decoded = load_picture(file, out.problem);
+    out.pixels = decoded != nullptr ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0)
+                                    : nullptr;
+    if (decoded != nullptr) SDL_FreeSurface(decoded);
+    if (decoded != nullptr && out.pixels == nullptr) out.problem = SDL_GetError();
+    out.opaque = out.pixels != nullptr && all_opaque(out.pixels);
+    return out;
+}
+
+bool ImageCache::decode(Image& img, std::string& problem) {
+    Decoded decoded = read(root_ / img.path);
+    problem = decoded.problem;
+    return adopt(img, std::move(decoded));
+}
+
+bool ImageCache::adopt(Image& img, Decoded decoded) {
+    SDL_Surface* argb = decoded.pixels;
+    if (argb == nullptr) return false;
+    if (!img.known) {
+        img.known = true;
+        img.width = argb->w;
+        img.height = argb->h;
+        img.opaque = decoded.opaque;
+    }
+    if (software_) {
+        img.pixels = argb;
+    } else {
+        img.texture = SDL_CreateTextureFromSurface(renderer_, argb);
+        SDL_FreeSurface(argb);
+        if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+    }
+    img.last_used = frame_;
+    bytes_ += bytes_of(img);
+    make_room(0);
+    return img.loaded();
+}
+
+SDL_Surface* ImageCache::scale(SDL_Surface* from, SDL_Rect part, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The linear filter SDL's software renderer scales with.
+    if (s != nullptr && SDL_SoftStretchLinear(from, &part, s, nullptr) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
 bool ImageCache::cell_rect(const Sprite& sprite, const Image& img, SDL_Rect& src) {
-    src = {0, 0, img.width, img.height};
-    if (sprite.cell < 0) return img.loaded();
+    return img.known && cell_rect(sprite, img.width, img.height, src);
+}
+
+bool ImageCache::cell_rect(const Sprite& sprite, int width, int height, SDL_Rect& src) {
+    src = {0, 0, width, height};
+    if (sprite.cell < 0) return true;
     int cols = sprite.cols;
     int rows = sprite.rows;
-    if (!img.loaded() || cols <= 0 || rows <= 0 || sprite.cell >= cols * rows) return false;
+    if (cols <= 0 || rows <= 0 || sprite.cell >= cols * rows) return false;
     int col = sprite.cell % cols;
     int row = sprite.cell / cols;
-    src.x = col * img.width / cols;
-    src.y = row * img.height / rows;
-    src.w = (col + 1) * img.width / cols - src.x;
-    src.h = (row + 1) * img.height / rows - src.y;
+    src.x = col * width / cols;
+    src.y = row * height / rows;
+    src.w = (col + 1) * width / cols - src.x;
+    src.h = (row + 1) * height / rows - src.y;
     return src.w > 0 && src.h > 0;
 }
 
@@ -98,30 +141,45 @@ bool ImageCache::source_rect(const DrawCommand& c, const Image& img, SDL_Rect& s
         }
         return false;
     }
-    if (c.cover && c.rect.width > 0 && c.rect.height > 0 && src.w > 0 && src.h > 0) {
-        // Crop the middle of the image to the rectangle's shape, so it fills
-        // the rectangle without being stretched.
-        double want = static_cast<double>(c.rect.width) / c.rect.height;
-        double have = static_cast<double>(src.w) / src.h;
-        if (have > want) {
-            int w = std::max(1, static_cast<int>(src.h * want));
-            src.x += (src.w - w) / 2;
-            src.w = w;
-        } else {
-            int h = std::max(1, static_cast<int>(src.w / want));
-            src.y += (src.h - h) / 2;
-            src.h = h;
-        }
-    }
+    crop_to_cover(c, src);
     return true;
 }
 
+void ImageCache::crop_to_cover(const DrawCommand& c, SDL_Rect& src) {
+    if (!c.cover || c.rect.width <= 0 || c.rect.height <= 0 || src.w <= 0 || src.h <= 0) return;
+    // Crop the middle of the image to the rectangle's shape, so it fills the
+    // rectangle without being stretched.
+    double want = static_cast<double>(c.rect.width) / c.rect.height;
+    double have = static_cast<double>(src.w) / src.h;
+    if (have > want) {
+        int w = std::max(1, static_cast<int>(src.h * want));
+        src.x += (src.w - w) / 2;
+        src.w = w;
+    } else {
+        int h = std::max(1, static_cast<int>(src.w / want));
+        src.y += (src.h - h) / 2;
+        src.h = h;
+    }
+}
+
+SDL_Surface* ImageCache::pixels(Image& img) {
+    if (!img.known || !software_) return nullptr;
+    std::string problem;  // reported when first decoded
+    if (img.pixels == nullptr) decode(img, problem);
+    return img.pixels;
+}
+
 SDL_Texture* ImageCache::texture(Image& img) {
-    if (img.texture == nullptr && img.pixels != nullptr) {
-        image_bytes_ -= bytes_of(img);
-        img.texture = SDL_CreateTextureFromSurface(renderer_, img.pixels);
-        if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
-        image_bytes_ += bytes_of(img);
+    if (!img.known) return nullptr;
+    std::string problem;
+    if (img.texture == nullptr && (software_ ? pixels(img) != nullptr : decode(img, problem))) {
+        if (software_) {
+            img.texture = SDL_CreateTextureFromSurface(renderer_, img.pixels);
+            if (img.texture != nullptr) {
+                SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+                bytes_ += area_bytes(img.width, img.height);
+            }
+        }
     }
     return img.texture;
 }
@@ -132,40 +190,41 @@ std::string ImageCache::scaled_key(const DrawCommand& c, int w, int h) {
            std::to_string(h);
 }
 
-const SDL_Surface* ImageCache::scaled_pixels(const DrawCommand& c, const Image& img,
-                                             const SDL_Rect& src, int w, int h) {
-    std::string key = scaled_key(c, w, h);
-    if (auto it = scaled_.find(key); it != scaled_.end() && it->second.pixels != nullptr) {
-        it->second.last_used = frame_;
-        return it->second.pixels;
-    }
-    std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (!make_scaled_room(bytes)) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s == nullptr) return nullptr;
-    // The linear filter SDL's software renderer scales with.
-    SDL_Rect from = src;
-    if (SDL_SoftStretchLinear(img.pixels, &from, s, nullptr) != 0) {
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
+ImageCache::Scaled* ImageCache::cached_copy(const std::string& key, bool want_pixels) {
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) return nullptr;
+    Scaled& copy = it->second;
+    if ((want_pixels ? copy.pixels != nullptr : copy.texture != nullptr) == false) return nullptr;
+    copy.last_used = frame_;
+    return &copy;
+}
+
+ImageCache::Scaled& ImageCache::add_copy(std::string key, std::size_t bytes) {
     Scaled& entry = scaled_[std::move(key)];
-    entry.pixels = s;
-    add_scaled(entry, bytes);
+    entry.bytes += bytes;
+    entry.last_used = frame_;
+    bytes_ += bytes;
+    return entry;
+}
+
+const SDL_Surface* ImageCache::scaled_pixels(const DrawCommand& c, Image& img, const SDL_Rect& src,
+                                             int w, int h) {
+    std::string key = scaled_key(c, w, h);
+    if (Scaled* copy = cached_copy(key, true)) return copy->pixels;
+    SDL_Surface* from = pixels(img);
+    if (from == nullptr || !admit_copy(area_bytes(w, h))) return nullptr;
+    SDL_Surface* s = scale(from, src, w, h);
+    if (s == nullptr) return nullptr;
+    add_copy(std::move(key), area_bytes(w, h)).pixels = s;
     return s;
 }
 
 SDL_Texture* ImageCache::scaled_texture(const DrawCommand& c, Image& img, const SDL_Rect& src,
                                         int w, int h) {
     std::string key = scaled_key(c, w, h);
-    if (auto it = scaled_.find(key); it != scaled_.end() && it->second.texture != nullptr) {
-        it->second.last_used = frame_;
-        return it->second.texture;
-    }
-    std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    if (!make_scaled_room(bytes)) return nullptr;
+    if (Scaled* copy = cached_copy(key, false)) return copy->texture;
     SDL_Texture* source = texture(img);
-    if (source == nullptr) return nullptr;
+    if (source == nullptr || !admit_copy(area_bytes(w, h))) return nullptr;
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (t == nullptr) return nullptr;
@@ -176,10 +235,54 @@ SDL_Texture* ImageCache::scaled_texture(const DrawCommand& c, Image& img, const 
     SDL_SetTextureAlphaMod(source, 255);
     SDL_RenderCopy(renderer_, source, &src, nullptr);
     SDL_SetRenderTarget(renderer_, target);
-    Scaled& entry = scaled_[std::move(key)];
-    entry.texture = t;
-    add_scaled(entry, bytes);
+    add_copy(std::move(key), area_bytes(w, h)).texture = t;
     return t;
+}
+
+SDL_Rect ImageCache::part_to_cache(const SDL_Rect& dst, int width, int height) {
+    constexpr std::size_t kLargeCopy = 1u << 20;
+    constexpr int kGrid = 64;
+    const SDL_Rect target{0, 0, width, height};
+    SDL_Rect seen;
+    if (area_bytes(dst.w, dst.h) < kLargeCopy || !SDL_IntersectRect(&dst, &target, &seen)) {
+        return {};
+    }
+    const int x0 = (seen.x - dst.x) / kGrid * kGrid;
+    const int y0 = (seen.y - dst.y) / kGrid * kGrid;
+    const int x1 = std::min(dst.w, (seen.x - dst.x + seen.w + kGrid - 1) / kGrid * kGrid);
+    const int y1 = std::min(dst.h, (seen.y - dst.y + seen.h + kGrid - 1) / kGrid * kGrid);
+    const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+    // Worth it only where most of the copy is never seen.
+    if (area_bytes(part.w, part.h) * 4 > area_bytes(dst.w, dst.h)) return {};
+    return part;
+}
+
+const SDL_Surface* ImageCache::scaled_part(const DrawCommand& c, Image& img, const SDL_Rect& src,
+                                           int w, int h, const SDL_Rect& visible) {
+    const std::string whole_key = scaled_key(c, w, h);
+    std::string key = whole_key + '#' + std::to_string(visible.x) + ',' +
+                      std::to_string(visible.y) + ',' + std::to_string(visible.w) + 'x' +
+                      std::to_string(visible.h);
+    if (Scaled* copy = cached_copy(key, true)) return copy->pixels;
+    SDL_Surface* from = pixels(img);
+    // Admitted as the whole copy would be, so that the same sprites fall
+    // back to SDL's scaling as before.
+    if (from == nullptr || !admit_copy(area_bytes(w, h))) return nullptr;
+    make_room(0);
+    if (whole_ == nullptr || whole_key_ != whole_key) {
+        if (whole_ != nullptr) SDL_FreeSurface(whole_);
+        whole_ = scale(from, src, w, h);
+        whole_key_ = whole_key;
+        if (whole_ == nullptr) return nullptr;
+    }
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, visible.w, visible.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return nullptr;
+    SDL_Rect part = visible;
+    SDL_SetSurfaceBlendMode(whole_, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(whole_, &part, s, nullptr);
+    add_copy(std::move(key), area_bytes(visible.w, visible.h)).pixels = s;
+    return s;
 }
 
 void ImageCache::mark_in_use(const DrawCommand& c) {
@@ -191,76 +294,83 @@ void ImageCache::mark_in_use(const DrawCommand& c) {
     }
 }
 
-void ImageCache::free_scaled(Scaled& scaled) {
-    if (scaled.texture != nullptr) SDL_DestroyTexture(scaled.texture);
-    if (scaled.pixels != nullptr) SDL_FreeSurface(scaled.pixels);
-    scaled.texture = nullptr;
-    scaled.pixels = nullptr;
+std::size_t ImageCache::bytes_of(const Image& img) {
+    const std::size_t one = pr::sdl::area_bytes(img.width, img.height);
+    return (img.texture != nullptr ? one : 0) + (img.pixels != nullptr ? one : 0);
 }
 
-// A copy just added to an entry: counted, and in use this frame.
-void ImageCache::add_scaled(Scaled& entry, std::size_t bytes) {
-    entry.bytes += bytes;
-    entry.last_used = frame_;
-    scaled_bytes_ += bytes;
+void ImageCache::release(Image& img) {
+    bytes_ -= bytes_of(img);
+    if (img.texture != nullptr) SDL_DestroyTexture(img.texture);
+    if (img.pixels != nullptr) SDL_FreeSurface(img.pixels);
+    img.texture = nullptr;
+    img.pixels = nullptr;
 }
 
-// Room is made by evicting the copies drawn longest ago, but not those this
-// frame still needs.
-bool ImageCache::make_scaled_room(std::size_t bytes) {
-    while (scaled_bytes_ + bytes > kScaledBytes) {
-        auto oldest = std::min_element(
+void ImageCache::release(ScaledCopies::iterator it) {
+    bytes_ -= it->second.bytes;
+    if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+    if (it->second.pixels != nullptr) SDL_FreeSurface(it->second.pixels);
+    scaled_.erase(it);
+}
+
+std::size_t ImageCache::frame_copy_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, copy] : scaled_) bytes += copy.last_used == frame_ ? copy.bytes : 0;
+    return bytes;
+}
+
+bool ImageCache::admit_copy(std::size_t bytes) {
+    if (frame_copy_bytes() + bytes > kFrameCopyBytes) return false;
+    make_room(bytes);  // past the budget for this frame if it must
+    return true;
+}
+
+// The least recently drawn go first, decoded images before scaled copies
+// drawn in the same frame.
+bool ImageCache::make_room(std::size_t bytes) {
+    while (bytes_ + bytes > kBytes) {
+        auto image = images_.end();
+        for (auto it = images_.begin(); it != images_.end(); ++it) {
+            if (it->second.loaded() && it->second.last_used < frame_ &&
+                (image == images_.end() || it->second.last_used < image->second.last_used)) {
+                image = it;
+            }
+        }
+        auto copy = std::min_element(
             scaled_.begin(), scaled_.end(),
             [](const auto& a, const auto& b) { return a.second.last_used < b.second.last_used; });
-        if (oldest == scaled_.end() || oldest->second.last_used == frame_) return false;
-        free_scaled(oldest->second);
-        scaled_bytes_ -= oldest->second.bytes;
-        scaled_.erase(oldest);
+        if (copy != scaled_.end() && copy->second.last_used < frame_ &&
+            (image == images_.end() || copy->second.last_used < image->second.last_used)) {
+            release(copy);
+        } else if (image != images_.end()) {
+            release(image->second);
+        } else {
+            return false;
+        }
     }
     return true;
 }
 
-std::size_t ImageCache::bytes_of(const Image& img) {
-    std::size_t one =
-        static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4;
-    return (img.texture != nullptr ? one : 0) + (img.pixels != nullptr ? one : 0);
-}
-
-void ImageCache::evict(Images::iterator it) {
-    image_bytes_ -= bytes_of(it->second);
-    if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
-    if (it->second.pixels != nullptr) SDL_FreeSurface(it->second.pixels);
-    images_.erase(it);
-}
-
 void ImageCache::end_frame() {
+    if (whole_ != nullptr) SDL_FreeSurface(whole_);
+    whole_ = nullptr;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (frame_ - it->second.last_used > kKeepUnusedScaledFrames) {
-            free_scaled(it->second);
-            scaled_bytes_ -= it->second.bytes;
-            it = scaled_.erase(it);
-        } else {
-            ++it;
-        }
+        auto next = std::next(it);
+        if (frame_ - it->second.last_used > kKeepUnusedScaledFrames) release(it);
+        it = next;
     }
     for (auto it = images_.begin(); it != images_.end();) {
         // Missing images stay: they are asked for again and must not be
         // reported twice or looked for on disk every frame.
         auto next = std::next(it);
-        if (it->second.loaded() && frame_ - it->second.last_used > kKeepUnusedFrames) evict(it);
+        if (it->second.known && frame_ - it->second.last_used > kKeepUnusedFrames) {
+            release(it->second);
+            images_.erase(it);
+        }
         it = next;
     }
-    while (image_bytes_ > kImageBytes) {
-        auto oldest = images_.end();
-        for (auto it = images_.begin(); it != images_.end(); ++it) {
-            if (it->second.loaded() && it->second.last_used < frame_ &&
-                (oldest == images_.end() || it->second.last_used < oldest->second.last_used)) {
-                oldest = it;
-            }
-        }
-        if (oldest == images_.end()) break;
-        evict(oldest);
-    }
+    make_room(0);
 }
 
 }  // namespace pr::sdl

@@ -1,15 +1,18 @@
 #pragma once
 
-// The images the renderer draws: decoded once, tested for transparency,
-// held within a byte budget, and scaled copies of them for the software
-// renderer, which scales slowly. Least recently drawn images are evicted
-// first, never one drawn in the current frame.
+// The images the renderer draws: decoded when first drawn, tested for
+// transparency, and for the software renderer, which scales slowly, scaled
+// copies at the sizes drawn. Decoded images and scaled copies share one
+// byte budget; past it the least recently drawn are evicted first, never
+// one drawn in the current frame. Large copies mostly off the screen are
+// cached as the part that shows.
 
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -18,15 +21,17 @@
 
 namespace pr::sdl {
 
-// An image as the cache holds it: for a GPU renderer, a texture; for a
-// software one, its pixels, and a texture only once SDL has to draw it
+// An image as the cache knows it: for a GPU renderer a texture, for a
+// software one its pixels, and a texture only once SDL has to draw it
 // (tinted, or into a target that cannot be written directly).
 struct Image {
-    SDL_Texture* texture = nullptr;
-    SDL_Surface* pixels = nullptr;  // ARGB8888; both null: missing or unreadable
+    std::string path;
+    bool known = false;  // decoded once: the size and opacity below hold
     int width = 0;
     int height = 0;
     bool opaque = false;
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // ARGB8888
     std::uint64_t last_used = 0;
     bool loaded() const { return texture != nullptr || pixels != nullptr; }
 };
@@ -47,17 +52,38 @@ class ImageCache {
     // The part of the image a sprite shows: one grid cell or all of it.
     // False when there is none.
     static bool cell_rect(const Sprite& sprite, const Image& img, SDL_Rect& src);
+    static bool cell_rect(const Sprite& sprite, int width, int height, SDL_Rect& src);
     // As cell_rect, and cropped to the rectangle's shape for a `cover`
     // sprite; a missing cell is reported once.
     bool source_rect(const DrawCommand& c, const Image& img, SDL_Rect& src);
+    // The decoded pixels (software renderers) or texture, decoded again if
+    // evicted; null when the image cannot be read.
+    SDL_Surface* pixels(Image& img);
     SDL_Texture* texture(Image& img);
 
     // The part `src` of a sprite's image scaled to w x h, cached; null when
-    // the cache for scaled copies has no room left this frame.
-    const SDL_Surface* scaled_pixels(const DrawCommand& c, const Image& img, const SDL_Rect& src,
-                                     int w, int h);
+    // there is no room left this frame.
+    const SDL_Surface* scaled_pixels(const DrawCommand& c, Image& img, const SDL_Rect& src, int w,
+                                     int h);
     SDL_Texture* scaled_texture(const DrawCommand& c, Image& img, const SDL_Rect& src, int w,
                                 int h);
+    // For a large copy mostly off the screen: only the part of it that can
+    // be seen is cached. `visible` is that part of the w x h copy, from
+    // part_to_cache(); the surface returned is its size.
+    const SDL_Surface* scaled_part(const DrawCommand& c, Image& img, const SDL_Rect& src, int w,
+                                   int h, const SDL_Rect& visible);
+    // The part of a w x h copy drawn at dst that a part cache would hold
+    // (what lands on a width x height target, widened to a grid so that a
+    // sprite moving a little keeps it); empty when the whole copy is cached.
+    static SDL_Rect part_to_cache(const SDL_Rect& dst, int width, int height);
+    // Decodes the images the frame's sprites from `first` on need and are
+    // not held, and makes the scaled copies a direct target will draw
+    // (`copies`), on worker threads while this one runs `meanwhile`: what
+    // one frame draws for the first time takes the longest of them, not
+    // their sum.
+    void prefetch(const DrawList& frame, std::size_t first, bool copies,
+                  const std::function<void()>& meanwhile);
+
     // A sprite still on screen without being drawn (under a cached overlay).
     void mark_in_use(const DrawCommand& c);
 
@@ -65,11 +91,14 @@ class ImageCache {
 
     // Images not drawn for this many frames are evicted.
     static constexpr std::uint64_t kKeepUnusedFrames = 300;
-    // Sooner when the images held pass this many bytes.
-    static constexpr std::size_t kImageBytes = 24u << 20;
     // Scaled copies go sooner: a resized window makes a new size of each.
     static constexpr std::uint64_t kKeepUnusedScaledFrames = 30;
-    static constexpr std::size_t kScaledBytes = 16u << 20;
+    // What the scaled copies one frame draws may take: past it SDL scales
+    // the images itself.
+    static constexpr std::size_t kFrameCopyBytes = 16u << 20;
+    // What decoded images and scaled copies may hold together, past what
+    // the current frame draws.
+    static constexpr std::size_t kBytes = 26u << 20;
 
   private:
     struct Scaled {
@@ -81,22 +110,44 @@ class ImageCache {
         std::uint64_t last_used = 0;
     };
     using Images = std::unordered_map<std::string, Image>;
+    using ScaledCopies = std::unordered_map<std::string, Scaled>;
+
+    struct Decoded {
+        SDL_Surface* pixels = nullptr;  // ARGB8888; null: unreadable, for this reason
+        std::string problem;
+        bool opaque = false;
+    };
+    // Safe on any thread.
+    static Decoded read(const std::filesystem::path& file);
+    static SDL_Surface* scale(SDL_Surface* from, SDL_Rect part, int w, int h);
+    static void crop_to_cover(const DrawCommand& c, SDL_Rect& src);
+    bool adopt(Image& img, Decoded decoded);
 
     static std::string scaled_key(const DrawCommand& c, int w, int h);
     static std::size_t bytes_of(const Image& img);
-    static void free_scaled(Scaled& scaled);
-    void evict(Images::iterator it);
-    void add_scaled(Scaled& entry, std::size_t bytes);
-    bool make_scaled_room(std::size_t bytes);
+    bool decode(Image& img, std::string& problem);
+    void release(Image& img);
+    void release(ScaledCopies::iterator it);
+    Scaled* cached_copy(const std::string& key, bool want_pixels);
+    Scaled& add_copy(std::string key, std::size_t bytes);
+    // Evicts the least recently used until `bytes` more fit; false when only
+    // what this frame uses is left.
+    bool make_room(std::size_t bytes);
+    std::size_t frame_copy_bytes() const;
+    // Whether a copy of `bytes` may be made this frame; room made for it.
+    bool admit_copy(std::size_t bytes);
+
+    // The whole copy the parts of this frame are cut from.
+    std::string whole_key_;
+    SDL_Surface* whole_ = nullptr;
 
     SDL_Renderer* renderer_;
     std::filesystem::path root_;
     bool software_;
     std::uint64_t frame_ = 0;
     Images images_;
-    std::size_t image_bytes_ = 0;
-    std::unordered_map<std::string, Scaled> scaled_;
-    std::size_t scaled_bytes_ = 0;
+    ScaledCopies scaled_;
+    std::size_t bytes_ = 0;  // held by both
     std::set<std::string> reported_;
 };
 

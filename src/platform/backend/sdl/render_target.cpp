@@ -52,16 +52,15 @@ void GpuTarget::sprite(const DrawCommand& c, Image& img, const SDL_Rect& src) {
 void SoftwareTarget::sprite(const DrawCommand& c, Image& img, const SDL_Rect& src) {
     SDL_Rect dst = pixel_rect(c.rect);
     if (dst.w <= 0 || dst.h <= 0) return;
-    SDL_Texture* texture = images_.texture(img);
-    if (texture == nullptr) return;
+    SDL_Texture* texture = nullptr;
     SDL_Rect part = src;
     if (dst.w != src.w || dst.h != src.h) {
-        // Without room for another scaled copy, SDL scales this one.
-        if (SDL_Texture* copy = images_.scaled_texture(c, img, src, dst.w, dst.h)) {
-            texture = copy;
-            part = {0, 0, dst.w, dst.h};
-        }
+        texture = images_.scaled_texture(c, img, src, dst.w, dst.h);
+        if (texture != nullptr) part = {0, 0, dst.w, dst.h};
     }
+    // Without room for another scaled copy, SDL scales the image itself.
+    if (texture == nullptr) texture = images_.texture(img);
+    if (texture == nullptr) return;
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || !visible_part(part, dst, w, h)) return;

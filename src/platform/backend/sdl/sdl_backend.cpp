@@ -228,6 +228,9 @@ bool WindowApp::step() {
 void give_freed_pictures_back() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // The threads that decode images allocate from the one heap: each
+    // thread's own arena would keep what it freed.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

@@ -27,6 +27,16 @@ void TextCache::draw(const DrawCommand& c) {
     }
 }
 
+void TextCache::prepare(const DrawList& frame, std::size_t first) {
+    for (std::size_t i = first; i < frame.commands.size(); ++i) {
+        const DrawCommand& c = frame.commands[i];
+        if (c.kind == DrawCommand::Kind::text && finite_rect(c.rect) && c.color.a != 0 &&
+            on_screen(c.rect, frame.width, frame.height)) {
+            block(c);
+        }
+    }
+}
+
 const TextCache::Block* TextCache::block(const DrawCommand& c) {
     if (c.text.empty() || !std::isfinite(c.font_size) || c.font_size <= 0) return nullptr;
     std::string key;

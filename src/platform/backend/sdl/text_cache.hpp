@@ -27,6 +27,9 @@ class TextCache {
     TextCache& operator=(const TextCache&) = delete;
 
     void draw(const DrawCommand& c);
+    // Renders the lines of the frame's texts from `first` on that are not
+    // cached yet, so that drawing them only copies.
+    void prepare(const DrawList& frame, std::size_t first);
     // Evicts the least recently drawn blocks past the bounds, never the one
     // drawn last.
     void end_frame();

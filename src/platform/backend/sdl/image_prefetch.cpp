@@ -1,0 +1,167 @@
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/backend/sdl/draw_geometry.hpp"
+#include "platform/backend/sdl/image_cache.hpp"
+
+namespace pr::sdl {
+
+namespace {
+
+constexpr unsigned kMostThreads = 4;
+
+// The bytes an image file will decode to, from a PNG's header; 0 when it
+// cannot tell.
+std::size_t decoded_bytes(const std::filesystem::path& file) {
+    unsigned char head[24];
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (rw == nullptr) return 0;
+    const bool read = SDL_RWread(rw, head, sizeof head, 1) == 1;
+    SDL_RWclose(rw);
+    if (!read || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+        return 0;
+    }
+    auto big_endian = [&](int at) {
+        return std::size_t{head[at]} << 24 | std::size_t{head[at + 1]} << 16 |
+               std::size_t{head[at + 2]} << 8 | std::size_t{head[at + 3]};
+    };
+    return big_endian(16) * big_endian(20) * 4;
+}
+
+// One image's work: decoding it if it is not held, then the scaled copies
+// of it this frame draws and the cache lacks. One thread does all of an
+// image's work, so no two touch one surface.
+struct Job {
+    Image* image = nullptr;
+    bool decode = false;
+    bool added = false;  // its entry made here
+    struct Copy {
+        const DrawCommand* command = nullptr;
+        std::string key;
+        int width = 0;
+        int height = 0;
+        SDL_Surface* made = nullptr;
+    };
+    std::vector<Copy> copies;
+};
+
+}  // namespace
+
+void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
+                          const std::function<void()>& meanwhile) {
+    std::vector<Job> jobs;
+    std::unordered_map<std::string, std::size_t> job_of;
+    std::unordered_set<std::string> keys;
+    std::size_t work = 0;
+    std::size_t frame_copies = 0;  // the bytes of every copy the frame draws
+    for (std::size_t i = first; i < frame.commands.size(); ++i) {
+        const DrawCommand& c = frame.commands[i];
+        if (c.kind != DrawCommand::Kind::sprite || c.sprite.empty() || !finite_rect(c.rect) ||
+            c.color.a == 0 || !on_screen(c.rect, frame.width, frame.height)) {
+            continue;
+        }
+        auto [at, added] = images_.try_emplace(c.sprite.image);
+        Image& img = at->second;
+        if (added) img.path = c.sprite.image;
+        if (!added && !img.known) continue;  // missing: image() reports it
+        img.last_used = frame_;              // drawn this frame: not to be evicted for another
+        auto [slot, fresh] = job_of.try_emplace(c.sprite.image, jobs.size());
+        if (fresh) {
+            jobs.push_back({&img, !img.loaded(), added, {}});
+            work += jobs.back().decode ? 1 : 0;
+        }
+        const SDL_Rect dst = pixel_rect(c.rect);
+        const bool untinted = c.color.r == 255 && c.color.g == 255 && c.color.b == 255;
+        if (!copies || !software_ || !untinted || dst.w <= 0 || dst.h <= 0) {
+            continue;
+        }
+        std::string key = scaled_key(c, dst.w, dst.h);
+        if (!keys.insert(key).second) continue;
+        frame_copies += static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h) * 4;
+        // Parts of copies (part_to_cache) are cut when drawn.
+        if (part_to_cache(dst, frame.width, frame.height).w > 0) continue;
+        if (auto it = scaled_.find(key); it != scaled_.end() && it->second.pixels != nullptr) {
+            continue;
+        }
+        jobs[slot->second].copies.push_back({&c, std::move(key), dst.w, dst.h, nullptr});
+        ++work;
+    }
+    // Where the copies would not all be admitted, drawing decides which are.
+    if (frame_copies > kFrameCopyBytes) {
+        for (Job& job : jobs) {
+            work -= job.copies.size();
+            job.copies.clear();
+        }
+    }
+    // Room first, as drawing one by one would make it, so that what is
+    // evicted for them is not held beside them.
+    std::size_t bytes = 0;
+    for (const Job& job : jobs) {
+        if (job.decode) {
+            bytes += job.image->known ? static_cast<std::size_t>(job.image->width) *
+                                            static_cast<std::size_t>(job.image->height) * 4
+                                      : decoded_bytes(root_ / job.image->path);
+        }
+        for (const Job::Copy& copy : job.copies) {
+            bytes +=
+                static_cast<std::size_t>(copy.width) * static_cast<std::size_t>(copy.height) * 4;
+        }
+    }
+    if (work >= 2) make_room(bytes);
+    std::vector<Decoded> decoded(jobs.size());
+    auto run = [&](std::size_t j) {
+        Job& job = jobs[j];
+        if (job.decode) decoded[j] = read(root_ / job.image->path);
+        SDL_Surface* from = job.decode ? decoded[j].pixels : job.image->pixels;
+        if (from == nullptr) return;
+        for (Job::Copy& copy : job.copies) {
+            SDL_Rect src;
+            if (!cell_rect(copy.command->sprite, from->w, from->h, src)) continue;
+            crop_to_cover(*copy.command, src);
+            if (src.w == copy.width && src.h == copy.height) continue;  // drawn as it is
+            copy.made = scale(from, src, copy.width, copy.height);
+        }
+    };
+    if (work >= 2) {
+        std::atomic<std::size_t> next{0};
+        auto worker = [&] {
+            for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) run(j);
+        };
+        const unsigned threads = std::min<std::size_t>(
+            {kMostThreads, std::max(1u, std::thread::hardware_concurrency()), jobs.size()});
+        std::vector<std::thread> helpers;
+        for (unsigned t = 0; t < threads; ++t) helpers.emplace_back(worker);
+        meanwhile();
+        worker();
+        for (auto& h : helpers) h.join();
+    } else {
+        meanwhile();
+    }
+    // Into the cache in the order drawn, as drawing one by one would add them.
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        Job& job = jobs[j];
+        if (job.decode && decoded[j].pixels == nullptr && job.added) {
+            // Not read (or nothing done): image() reads it again and reports.
+            const std::string path = job.image->path;
+            images_.erase(path);
+            continue;
+        }
+        if (job.decode && decoded[j].pixels != nullptr) adopt(*job.image, decoded[j]);
+        for (Job::Copy& copy : job.copies) {
+            if (copy.made == nullptr) continue;
+            const std::size_t bytes =
+                static_cast<std::size_t>(copy.width) * static_cast<std::size_t>(copy.height) * 4;
+            make_room(bytes);
+            add_copy(std::move(copy.key), bytes).pixels = copy.made;
+        }
+    }
+}
+
+}  // namespace pr::sdl
