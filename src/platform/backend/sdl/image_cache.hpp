@@ -98,7 +98,7 @@ class ImageCache {
     static constexpr std::size_t kFrameCopyBytes = 16u << 20;
     // What decoded images and scaled copies may hold together, past what
     // the current frame draws.
-    static constexpr std::size_t kBytes = 26u << 20;
+    static constexpr std::size_t kBytes = 28u << 20;
 
   private:
     struct Scaled {

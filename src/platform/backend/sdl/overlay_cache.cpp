@@ -27,13 +27,8 @@ std::size_t find_overlay(const DrawList& frame, std::size_t first) {
 
 }  // namespace
 
-OverlayCache::~OverlayCache() {
-    evict();
-}
-
 void OverlayCache::evict() {
-    if (pixels_ != nullptr) SDL_FreeSurface(pixels_);
-    pixels_ = nullptr;
+    pixels_.reset();
     commands_.clear();
     clear_ = Color{};
     cached_ = false;
@@ -50,8 +45,8 @@ bool OverlayCache::restore(const DrawList& frame, std::size_t first, SDL_Surface
     const auto below = frame.commands.begin() + static_cast<std::ptrdiff_t>(first);
     const auto end = frame.commands.begin() + static_cast<std::ptrdiff_t>(overlay_ + 1);
     still_ = clear_ == frame.clear && std::equal(below, end, commands_.begin(), commands_.end());
-    if (!still_ || !cached_ || !same_surface(pixels_, pixels)) return false;
-    copy_pixels(pixels_, pixels);
+    if (!still_ || !cached_ || !same_surface(pixels_.get(), pixels)) return false;
+    copy_pixels(pixels_.get(), pixels);
     return true;
 }
 
@@ -63,13 +58,12 @@ void OverlayCache::drawn(const DrawList& frame, SDL_Surface* pixels) {
         cached_ = false;
         return;
     }
-    if (!same_surface(pixels_, pixels)) {
-        if (pixels_ != nullptr) SDL_FreeSurface(pixels_);
-        pixels_ =
-            SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, pixels->format->format);
+    if (!same_surface(pixels_.get(), pixels)) {
+        pixels_.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, pixels->format->format));
     }
     if (pixels_ != nullptr) {
-        copy_pixels(pixels, pixels_);
+        copy_pixels(pixels, pixels_.get());
         cached_ = true;
     }
 }

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/draw_list.hpp"
@@ -18,11 +19,6 @@ namespace pr::sdl {
 
 class OverlayCache {
   public:
-    OverlayCache() = default;
-    ~OverlayCache();
-    OverlayCache(const OverlayCache&) = delete;
-    OverlayCache& operator=(const OverlayCache&) = delete;
-
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // Finds the overlay among the commands from `first` on, and copies the
@@ -43,7 +39,10 @@ class OverlayCache {
 
     std::vector<DrawCommand> commands_;  // those under the overlay, drawn last time
     Color clear_;
-    SDL_Surface* pixels_ = nullptr;
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
+    std::unique_ptr<SDL_Surface, FreeSurface> pixels_;
     bool cached_ = false;  // pixels_ hold what commands_ draw
     std::size_t first_ = 0;
     std::size_t overlay_ = kNone;
