@@ -58,25 +58,28 @@ endfunction()
 # worker and a copy of the pack, all in build-web/site.
 function(add_web_front_end)
   set(site ${CMAKE_BINARY_DIR}/site)
-  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/platform/backend/web/web_main.cpp)
-    return()
-  endif()
   file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/backend/web/*.cpp)
-  add_executable(playroom_web ${web_sources})
-  target_link_libraries(playroom_web PRIVATE playroom_app)
+  add_library(playroom_web_front STATIC ${web_sources})
+  target_link_libraries(playroom_web_front PUBLIC playroom_platform)
+  target_compile_options(playroom_web_front PRIVATE -Oz)
+  add_executable(playroom_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
+  target_link_libraries(playroom_web PRIVATE playroom_app playroom_web_front)
   set_target_properties(playroom_web PROPERTIES OUTPUT_NAME playroom RUNTIME_OUTPUT_DIRECTORY
                                                                       ${site})
   target_compile_options(playroom_web PRIVATE -Oz)
   target_link_options(
     playroom_web PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-    -sMODULARIZE=1 -sEXPORT_NAME=createPlayroom -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sINCOMING_MODULE_JS_API=locateFile,print,printErr,preRun,noInitialRun
-    -sFILESYSTEM=1 --no-entry)
+    -sMODULARIZE=1 -sEXPORT_NAME=createPlayroom
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready
+    -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,addRunDependency,removeRunDependency)
+  set(page_dir ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
   add_custom_command(
-    TARGET playroom_web POST_BUILD
-    COMMAND ${PLAYROOM_NODE} ${CMAKE_SOURCE_DIR}/src/platform/backend/web/make_site.mjs
-            --src ${CMAKE_SOURCE_DIR}/src/platform/backend/web --pack ${PLAYROOM_PACK_DIR}
+    OUTPUT ${site}/sw.js ${site}/boot.json
+    COMMAND ${PLAYROOM_NODE} ${page_dir}/make_site.mjs --src ${page_dir} --pack ${PLAYROOM_PACK_DIR}
             --out ${site}
+    DEPENDS playroom_web ${page_dir}/make_site.mjs ${page_dir}/index.html ${page_dir}/shell.js
+            ${page_dir}/sw.js ${PLAYROOM_PACK_DIR}/index.json
     COMMENT "Laying out the page in ${site}"
     VERBATIM)
+  add_custom_target(site ALL DEPENDS ${site}/sw.js)
 endfunction()

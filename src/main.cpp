@@ -23,7 +23,7 @@ void usage(std::ostream& out) {
            "                --script FILE|-\n"
            "       playroom --check-scenes [--assets DIR]\n"
            "Plays the app in a window, or runs a script of driver commands without one.\n"
-           "Platforms: windows, windows-editor, android, iphone, linux, osx.\n"
+           "Platforms: windows, windows-editor, android, iphone, linux, osx, web.\n"
            "--gui-scale: device pixels per dialog pixel, 0.5 to 8 (a phone reports 2 to 3.5).\n";
 }
 

@@ -6,13 +6,14 @@
 namespace pr {
 
 namespace {
-constexpr std::array<std::pair<RuntimePlatform, const char*>, 6> kPlatforms{{
+constexpr std::array<std::pair<RuntimePlatform, const char*>, 7> kPlatforms{{
     {RuntimePlatform::windows_player, "windows"},
     {RuntimePlatform::windows_editor, "windows-editor"},
     {RuntimePlatform::android, "android"},
     {RuntimePlatform::iphone_player, "iphone"},
     {RuntimePlatform::linux_player, "linux"},
     {RuntimePlatform::osx_player, "osx"},
+    {RuntimePlatform::web_player, "web"},
 }};
 }  // namespace
 

@@ -14,6 +14,7 @@ enum class RuntimePlatform {
     iphone_player,
     linux_player,
     osx_player,
+    web_player,  // a browser on neither Android nor an iPhone or iPad
 };
 
 const char* platform_name(RuntimePlatform p);

@@ -26,6 +26,7 @@ TEST(About, OpenotherDependsOnThePlatform) {
         {RuntimePlatform::iphone_player, {}, {std::string(shell::links::kDeveloperIos)}},
         {RuntimePlatform::linux_player, {}, {}},
         {RuntimePlatform::osx_player, {}, {}},
+        {RuntimePlatform::web_player, {}, {}},
     };
     for (const Case& c : cases) {
         MenuApp m(shell::kMenuScene, 4);

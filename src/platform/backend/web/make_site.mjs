@@ -1,0 +1,86 @@
+// Lays out the page in one folder: the WebAssembly build beside it, the
+// page's own files, a copy of the pack, boot.json (what the page needs to
+// start: every scene file, the pack's file list and which pictures and
+// sounds each scene shows), the web app manifest with its icons, and the
+// service worker stamped with a version made from every file it will hold.
+//   node make_site.mjs --src DIR --pack DIR --out DIR
+import { createHash } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { dirname, join, relative } from 'node:path';
+
+const args = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
+const { src, pack, out } = args;
+if (!src || !pack || !out) {
+  console.error('usage: make_site.mjs --src DIR --pack DIR --out DIR');
+  process.exit(2);
+}
+
+function walk(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? walk(join(dir, e.name)) : [join(dir, e.name)]);
+}
+
+// The pack, copied whole (a stale file of an older pack removed first).
+rmSync(join(out, 'pack'), { recursive: true, force: true });
+const files = walk(pack).map((f) => relative(pack, f)).sort();
+for (const f of files) {
+  mkdirSync(dirname(join(out, 'pack', f)), { recursive: true });
+  copyFileSync(join(pack, f), join(out, 'pack', f));
+}
+
+// Which pictures and sounds each scene names; the page fetches a scene's
+// before it is shown. The overlays' pictures (adverts, rating, gate) are
+// named by the engine, not a scene: they come with the menu.
+const scenes = {};
+const needs = {};
+const asset = /"((?:images|sounds)\/[^"#]+)(?:#\d+)?"/g;
+for (const f of files.filter((f) => f.startsWith('scenes/') && f.endsWith('.json'))) {
+  const text = readFileSync(join(pack, f), 'utf8');
+  scenes[f] = text;
+  needs[f] = [...new Set([...text.matchAll(asset)].map((m) => m[1]))].filter((a) => files.includes(a)).sort();
+}
+const index = JSON.parse(readFileSync(join(pack, 'index.json'), 'utf8'));
+const overlays = files.filter((f) => /^images\/ui\/(close|star|star_empty|banner_ad|interstitial_ad)\.png$/.test(f));
+needs['scenes/menu.json'] = [...new Set([...(needs['scenes/menu.json'] || []), ...overlays])].sort();
+
+// The page's own files, and the icons made from the pack's app icon.
+for (const f of ['index.html', 'shell.js']) copyFileSync(join(src, f), join(out, f));
+const icon = join(pack, index.ui.app_icon_1.image);
+for (const size of [192, 512]) {
+  execFileSync('convert', [icon, '-filter', 'Lanczos', '-resize', `${size}x${size}`,
+    '-strip', `PNG32:${join(out, `icon-${size}.png`)}`]);
+}
+const theme = '#4fc3f7';
+writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
+  name: 'Playroom',
+  short_name: 'Playroom',
+  description: 'Sound boards, picture puzzles and a memory game for young children.',
+  start_url: './',
+  scope: './',
+  display: 'standalone',
+  orientation: 'portrait',
+  background_color: theme,
+  theme_color: theme,
+  icons: [192, 512].map((s) => ({ src: `icon-${s}.png`, sizes: `${s}x${s}`, type: 'image/png', purpose: 'any' })),
+}, null, 2) + '\n');
+
+// Everything the service worker holds, and one stamp over all of it: a new
+// build with any file changed is a new cache, taken whole.
+const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'manifest.webmanifest',
+  'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f)];
+const boot = { fonts: index.fonts, files, scenes, needs };
+const bootText = JSON.stringify(boot);
+const hash = createHash('sha256');
+for (const f of held.filter((f) => f !== './')) hash.update(f).update(readFileSync(join(out, f)));
+hash.update(bootText);
+const version = hash.digest('hex').slice(0, 16);
+writeFileSync(join(out, 'boot.json'), JSON.stringify({ version, ...boot }));
+held.push('boot.json');
+const sw = readFileSync(join(src, 'sw.js'), 'utf8')
+  .replace('__VERSION__', version)
+  .replace('[/*__FILES__*/]', JSON.stringify(held));
+writeFileSync(join(out, 'sw.js'), sw);
+const size = held.filter((f) => f !== './').reduce((n, f) => n + statSync(join(out, f)).size, 0);
+console.log(`site: ${held.length} files, ${(size / 1e6).toFixed(1)} MB, version ${version}`);

@@ -1,0 +1,456 @@
+// The page's part of the browser front end: it loads what a screen needs,
+// gathers input, and draws what the engine's frame lists. Everything the app
+// decides happens in the WebAssembly build (web_backend.cpp).
+'use strict';
+(() => {
+  const canvas = document.getElementById('screen');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const measureCtx = document.createElement('canvas').getContext('2d');
+  const bye = document.getElementById('bye');
+  const FACE = ['pr-regular', 'pr-bold'];
+  let M = null; // the WebAssembly module once it runs
+  let boot = null;
+
+  // --- loading: pictures decode as images, sounds as Web Audio buffers ---
+  const MAX_LOADS = 6;
+  let active = 0;
+  const urgent = [];
+  const later = [];
+  const images = []; // by the engine's id
+  const assets = new Map(); // pack path -> { state: 0 queued, 1 loading, 2 ready, 3 failed }
+  let fontsReady = false;
+  const waiters = [];
+
+  function asset(path) {
+    let a = assets.get(path);
+    if (!a) {
+      a = { path, state: 0, data: null };
+      assets.set(path, a);
+    }
+    return a;
+  }
+  function want(path, now) {
+    const a = asset(path);
+    if (a.state === 0 && !a.queued) {
+      a.queued = true;
+      (now ? urgent : later).push(a);
+    } else if (now && a.state === 0) {
+      urgent.push(a); // ahead of its place in the background queue
+    }
+    pump();
+    return a;
+  }
+  function pump() {
+    while (active < MAX_LOADS && (urgent.length || later.length)) {
+      const a = urgent.length ? urgent.shift() : later.shift();
+      if (a.state !== 0) continue;
+      a.state = 1;
+      active++;
+      load(a).then((data) => { a.data = data; a.state = 2; }, () => {
+        a.state = 3;
+        console.warn('playroom: could not load ' + a.path);
+      }).finally(() => {
+        active--;
+        for (const w of waiters.splice(0)) w();
+        pump();
+      });
+    }
+  }
+  async function load(a) {
+    const url = 'pack/' + a.path;
+    if (a.path.startsWith('images/')) {
+      const img = new Image();
+      img.src = url;
+      await img.decode();
+      return img;
+    }
+    const r = await fetch(url);
+    if (!r.ok) throw new Error(r.status);
+    return r.arrayBuffer();
+  }
+  function whenLoaded(paths) {
+    const list = paths.map((p) => want(p, true));
+    return new Promise((ok) => {
+      const check = () => (list.every((a) => a.state >= 2) ? ok() : waiters.push(check));
+      check();
+    });
+  }
+  // Each scene's pictures and sounds, fetched in the background while the
+  // splash and the menu play, the menu's first.
+  function prefetch() {
+    const order = ['scenes/menu.json', 'scenes/sounds.json', 'scenes/puzzle_easy.json', 'scenes/memory.json',
+      'scenes/puzzle_hard.json', 'scenes/puzzle_very_hard.json'];
+    for (const s of Object.keys(boot.needs)) if (!order.includes(s)) order.push(s);
+    for (const s of order) for (const p of boot.needs[s] || []) want(p, false);
+    for (const p of boot.files) if (/^(images|sounds)\//.test(p)) want(p, false);
+  }
+  function loadFonts() {
+    const faces = [[FACE[0], boot.fonts.regular], [FACE[1], boot.fonts.bold]].map(([name, file]) => {
+      const f = new FontFace(name, `url(pack/${file})`);
+      document.fonts.add(f);
+      return f.load();
+    });
+    Promise.all(faces).then(() => {
+      fontsReady = true;
+      bye.style.fontFamily = FACE[1] + ', sans-serif';
+      if (M) M._pr_web_fonts_ready();
+    }, () => console.warn('playroom: the fonts did not load; texts wait for them'));
+  }
+
+  // --- sound: one board channel, a new sound stops the one playing ---
+  let audio = null;
+  let playing = null;
+  let pending = null;
+  function unlockAudio() {
+    if (!audio) {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return;
+      audio = new AC();
+    }
+    if (audio.state === 'suspended') audio.resume();
+  }
+  async function buffer(a) {
+    if (!a.buffer) a.buffer = audio.decodeAudioData(a.data.slice(0));
+    return a.buffer;
+  }
+  function sound(clip) {
+    const path = clip.startsWith('sounds/') ? clip : clip;
+    if (playing) {
+      try { playing.stop(); } catch (e) { /* already ended */ }
+      playing = null;
+    }
+    if (!audio) return;
+    const asked = (pending = { path, at: performance.now() });
+    whenLoaded([path]).then(async () => {
+      const a = asset(path);
+      if (a.state !== 2 || pending !== asked || performance.now() - asked.at > 1500) return;
+      const b = await buffer(a);
+      if (pending !== asked) return;
+      const src = audio.createBufferSource();
+      src.buffer = b;
+      src.connect(audio.destination);
+      src.start();
+      playing = src;
+      window.playroomSounds = (window.playroomSounds || 0) + 1;
+    }).catch(() => console.warn('playroom: cannot play ' + path));
+  }
+
+  // --- drawing: the commands of web_canvas.cpp ---
+  function rgba(r, g, b, a) { return `rgba(${r},${g},${b},${a / 255})`; }
+  const tinted = new Map();
+  function tintedImage(img, name, r, g, b) {
+    const key = `${name}|${r},${g},${b}`;
+    let c = tinted.get(key);
+    if (!c) {
+      c = document.createElement('canvas');
+      c.width = img.naturalWidth;
+      c.height = img.naturalHeight;
+      const t = c.getContext('2d');
+      t.drawImage(img, 0, 0);
+      t.globalCompositeOperation = 'multiply';
+      t.fillStyle = `rgb(${r},${g},${b})`;
+      t.fillRect(0, 0, c.width, c.height);
+      t.globalCompositeOperation = 'destination-in';
+      t.drawImage(img, 0, 0);
+      if (tinted.size > 64) tinted.clear();
+      tinted.set(key, c);
+    }
+    return c;
+  }
+  function roundRect(c, x, y, w, h, r) {
+    c.beginPath();
+    if (r <= 0) {
+      c.rect(x, y, w, h);
+      return;
+    }
+    c.moveTo(x + r, y);
+    c.arcTo(x + w, y, x + w, y + h, r);
+    c.arcTo(x + w, y + h, x, y + h, r);
+    c.arcTo(x, y + h, x, y, r);
+    c.arcTo(x, y, x + w, y, r);
+    c.closePath();
+  }
+  const metricsCache = new Map();
+  const pr = {
+    line(kind, text) {
+      const s = kind === 'quit' ? 'quit' : `${kind}: ${text}`;
+      if (kind === 'error') console.error(s); else console.log(s);
+    },
+    open(url) {
+      let u;
+      try { u = new URL(url); } catch (e) { return; }
+      if (u.protocol !== 'http:' && u.protocol !== 'https:') return;
+      window.open(u.href, '_blank', 'noopener,noreferrer');
+    },
+    sound,
+    quit() { bye.style.display = 'flex'; },
+    keepAwake() { wantAwake = true; stayAwake(); },
+    measure(bold, px, run) {
+      measureCtx.font = `${px}px ${FACE[bold]}`;
+      return Math.round(measureCtx.measureText(run).width);
+    },
+    metrics(bold, px) {
+      const key = bold * 100000 + px;
+      let m = metricsCache.get(key);
+      if (!m) {
+        measureCtx.font = `${px}px ${FACE[bold]}`;
+        const t = measureCtx.measureText('Hg');
+        const asc = Math.round(t.fontBoundingBoxAscent ?? px * 0.9);
+        const h = asc + Math.round(t.fontBoundingBoxDescent ?? px * 0.25);
+        m = [h, h, asc];
+        if (fontsReady) metricsCache.set(key, m);
+      }
+      return m;
+    },
+    fontsReady() { return fontsReady ? 1 : 0; },
+    nameImage(id, name) { images[id] = name; },
+    imageReady(id) {
+      const a = want(images[id], true);
+      return a.state >= 2 ? 1 : 0; // a picture that failed draws as nothing
+    },
+    begin(w, h, r, g, b) {
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = `rgb(${r},${g},${b})`;
+      ctx.fillRect(0, 0, w, h);
+    },
+    loading(w, h, r, g, b) {
+      pr.begin(w, h, r, g, b);
+      // Three soft dots breathing in turn: calm, and plainly not a game.
+      const t = performance.now() / 1000;
+      const d = Math.min(w, h) / 40;
+      for (let i = 0; i < 3; i++) {
+        ctx.globalAlpha = 0.35 + 0.35 * (0.5 + 0.5 * Math.sin(t * 3 - i));
+        ctx.fillStyle = '#ffffff';
+        ctx.beginPath();
+        ctx.arc(w / 2 + (i - 1) * d * 3, h / 2, d, 0, Math.PI * 2);
+        ctx.fill();
+      }
+      ctx.globalAlpha = 1;
+    },
+    image(id, cols, rows, cell, cover, x, y, w, h, r, g, b, a) {
+      const entry = assets.get(images[id]);
+      if (!entry || entry.state !== 2 || a === 0) return;
+      const img = entry.data;
+      const iw = img.naturalWidth;
+      const ih = img.naturalHeight;
+      let sx = 0, sy = 0, sw = iw, sh = ih;
+      if (cell >= 0) {
+        if (cols <= 0 || rows <= 0 || cell >= cols * rows) return;
+        const col = cell % cols;
+        const row = Math.floor(cell / cols);
+        sx = Math.floor((col * iw) / cols);
+        sy = Math.floor((row * ih) / rows);
+        sw = Math.floor(((col + 1) * iw) / cols) - sx;
+        sh = Math.floor(((row + 1) * ih) / rows) - sy;
+      }
+      if (cover && w > 0 && h > 0) {
+        const want = w / h;
+        if (sw / sh > want) {
+          const cw = Math.max(1, Math.floor(sh * want));
+          sx += Math.floor((sw - cw) / 2);
+          sw = cw;
+        } else {
+          const ch = Math.max(1, Math.floor(sw / want));
+          sy += Math.floor((sh - ch) / 2);
+          sh = ch;
+        }
+      }
+      if (sw <= 0 || sh <= 0 || !(w > 0) || !(h > 0)) return;
+      const source = r === 255 && g === 255 && b === 255 ? img : tintedImage(img, images[id], r, g, b);
+      const dx = Math.round(x), dy = Math.round(y);
+      ctx.globalAlpha = a / 255;
+      ctx.drawImage(source, sx, sy, sw, sh, dx, dy, Math.round(x + w) - dx, Math.round(y + h) - dy);
+      ctx.globalAlpha = 1;
+    },
+    box(x, y, w, h, radius, thickness, r, g, b, a) {
+      if (!(w > 0) || !(h > 0) || a === 0) return;
+      const rad = Math.max(0, Math.min(radius || 0, w / 2, h / 2));
+      if (thickness > 0) {
+        const t = Math.min(Math.max(1, Math.round(thickness)), Math.min(w, h) / 2);
+        ctx.strokeStyle = rgba(r, g, b, a);
+        ctx.lineWidth = t;
+        roundRect(ctx, x + t / 2, y + t / 2, w - t, h - t, Math.max(0, rad - t / 2));
+        ctx.stroke();
+      } else {
+        ctx.fillStyle = rgba(r, g, b, a);
+        roundRect(ctx, x, y, w, h, rad);
+        ctx.fill();
+      }
+    },
+    text(s, bold, px, x, y, r, g, b, a) {
+      ctx.font = `${px}px ${FACE[bold]}`;
+      ctx.textBaseline = 'alphabetic';
+      ctx.textAlign = 'left';
+      ctx.fillStyle = rgba(r, g, b, a);
+      ctx.fillText(s, x, y);
+    },
+  };
+
+  // --- input: one primary pointer, back, Escape, digits, visibility ---
+  const events = [];
+  let pointerId = null;
+  let pos = { x: 0, y: 0 };
+  let escape = false;
+  let typed = '';
+  let focus = 0;
+  let frameNo = 0;
+  const scale = () => window.devicePixelRatio || 1;
+  function at(e) {
+    const box = canvas.getBoundingClientRect();
+    return { x: (e.clientX - box.left) * (canvas.width / box.width), y: (e.clientY - box.top) * (canvas.height / box.height) };
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    unlockAudio();
+    if (!e.isPrimary || pointerId !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    pointerId = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+    events.push({ down: true, ...at(e), frame: frameNo });
+    e.preventDefault();
+  });
+  canvas.addEventListener('pointermove', (e) => { if (e.pointerId === pointerId) pos = at(e); });
+  const up = (e) => {
+    if (e.pointerId !== pointerId) return;
+    pointerId = null;
+    events.push({ down: false, ...at(e), frame: frameNo });
+  };
+  canvas.addEventListener('pointerup', up);
+  canvas.addEventListener('pointercancel', up);
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') escape = true;
+    else if (/^[0-9]$/.test(e.key)) typed += e.key;
+    else return;
+    e.preventDefault();
+  });
+  // The browser's back (and Android's back gesture) steps back over an entry
+  // of our own: the app gets its back key, and the entry is put back, so the
+  // page is never left by it.
+  history.pushState({ playroom: true }, '');
+  window.addEventListener('popstate', () => {
+    escape = true;
+    history.pushState({ playroom: true }, '');
+  });
+  let wantAwake = false;
+  let awake = null;
+  function stayAwake() {
+    if (!wantAwake || awake || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      awake = lock;
+      lock.addEventListener('release', () => { awake = null; });
+    }, () => { /* refused (battery saver): the screen may sleep */ });
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (!M || bye.style.display === 'flex') return;
+    if (document.visibilityState === 'hidden') {
+      // No frames come while hidden: the engine hears of it now.
+      focus = -1;
+      step(0);
+    } else {
+      focus = 1;
+      last = performance.now();
+      stayAwake();
+    }
+  });
+  bye.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    bye.style.display = 'none';
+    M._pr_web_restart();
+    last = performance.now();
+    requestAnimationFrame(frame);
+  });
+
+  // --- the frame ---
+  let last = 0;
+  let typedBuf = 0;
+  let drawn = 0;
+  function fit() {
+    const s = scale();
+    const w = Math.max(1, Math.round(canvas.clientWidth * s));
+    const h = Math.max(1, Math.round(canvas.clientHeight * s));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+  }
+  function step(dt) {
+    fit();
+    let pressed = 0, released = 0, age = 0, p = pos;
+    const e = events.shift();
+    if (e) {
+      p = pos = { x: e.x, y: e.y };
+      if (e.down) { pressed = 1; age = Math.max(0, frameNo - e.frame); } else released = 1;
+    }
+    M.stringToUTF8(typed.slice(0, 31), typedBuf, 32);
+    typed = '';
+    const r = M._pr_web_frame(dt, canvas.width, canvas.height, scale(), pressed, released, p.x, p.y, age,
+      escape ? 1 : 0, focus, typedBuf);
+    escape = false;
+    focus = 0;
+    frameNo++;
+    if (r === 1 && drawn++ === 0) {
+      console.log('web: first frame');
+      prefetch();
+    }
+    return r;
+  }
+  function frame(now) {
+    const dt = Math.max(0, (now - last) / 1000);
+    last = now;
+    if (step(dt) === 2) {
+      pr.quit();
+      return;
+    }
+    requestAnimationFrame(frame);
+  }
+
+  // --- start: the service worker, then what the splash needs, then the app ---
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      // A newer build, complete in its cache, takes over while nothing plays yet.
+      if (reg.waiting && !M) {
+        navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(), { once: true });
+        reg.waiting.postMessage('take-over');
+      }
+      navigator.serviceWorker.ready.then(() => console.log('web: offline ready'));
+    }, (e) => console.warn('playroom: no offline copy: ' + e.message));
+  }
+  const bootReady = fetch('boot.json').then((r) => r.json()).then((b) => {
+    boot = b;
+    loadFonts();
+    return whenLoaded(b.needs['scenes/splash.json'] || []);
+  });
+  const script = document.createElement('script');
+  script.src = 'playroom.js';
+  script.onload = () => {
+    window.createPlayroom({
+      print: (s) => console.log(s),
+      printErr: (s) => console.warn(s),
+      preRun: [(mod) => {
+        M = mod;
+        mod.pr = pr;
+        mod.addRunDependency('pack');
+        bootReady.then(() => {
+          // Scene files in full; every other file of the pack as its name,
+          // so the scene loader finds it: the page fetches its content.
+          const FS = mod.FS;
+          for (const f of boot.files) {
+            const parts = ('pack/' + f).split('/');
+            for (let i = 1; i < parts.length; i++) {
+              const dir = '/' + parts.slice(0, i).join('/');
+              try { FS.mkdir(dir); } catch (e) { /* there already */ }
+            }
+            FS.writeFile('/pack/' + f, boot.scenes[f] ?? '');
+          }
+          mod.removeRunDependency('pack');
+        });
+      }],
+      postRun: [() => {
+        typedBuf = M._malloc(32);
+        last = performance.now();
+        requestAnimationFrame(frame);
+      }],
+    });
+  };
+  document.head.appendChild(script);
+  window.playroom = { pr, assets, state: () => ({ frames: frameNo, drawn, running: !!M }) };
+})();

@@ -1,0 +1,81 @@
+#include "platform/backend/web/web_backend.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/backend/web/web_canvas.hpp"
+#include "platform/backend/web/web_host.hpp"
+
+namespace pr::web {
+
+namespace {
+
+// The one app of the page: the page's callbacks below have no other way to
+// reach it.
+struct Page {
+    EngineFactory make_engine;
+    WebHost host;
+    std::unique_ptr<Engine> engine;
+    CanvasDrawer drawer;
+    DrawList list;
+    bool shown = false;  // the last frame drew the screen, not the loading state
+};
+
+Page* page = nullptr;
+
+}  // namespace
+
+void run_web(EngineFactory make_engine) {
+    static Page the_page;
+    page = &the_page;
+    page->make_engine = std::move(make_engine);
+    page->engine = page->make_engine(page->host);
+}
+
+}  // namespace pr::web
+
+using pr::web::page;
+
+// One frame: what the page gathered since the last one. Returns 1 when the
+// screen was drawn, 0 when the loading state was, 2 when the app has quit.
+extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int height, float scale,
+                                                 int pressed, int released, float x, float y,
+                                                 int press_age, int escape, int focus,
+                                                 const char* typed) {
+    if (page == nullptr || !page->engine) return 2;
+    pr::FrameInput in;
+    in.width = std::max(1, width);
+    in.height = std::max(1, height);
+    in.dt = std::clamp(dt, 0.0, pr::web::kMaxFrameTime);
+    in.gui_scale = scale > 0 ? scale : 1;
+    // A tap on a screen still loading would act on buttons no one has seen.
+    in.pointer_pressed = pressed != 0 && page->shown;
+    in.pointer_released = released != 0;
+    in.pointer = {x, y};
+    in.pointer_press_age = std::max(0, press_age);
+    in.escape = escape != 0;
+    in.focus = focus;
+    if (typed != nullptr) in.typed = typed;
+    page->engine->step(in);
+    if (page->engine->quit_requested()) {
+        page->engine.reset();
+        return 2;
+    }
+    page->engine->draw(page->list);
+    page->shown = page->drawer.draw(page->list);
+    return page->shown ? 1 : 0;
+}
+
+// The good-bye screen was tapped: the app starts again, from its splash.
+extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_restart() {
+    if (page == nullptr || page->engine) return;
+    page->shown = false;
+    page->engine = page->make_engine(page->host);
+}
+
+// The pack's faces have arrived: texts measured before are measured again.
+extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_fonts_ready() {
+    if (page != nullptr) page->drawer.measure().forget();
+}

@@ -1,0 +1,67 @@
+// Opens the built page in Debian's Chromium as a phone would, with every
+// request answered from the site folder through request interception: no
+// port is opened, and a request for any other origin is recorded and refused.
+import { readFile } from 'node:fs/promises';
+import { extname, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { TYPES, fileFor } from './serve.mjs';
+
+export const ORIGIN = 'http://localhost:8123';
+export const CHROMIUM = process.env.PLAYROOM_CHROMIUM || '/usr/lib/chromium/chromium';
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-fake-ui-for-media-stream'],
+  });
+}
+
+// A phone: 360x740 CSS pixels at a device-pixel ratio of 3, with touch.
+export async function phone(browser, site, options = {}) {
+  const root = resolve(site);
+  const context = await browser.newContext({
+    viewport: { width: 360, height: 740 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+    userAgent: options.userAgent,
+    serviceWorkers: 'allow',
+  });
+  const record = { offOrigin: [], requests: [], errors: [], lines: [], served: 0, bytes: 0 };
+  await context.route('**/*', async (route) => {
+    const url = new URL(route.request().url());
+    record.requests.push(url.href);
+    if (url.origin !== ORIGIN) {
+      record.offOrigin.push(url.href);
+      return route.abort('blockedbyclient');
+    }
+    if (record.offline) return route.abort('internetdisconnected');
+    const file = fileFor(root, url.pathname);
+    try {
+      const body = await readFile(file);
+      record.served++;
+      record.bytes += body.length;
+      return route.fulfill({ status: 200, body, headers: { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' } });
+    } catch {
+      return route.fulfill({ status: 404, body: 'not found' });
+    }
+  });
+  const page = await context.newPage();
+  page.on('console', (m) => {
+    if (m.type() === 'error') record.errors.push(m.text());
+    record.lines.push(m.text());
+  });
+  page.on('pageerror', (e) => record.errors.push('page error: ' + e.message));
+  return { context, page, record };
+}
+
+// Waits for the app's own output line that matches, counting from `from`.
+export async function line(record, pattern, { from = 0, timeout = 20000 } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const i = record.lines.findIndex((l, k) => k >= from && (typeof pattern === 'string' ? l === pattern : pattern.test(l)));
+    if (i >= 0) return i;
+    if (Date.now() > end) throw new Error(`no line ${pattern} after ${from}; last lines:\n  ` + record.lines.slice(-15).join('\n  '));
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
