@@ -60,7 +60,7 @@ function(add_web_front_end)
   set(site ${CMAKE_BINARY_DIR}/site)
   file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/backend/web/*.cpp)
   add_library(playroom_web_front STATIC ${web_sources})
-  target_link_libraries(playroom_web_front PUBLIC playroom_platform)
+  target_link_libraries(playroom_web_front PUBLIC playroom_platform playroom_headless)
   target_compile_options(playroom_web_front PRIVATE -Oz)
   add_executable(playroom_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
   target_link_libraries(playroom_web PRIVATE playroom_app playroom_web_front)
@@ -70,8 +70,8 @@ function(add_web_front_end)
   target_link_options(
     playroom_web PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sMODULARIZE=1 -sEXPORT_NAME=createPlayroom
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready
-    -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,addRunDependency,removeRunDependency)
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_ask
+    -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,UTF8ToString,addRunDependency,removeRunDependency)
   set(page_dir ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
   add_custom_command(
     OUTPUT ${site}/sw.js ${site}/boot.json
@@ -82,4 +82,11 @@ function(add_web_front_end)
     COMMENT "Laying out the page in ${site}"
     VERBATIM)
   add_custom_target(site ALL DEPENDS ${site}/sw.js)
+  if(PLAYROOM_TESTS)
+    # The page played by taps in Debian's Chromium (playwright-core, from
+    # the committed lockfile), every request answered without a port.
+    add_test(NAME browser_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/browser_test.mjs
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(browser_test PROPERTIES ENVIRONMENT PLAYROOM_SITE=${site} TIMEOUT 300)
+  endif()
 endfunction()

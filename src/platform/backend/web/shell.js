@@ -301,6 +301,7 @@
   }
   canvas.addEventListener('pointerdown', (e) => {
     unlockAudio();
+    armBack();
     if (!e.isPrimary || pointerId !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
     pointerId = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
@@ -317,6 +318,7 @@
   canvas.addEventListener('pointercancel', up);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('keydown', (e) => {
+    armBack();
     if (e.key === 'Escape') escape = true;
     else if (/^[0-9]$/.test(e.key)) typed += e.key;
     else return;
@@ -325,10 +327,17 @@
   // The browser's back (and Android's back gesture) steps back over an entry
   // of our own: the app gets its back key, and the entry is put back, so the
   // page is never left by it.
-  history.pushState({ playroom: true }, '');
+  // Browsers pass over entries pushed without a user's touch, so the entry
+  // is pushed (again) at a touch or key press, never in between.
+  let backArmed = false;
+  function armBack() {
+    if (backArmed) return;
+    backArmed = true;
+    history.pushState({ playroom: true }, '');
+  }
   window.addEventListener('popstate', () => {
     escape = true;
-    history.pushState({ playroom: true }, '');
+    backArmed = false;
   });
   let wantAwake = false;
   let awake = null;
@@ -452,5 +461,14 @@
     });
   };
   document.head.appendChild(script);
-  window.playroom = { pr, assets, state: () => ({ frames: frameNo, drawn, running: !!M }) };
+  // For tests: the driver's read-only questions (scene, query, windows, targets).
+  function ask(line) {
+    if (!M || !M.calledRun) return '';
+    const p = M._malloc(line.length * 3 + 1);
+    M.stringToUTF8(line, p, line.length * 3 + 1);
+    const answer = M.UTF8ToString(M._pr_web_ask(p));
+    M._free(p);
+    return answer;
+  }
+  window.playroom = { ask, state: () => ({ frames: frameNo, drawn, sounds: window.playroomSounds || 0 }) };
 })();

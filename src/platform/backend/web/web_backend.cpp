@@ -3,7 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 #include <utility>
+
+#include "platform/backend/headless/script_driver.hpp"
 
 #include "platform/backend/web/web_canvas.hpp"
 #include "platform/backend/web/web_host.hpp"
@@ -78,4 +82,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_restart() {
 // The pack's faces have arrived: texts measured before are measured again.
 extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_fonts_ready() {
     if (page != nullptr) page->drawer.measure().forget();
+}
+
+// For tests in a browser: what the headless driver's read-only commands
+// (scene, query, windows, targets) print about the running app, so that a
+// test can find where to tap. Any other command is refused: nothing here
+// changes the app.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pr_web_ask(const char* line) {
+    static std::string answer;
+    answer.clear();
+    if (page == nullptr || !page->engine || line == nullptr) return answer.c_str();
+    std::string command(line);
+    std::string name = command.substr(0, command.find(' '));
+    if (name != "scene" && name != "query" && name != "windows" && name != "targets") {
+        answer = "error: not a question: " + command + "\n";
+        return answer.c_str();
+    }
+    std::ostringstream out;
+    pr::HeadlessHost lines(out);
+    pr::ScriptDriver driver(*page->engine, lines, out, page->list.width, page->list.height);
+    driver.run_line(command);
+    answer = out.str();
+    return answer.c_str();
 }

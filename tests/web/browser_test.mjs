@@ -1,0 +1,198 @@
+// The phone build in Debian's Chromium, played by real taps on a 360x740
+// phone screen (device-pixel ratio 3, touch): every screen, a sound through
+// Web Audio, a puzzle solved, a memory game won, a link stopped at the gate,
+// the back gesture, and a reload with the network cut once the service
+// worker holds the build. No console error and no request off the origin.
+//   PLAYROOM_SITE=build-web/site node --test tests/web/browser_test.mjs
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { ORIGIN, launch, line, phone } from './page.mjs';
+import { solve3x3 } from './solve.mjs';
+
+const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
+let browser;
+let app;
+
+before(async () => {
+  browser = await launch();
+  app = await phone(browser, SITE);
+});
+after(async () => browser && browser.close());
+
+const ask = (q) => app.page.evaluate((question) => window.playroom.ask(question), q);
+async function targets() {
+  const out = new Map();
+  for (const l of (await ask('targets')).split('\n')) {
+    const m = /^target: (\S+) kind=(\S+) rect=([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)$/.exec(l);
+    if (m) out.set(m[1], { kind: m[2], x: +m[3], y: +m[4], w: +m[5], h: +m[6] });
+  }
+  return out;
+}
+// Waits (on the app's own state, never on the clock) until `check` holds.
+async function until(what, check, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const v = await check();
+    if (v) return v;
+    if (Date.now() > end) throw new Error('waited in vain for ' + what + '\n' + app.record.lines.slice(-12).join('\n'));
+    await new Promise((r) => setTimeout(r, 30));
+  }
+}
+const scene = async () => Number(/scene: (\d+)/.exec(await ask('scene'))?.[1] ?? -1);
+const inScene = (n) => until(`scene ${n}`, async () => (await scene()) === n);
+const frames = async (n) => {
+  const start = (await app.page.evaluate(() => window.playroom.state())).frames;
+  await until(`${n} frames`, async () => (await app.page.evaluate(() => window.playroom.state())).frames >= start + n);
+};
+// A real tap (touch start and end through the browser) at the centre of a
+// target, which the app lists in device pixels.
+async function tap(path) {
+  const t = await until(`a target ${path}`, async () => (await targets()).get(path));
+  await app.page.touchscreen.tap((t.x + t.w / 2) / 3, (t.y + t.h / 2) / 3);
+  await frames(3);
+}
+// Adverts and the rating prompt come when they will: closed as a parent would.
+async function closeOverlays() {
+  for (let i = 0; i < 3; i++) {
+    const t = await targets();
+    if (t.has('ads/close')) await tap('ads/close');
+    else if (t.has('rating/not_now')) await tap('rating/not_now');
+    else return;
+  }
+}
+const query = async (path) => ask('query ' + path);
+
+test('splash to menu, every tab, a sound board with a sound, and back', async () => {
+  const { page, record } = app;
+  await page.goto(ORIGIN + '/');
+  await line(record, 'web: first frame');
+  await line(record, 'log: A');
+  await inScene(1);
+  await closeOverlays();
+  for (const [tab, panel] of [['puzzle', 'puzzlePanel'], ['memos', 'memosPanel'], ['about', 'aboutPanel'], ['music', 'musicPanel']]) {
+    await tap('tabs/' + tab);
+    assert.match(await query(panel), /active=1/, panel);
+  }
+  await tap('musicPanel/board_birds');
+  await inScene(2);
+  const from = record.lines.length;
+  await tap('groups/birds/owl');
+  await line(record, /^sound: /, { from });
+  await until('a sound playing through Web Audio', async () => (await page.evaluate(() => window.playroom.state())).sounds >= 1);
+  await tap('back');
+  await inScene(1);
+  await closeOverlays();
+});
+
+test('a 3x3 puzzle shuffled and solved by taps to the win dialog', async () => {
+  const { record } = app;
+  await tap('tabs/puzzle');
+  await tap('puzzlePanel/p2');
+  await tap('puzzlePanel/canvas/card/easy');
+  await inScene(4);
+  await closeOverlays();
+  await tap('randmize_btn');
+  const board = await readBoard();
+  assert.notDeepEqual(board, [0, 1, 2, 3, 4, 5, 6, 7, 8], 'shuffled');
+  for (const k of solve3x3(board)) await tap('playing_puzzle/cell' + k);
+  await until('the win dialog', async () => /title="Congratulation"/.test(await ask('windows')));
+  await tap('gui/Exit');
+  await inScene(1);
+  await closeOverlays();
+});
+
+// The board as the sprites show it: cell k shows picture piece p (or the
+// empty tile, as 8).
+async function readBoard() {
+  const board = [];
+  for (let k = 0; k < 9; k++) {
+    const q = await query('playing_puzzle/#' + k);
+    const m = /sprite=\S*#(\d+)/.exec(q);
+    board.push(/sprite=\S*empty/.test(q) ? 8 : Number(m[1]));
+  }
+  return board;
+}
+
+test('a whole memory game won', async () => {
+  const { record } = app;
+  await tap('tabs/memos');
+  await tap('memosPanel/set1');
+  await inScene(3);
+  await closeOverlays();
+  // The deal shows every face before START: the pairs, by picture.
+  const faces = new Map();
+  for (let k = 0; k < 24; k++) {
+    const sprite = /sprite=(\S+)/.exec(await query('memos/#' + k))[1];
+    faces.set(sprite, [...(faces.get(sprite) || []), k]);
+  }
+  assert.equal(faces.size, 12);
+  const cards = [...(await targets()).keys()].filter((p) => p.startsWith('memos/card'));
+  assert.equal(cards.length, 24);
+  await tap('Start_btn');
+  const from = record.lines.length;
+  for (const [, [a, b]] of faces) {
+    await tap(cards[a]);
+    await tap(cards[b]);
+  }
+  await line(record, 'log: You Won', { from });
+  await until('the win dialog', async () => /title="Congratulation"/.test(await ask('windows')));
+});
+
+test('a link on the about page waits behind the gate; the back gesture closes it, then quits', async () => {
+  const { page, record } = app;
+  await tap('gui/Exit');
+  await inScene(1);
+  await closeOverlays();
+  await tap('tabs/about');
+  const from = record.lines.length;
+  await tap('aboutPanel/app3');
+  await line(record, /^gate: shown for https?:/, { from });
+  assert.ok((await targets()).has('gate/close'));
+  assert.ok(!record.lines.slice(from).some((l) => l.startsWith('url: ')), 'no address opened');
+  assert.equal(page.context().pages().length, 1, 'no new tab');
+  // The back gesture: the browser's back reaches the app as its back key,
+  // and the page stays where it is.
+  await page.goBack();
+  await line(record, 'gate: closed', { from });
+  assert.ok(!(await targets()).has('gate/close'));
+  // On the about tab it quits: a good-bye screen, which a tap leaves for a
+  // new start. (A touch in between gives back its history entry again:
+  // browsers pass over entries pushed without one.)
+  await tap('tabs/about');
+  await page.goBack();
+  await line(record, 'quit', { from });
+  assert.equal(new URL(page.url()).origin, ORIGIN);
+  await until('the good-bye screen', () => page.isVisible('#bye'));
+  const again = record.lines.length;
+  await page.touchscreen.tap(180, 370);
+  await line(record, 'log: B', { from: again });
+  await inScene(1);
+  await closeOverlays();
+});
+
+test('offline: a reload with the network cut plays from the service worker', async () => {
+  const { page, record, context } = app;
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await until('the build held', () => page.evaluate(async () => {
+    const names = await caches.keys();
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 200;
+  }));
+  record.offline = true;
+  await context.setOffline(true);
+  const from = record.lines.length;
+  await page.reload();
+  await line(record, 'web: first frame', { from });
+  await inScene(1);
+  await closeOverlays();
+  await tap('tabs/puzzle');
+  await tap('puzzlePanel/p7');
+  await tap('puzzlePanel/canvas/card/hard');
+  await inScene(5);
+  await context.setOffline(false);
+  record.offline = false;
+});
+
+test('no console error and no request off the origin', () => {
+  assert.deepEqual(app.record.errors, []);
+  assert.deepEqual(app.record.offOrigin, []);
+});
