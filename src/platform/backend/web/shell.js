@@ -97,10 +97,11 @@
     }, () => console.warn('playroom: the fonts did not load; texts wait for them'));
   }
 
-  // --- sound: one board channel, a new sound stops the one playing ---
+  // --- sound: a board channel, where a new sound stops the one playing, and
+  // an effect channel beside it, where a new effect replaces the last one ---
   let audio = null;
-  let playing = null;
-  let pending = null;
+  const playing = [null, null];
+  const pending = [null, null];
   function unlockAudio() {
     if (!audio) {
       const AC = window.AudioContext || window.webkitAudioContext;
@@ -113,24 +114,24 @@
     if (!a.buffer) a.buffer = audio.decodeAudioData(a.data.slice(0));
     return a.buffer;
   }
-  function sound(clip) {
-    const path = clip.startsWith('sounds/') ? clip : clip;
-    if (playing) {
-      try { playing.stop(); } catch (e) { /* already ended */ }
-      playing = null;
+  function sound(path, channel) {
+    if (playing[channel]) {
+      try { playing[channel].stop(); } catch (e) { /* already ended */ }
+      playing[channel] = null;
     }
     if (!audio) return;
-    const asked = (pending = { path, at: performance.now() });
+    // A sound still on its way plays when it comes, unless it is late.
+    const asked = (pending[channel] = { path, at: performance.now() });
     whenLoaded([path]).then(async () => {
       const a = asset(path);
-      if (a.state !== 2 || pending !== asked || performance.now() - asked.at > 1500) return;
+      if (a.state !== 2 || pending[channel] !== asked || performance.now() - asked.at > 1500) return;
       const b = await buffer(a);
-      if (pending !== asked) return;
+      if (pending[channel] !== asked) return;
       const src = audio.createBufferSource();
       src.buffer = b;
       src.connect(audio.destination);
       src.start();
-      playing = src;
+      playing[channel] = src;
       window.playroomSounds = (window.playroomSounds || 0) + 1;
     }).catch(() => console.warn('playroom: cannot play ' + path));
   }
@@ -291,7 +292,11 @@
   let pointerId = null;
   let pos = { x: 0, y: 0 };
   let escape = false;
+  let keys = 0;
   let typed = '';
+  // Key bits as the engine counts them (host.hpp); W, A, S, D as the arrows.
+  const KEY_BITS = { ArrowLeft: 1, a: 1, A: 1, ArrowRight: 2, d: 2, D: 2, ArrowUp: 4, w: 4, W: 4,
+    ArrowDown: 8, s: 8, S: 8, Enter: 16, ' ': 32, Tab: 64 };
   let focus = 0;
   let frameNo = 0;
   const scale = () => window.devicePixelRatio || 1;
@@ -321,6 +326,7 @@
     armBack();
     if (e.key === 'Escape') escape = true;
     else if (/^[0-9]$/.test(e.key)) typed += e.key;
+    else if (KEY_BITS[e.key] && !e.ctrlKey && !e.metaKey && !e.altKey) keys |= KEY_BITS[e.key];
     else return;
     e.preventDefault();
   });
@@ -392,8 +398,9 @@
     M.stringToUTF8(typed.slice(0, 31), typedBuf, 32);
     typed = '';
     const r = M._pr_web_frame(dt, canvas.width, canvas.height, scale(), pressed, released, p.x, p.y, age,
-      escape ? 1 : 0, focus, typedBuf);
+      escape ? 1 : 0, keys, focus, typedBuf);
     escape = false;
+    keys = 0;
     focus = 0;
     frameNo++;
     if (r === 1 && drawn++ === 0) {

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "platform/backend/headless/script_driver.hpp"
-
 #include "platform/backend/web/web_canvas.hpp"
 #include "platform/backend/web/web_host.hpp"
 
@@ -46,7 +45,7 @@ using pr::web::page;
 // screen was drawn, 0 when the loading state was, 2 when the app has quit.
 extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int height, float scale,
                                                  int pressed, int released, float x, float y,
-                                                 int press_age, int escape, int focus,
+                                                 int press_age, int escape, int keys, int focus,
                                                  const char* typed) {
     if (page == nullptr || !page->engine) return 2;
     pr::FrameInput in;
@@ -60,6 +59,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int heigh
     in.pointer = {x, y};
     in.pointer_press_age = std::max(0, press_age);
     in.escape = escape != 0;
+    in.keys = static_cast<unsigned>(keys);
     in.focus = focus;
     if (typed != nullptr) in.typed = typed;
     page->engine->step(in);

@@ -9,7 +9,9 @@ EM_JS(void, pr_js_line, (const char* kind, const char* text), {
     Module.pr.line(UTF8ToString(kind), UTF8ToString(text));
 });
 EM_JS(void, pr_js_open, (const char* url), { Module.pr.open(UTF8ToString(url)); });
-EM_JS(void, pr_js_sound, (const char* clip), { Module.pr.sound(UTF8ToString(clip)); });
+EM_JS(void, pr_js_sound, (const char* clip, int effect), {
+    Module.pr.sound(UTF8ToString(clip), effect);
+});
 EM_JS(void, pr_js_quit, (), { Module.pr.quit(); });
 EM_JS(void, pr_js_keep_awake, (), { Module.pr.keepAwake(); });
 EM_JS(int, pr_js_touch_points, (), { return navigator.maxTouchPoints | 0; });
@@ -56,7 +58,12 @@ void WebHost::open_url(const std::string& url) {
 
 void WebHost::play_sound(const std::string& clip) {
     emit("sound", clip);
-    pr_js_sound(clip.c_str());
+    pr_js_sound(clip.c_str(), 0);
+}
+
+void WebHost::play_effect(const std::string& clip) {
+    emit("sound", clip);
+    pr_js_sound(clip.c_str(), 1);
 }
 
 void WebHost::quit() {

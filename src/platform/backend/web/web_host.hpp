@@ -7,7 +7,8 @@
 namespace pr::web {
 
 // The browser's services. Lines go to the console as the headless driver
-// prints them; sounds to Web Audio; addresses to a new tab; quitting to a
+// prints them; sounds to Web Audio (a board channel and an effect channel);
+// addresses to a new tab; quitting to a
 // good-bye screen; the sleep timeout to the Screen Wake Lock.
 class WebHost : public Host {
   public:
@@ -16,6 +17,7 @@ class WebHost : public Host {
     void emit(std::string_view kind, std::string_view text) override;
     void open_url(const std::string& url) override;
     void play_sound(const std::string& clip) override;
+    void play_effect(const std::string& clip) override;
     void quit() override;
     void set_sleep_never() override;
     // The in-process layer prints its notifications to the console, as on
