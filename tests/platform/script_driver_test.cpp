@@ -188,14 +188,15 @@ TEST_F(ScriptDriverTest, AtAGuiScaleWindowsAreDrawnLargerAndTakeTapsWhereTheyAre
     EXPECT_EQ(run("tap 30 40\nframes 2\ntap 60 100\nframes 2\n"), "log: tap nothing\nlog: ok\n");
     EXPECT_EQ(engine->screen_width(), 432);
     EXPECT_EQ(engine->screen_height(), 768);
-    // Its caption is drawn at the skin's size times the scale, in the same place.
+    // Its caption is drawn at the skin's size times the scale, in the same place:
+    // on the button's face, 3 GUI pixels inside its rectangle on every side.
     DrawList list;
     engine->draw(list);
     auto caption = std::find_if(list.commands.begin(), list.commands.end(),
                                 [](const DrawCommand& c) { return c.text == "OK"; });
     ASSERT_NE(caption, list.commands.end());
     EXPECT_FLOAT_EQ(caption->font_size, 24 * 2.5f);
-    EXPECT_EQ(caption->rect, (Rect{25, 50, 125, 125}));
+    EXPECT_EQ(caption->rect, (Rect{32.5f, 57.5f, 110, 110}));
 }
 
 TEST_F(ScriptDriverTest, GateAnswerNeedsAGateThatAsks) {

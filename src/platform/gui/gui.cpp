@@ -6,12 +6,14 @@ namespace pr::gui {
 
 namespace {
 
-constexpr Color kWindowFill{255, 250, 240, 250};
+constexpr Color kWindowFill{255, 250, 240, 255};
 constexpr Color kWindowEdge{255, 159, 67, 255};
 constexpr Color kTitle{200, 70, 40, 255};
 constexpr Color kLabel{60, 60, 90, 255};
 constexpr Color kButtonFill{72, 168, 255, 255};
 constexpr Color kButtonText{255, 255, 255, 255};
+// GUI pixels between a button's rectangle and its drawn face.
+constexpr float kButtonInset = 3;
 
 }  // namespace
 
@@ -111,11 +113,15 @@ bool Gui::button(Rect rect, std::string text) {
         pressed = true;
         forced_used_ = true;
     }
-    // Held down, the button sinks in a little, as the scene's buttons do.
+    // The face stands a little inside the rectangle it answers to, so rows laid
+    // edge to edge read as separate buttons. Held down, it sinks in a little
+    // more, as the scene's buttons do.
     const bool held = hot_ == id && !released_;
     const float sink = held ? 0.94f : 1.0f;
-    const Rect shown{r.x + r.width * (1 - sink) / 2, r.y + r.height * (1 - sink) / 2,
-                     r.width * sink, r.height * sink};
+    const float inset = std::min(kButtonInset, std::min(r.width, r.height) / 8);
+    const Rect face{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
+    const Rect shown{face.x + face.width * (1 - sink) / 2, face.y + face.height * (1 - sink) / 2,
+                     face.width * sink, face.height * sink};
     DrawCommand c;
     c.kind = DrawCommand::Kind::box;
     c.rect = shown;
