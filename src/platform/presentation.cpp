@@ -239,10 +239,11 @@ void Presentation::draw_celebration(DrawList& out, const Camera& camera) const {
         }
     }
     if (celebration_.title.empty() && celebration_.subtitle.empty()) return;
-    // The banner over the top of the board: the dialog stays free below it.
+    // The banner inside the top of the board: clear of the title, the move
+    // count and the buttons above the board, and of the dialog below it.
     const Rect& a = celebration_.area;
     Rect banner =
-        camera.world_rect_to_screen({a.x + a.width * 0.08f, a.y - 60, a.width * 0.84f, 230});
+        camera.world_rect_to_screen({a.x + a.width * 0.08f, a.y + 24, a.width * 0.84f, 230});
     out.box(banner, {255, 255, 255, 235}, banner.height * 0.3f);
     out.frame(banner, {255, 120, 160, 255}, std::max(2.0f, 8 * s), banner.height * 0.3f);
     Rect title{banner.x, banner.y + banner.height * 0.06f, banner.width, banner.height * 0.54f};
