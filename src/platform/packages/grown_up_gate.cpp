@@ -139,8 +139,7 @@ bool GrownUpGate::click(Vec2 press, Vec2 release, int w, int h) {
     if (!open_) return false;
     bool counts = std::exchange(press_counts_, false);
     if (!counts) return true;
-    Rect x = close_rect(w, h);
-    if (x.contains(press) && x.contains(release)) {
+    if (tapped(close_rect(w, h), press, release)) {
         back();
         return true;
     }

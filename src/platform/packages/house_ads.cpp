@@ -12,10 +12,6 @@ constexpr float kBannerArtRatio = 1080.0f / 170.0f;
 constexpr float kInterstitialArtRatio = 900.0f / 1400.0f;
 constexpr std::size_t kDebugLines = 6;
 
-bool hit(const Rect& r, Vec2 press, Vec2 release) {
-    return r.contains(press) && r.contains(release);
-}
-
 }  // namespace
 
 void HouseAds::initialize() {
@@ -86,14 +82,14 @@ Rect HouseAds::banner_rect(int w, int h) const {
 
 bool HouseAds::click(Vec2 press, Vec2 release, int w, int h) {
     if (interstitial_open_) {
-        if (hit(close_rect(w, h), press, release)) {
+        if (tapped(close_rect(w, h), press, release)) {
             close_interstitial();
-        } else if (hit(interstitial_rect(w, h), press, release)) {
+        } else if (tapped(interstitial_rect(w, h), press, release)) {
             open_advert();
         }
         return true;
     }
-    if (banner_ && hit(banner_rect(w, h), press, release)) {
+    if (banner_ && tapped(banner_rect(w, h), press, release)) {
         open_advert();
         return true;
     }

@@ -37,6 +37,12 @@ class Overlay {
     virtual void draw(DrawList& /*out*/) const {}
     virtual void advance(double /*seconds*/) {}
     virtual void targets(std::vector<Target>& /*out*/, int /*w*/, int /*h*/) const {}
+
+  protected:
+    // A press and its release both landed in `r`: a tap on it.
+    static bool tapped(const Rect& r, Vec2 press, Vec2 release) {
+        return r.contains(press) && r.contains(release);
+    }
 };
 
 }  // namespace pr

@@ -52,10 +52,9 @@ Rect RatingPopup::close_rect(int w, int h) {
 
 bool RatingPopup::click(Vec2 press, Vec2 release, int w, int h) {
     if (!open_) return false;
-    auto hit = [&](const Rect& r) { return r.contains(press) && r.contains(release); };
-    if (hit(rate_rect(w, h))) {
+    if (tapped(rate_rect(w, h), press, release)) {
         rate();
-    } else if (hit(close_rect(w, h))) {
+    } else if (tapped(close_rect(w, h), press, release)) {
         close();
     }
     return true;
