@@ -10,19 +10,10 @@ namespace {
 constexpr int kColumns = 4;
 constexpr int kPairs = 12;
 
-bool has_sprite(const GameObject& board, int k) {
-    return k < board.child_count() && board.child(k).find_sprite_renderer() != nullptr;
-}
-
 }  // namespace
 
 MemoShow::Snapshot MemoShow::snapshot(const GameObject* board) const {
-    Snapshot out;
-    if (board == nullptr || !engine_.presentation().enabled()) return out;
-    for (int k = 0; has_sprite(*board, k); ++k) {
-        out.push_back(board->child(k).find_sprite_renderer()->sprite);
-    }
-    return out;
+    return engine_.presentation().snapshot(board);
 }
 
 void MemoShow::flip_changed(const GameObject& board, const Snapshot& before) {
@@ -30,7 +21,7 @@ void MemoShow::flip_changed(const GameObject& board, const Snapshot& before) {
     bool any = false;
     for (int k = 0; k < static_cast<int>(before.size()) && has_sprite(board, k); ++k) {
         const Sprite& was = before[static_cast<std::size_t>(k)];
-        if (was == board.child(k).find_sprite_renderer()->sprite) continue;
+        if (was == sprite_of(board, k)) continue;
         // A wave over the board, row after row.
         double delay = 0.045 * (k / kColumns) + 0.02 * (k % kColumns);
         p.flip(board.child(k), was, delay);

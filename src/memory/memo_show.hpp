@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/presentation.hpp"
 #include "platform/sprite.hpp"
 #include "platform/types.hpp"
 
@@ -19,7 +20,7 @@ class MemoShow {
   public:
     explicit MemoShow(Engine& engine) : engine_(engine) {}
 
-    using Snapshot = std::vector<Sprite>;
+    using Snapshot = Presentation::Snapshot;
     Snapshot snapshot(const GameObject* board) const;
 
     // A new deal or the turn-down: every card whose picture changed flips,

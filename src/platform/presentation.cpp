@@ -33,6 +33,21 @@ const char* const kStar = "images/ui/star.png";
 
 }  // namespace
 
+bool has_sprite(const GameObject& board, int k) {
+    return k < board.child_count() && board.child(k).find_sprite_renderer() != nullptr;
+}
+
+const Sprite& sprite_of(const GameObject& board, int k) {
+    return board.child(k).find_sprite_renderer()->sprite;
+}
+
+Presentation::Snapshot Presentation::snapshot(const GameObject* board) const {
+    Snapshot out;
+    if (board == nullptr || !enabled_) return out;
+    for (int k = 0; has_sprite(*board, k); ++k) out.push_back(sprite_of(*board, k));
+    return out;
+}
+
 void Presentation::set_enabled(bool on) {
     enabled_ = on;
     if (!on) clear();

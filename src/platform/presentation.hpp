@@ -38,6 +38,11 @@ struct Look {
     float glow = 0;                 // 0 to 1: a warm halo behind it
 };
 
+// Child k of `board` is there and draws a sprite.
+bool has_sprite(const GameObject& board, int k);
+// The sprite child k of `board` draws; has_sprite(board, k) must hold.
+const Sprite& sprite_of(const GameObject& board, int k);
+
 // Motion and celebrations over the scene. A motion is started by a state
 // change and drawn from game time; nothing here is read by the game, so the
 // state, the log and the colliders are the same with or without it.
@@ -87,6 +92,12 @@ class Presentation {
     // A motion, pulse or celebration is still on screen.
     bool busy() const;
     bool celebrating() const;
+
+    // A board's looks before a change, to be compared after it: the sprites
+    // of its children in order, up to the first without one. Empty when the
+    // board is null or motion is off.
+    using Snapshot = std::vector<Sprite>;
+    Snapshot snapshot(const GameObject* board) const;
 
     // `scale`: screen pixels per world unit.
     Look look(const GameObject& o, float scale) const;

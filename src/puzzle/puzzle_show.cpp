@@ -10,14 +10,6 @@ namespace pr {
 
 namespace {
 
-const Sprite& shown(const GameObject& board, int k) {
-    return board.child(k).find_sprite_renderer()->sprite;
-}
-
-bool has_sprite(const GameObject& board, int k) {
-    return k < board.child_count() && board.child(k).find_sprite_renderer() != nullptr;
-}
-
 Vec2 between(const GameObject& from, const GameObject& to) {
     Vec2 a = from.world_position();
     Vec2 b = to.world_position();
@@ -31,10 +23,7 @@ std::string count_of(int moves) {
 }  // namespace
 
 PuzzleShow::Snapshot PuzzleShow::snapshot(const GameObject* board) const {
-    Snapshot out;
-    if (board == nullptr || !engine_.presentation().enabled()) return out;
-    for (int k = 0; has_sprite(*board, k); ++k) out.push_back(shown(*board, k));
-    return out;
+    return engine_.presentation().snapshot(board);
 }
 
 void PuzzleShow::fade_changed(const GameObject& board, const Snapshot& before, int skip_a,
@@ -43,7 +32,7 @@ void PuzzleShow::fade_changed(const GameObject& board, const Snapshot& before, i
     for (int k = 0; k < static_cast<int>(before.size()) && has_sprite(board, k); ++k) {
         if (k == skip_a || k == skip_b) continue;
         const Sprite& was = before[static_cast<std::size_t>(k)];
-        if (was != shown(board, k)) p.fade(board.child(k), was, Presentation::kFade, delay);
+        if (was != sprite_of(board, k)) p.fade(board.child(k), was, Presentation::kFade, delay);
     }
 }
 
@@ -91,7 +80,7 @@ void PuzzleShow::shuffled(const GameObject& board, const Snapshot& before) {
     const int cells = static_cast<int>(before.size());
     std::vector<bool> taken(before.size(), false);
     for (int k = 0; k < cells && has_sprite(board, k); ++k) {
-        const Sprite& now = shown(board, k);
+        const Sprite& now = sprite_of(board, k);
         // The piece travels from where it was; the empty place comes up where it is.
         int was = -1;
         for (int o = 0; o < cells && was < 0; ++o) {
@@ -118,7 +107,7 @@ void PuzzleShow::previewed(const GameObject& board, const Snapshot& before) {
     const int cells = static_cast<int>(before.size());
     for (int k = 0; k < cells && has_sprite(board, k); ++k) {
         const Sprite& was = before[static_cast<std::size_t>(k)];
-        if (was == shown(board, k)) continue;
+        if (was == sprite_of(board, k)) continue;
         p.fade(board.child(k), was, Presentation::kFade * 0.5,
                Presentation::kFade * 1.1 * k / cells);
     }

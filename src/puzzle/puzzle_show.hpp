@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/presentation.hpp"
 #include "platform/sprite.hpp"
 
 namespace pr {
@@ -22,7 +23,7 @@ class PuzzleShow {
     explicit PuzzleShow(Engine& engine) : engine_(engine) {}
 
     // The cells' sprites, taken before a change.
-    using Snapshot = std::vector<Sprite>;
+    using Snapshot = Presentation::Snapshot;
     Snapshot snapshot(const GameObject* board) const;
 
     // The piece of cell `from` went to `to`.
