@@ -416,8 +416,9 @@ void sliding_puzzle::run_showme() {
     if (history_.size() == moves || !playing()) showing_ = false;
 }
 
+// A solved board is not taken back: the win dialog is up over it.
 void sliding_puzzle::Undo() {
-    if (history_.empty() || random.count() != level_.cells()) return;
+    if (history_.empty() || random.count() != level_.cells() || winchecker()) return;
     showing_ = false;
     const std::size_t moves = history_.size();
     undoing_ = true;
@@ -463,7 +464,7 @@ void sliding_puzzle::refresh_help() {
     const bool live = playing();
     if (hint_btn != nullptr) hint_btn->set_active(live);
     if (showme_btn != nullptr) showme_btn->set_active(live);
-    if (undo_btn != nullptr) undo_btn->set_active(!history_.empty());
+    if (undo_btn != nullptr) undo_btn->set_active(!history_.empty() && !winchecker());
 }
 
 void sliding_puzzle::back() {

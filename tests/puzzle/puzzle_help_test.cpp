@@ -200,6 +200,21 @@ TEST(PuzzleUndo, TakesBackEveryMoveToTheShuffleAndAShuffleClearsIt) {
     EXPECT_FALSE(shown(s, "undo"));
 }
 
+// The winning move is not taken back: under the win dialog an undo would
+// break up the picture the child has just made.
+TEST(PuzzleUndo, GoneOnceTheBoardIsSolved) {
+    PuzzleScreen s(shell::kEasyScene);
+    s.click("randmize_btn");
+    near_solved(s, 3, {7});  // the empty cell is 7: the piece in 8 slides back
+    s.tap_cell(8);
+    ASSERT_EQ(s.window_titles(), std::vector<std::string>{"Congratulation"});
+    auto won = look_of(s, 3);
+    EXPECT_FALSE(shown(s, "undo"));
+    s.click("undo");
+    EXPECT_EQ(look_of(s, 3), won);
+    EXPECT_EQ(s.window_titles(), std::vector<std::string>{"Congratulation"});
+}
+
 TEST(PuzzleUndo, WritesWhatATapOnThatCellWrites) {
     PuzzleScreen a(shell::kEasyScene, 5);
     PuzzleScreen b(shell::kEasyScene, 5);
