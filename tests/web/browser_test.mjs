@@ -6,7 +6,7 @@
 //   PLAYROOM_SITE=build-web/site node --test tests/web/browser_test.mjs
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { ORIGIN, launch, line, phone } from './page.mjs';
+import { ORIGIN, launch, line, phone, player } from './page.mjs';
 import { solve3x3 } from './solve.mjs';
 
 const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
@@ -16,51 +16,13 @@ let app;
 before(async () => {
   browser = await launch();
   app = await phone(browser, SITE);
+  bind();
 });
 after(async () => browser && browser.close());
 
-const ask = (q) => app.page.evaluate((question) => window.playroom.ask(question), q);
-async function targets() {
-  const out = new Map();
-  for (const l of (await ask('targets')).split('\n')) {
-    const m = /^target: (\S+) kind=(\S+) rect=([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)$/.exec(l);
-    if (m) out.set(m[1], { kind: m[2], x: +m[3], y: +m[4], w: +m[5], h: +m[6] });
-  }
-  return out;
-}
-// Waits (on the app's own state, never on the clock) until `check` holds.
-async function until(what, check, timeout = 20000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const v = await check();
-    if (v) return v;
-    if (Date.now() > end) throw new Error('waited in vain for ' + what + '\n' + app.record.lines.slice(-12).join('\n'));
-    await new Promise((r) => setTimeout(r, 30));
-  }
-}
-const scene = async () => Number(/scene: (\d+)/.exec(await ask('scene'))?.[1] ?? -1);
-const inScene = (n) => until(`scene ${n}`, async () => (await scene()) === n);
-const frames = async (n) => {
-  const start = (await app.page.evaluate(() => window.playroom.state())).frames;
-  await until(`${n} frames`, async () => (await app.page.evaluate(() => window.playroom.state())).frames >= start + n);
-};
-// A real tap (touch start and end through the browser) at the centre of a
-// target, which the app lists in device pixels.
-async function tap(path) {
-  const t = await until(`a target ${path}`, async () => (await targets()).get(path));
-  await app.page.touchscreen.tap((t.x + t.w / 2) / 3, (t.y + t.h / 2) / 3);
-  await frames(3);
-}
-// Adverts and the rating prompt come when they will: closed as a parent would.
-async function closeOverlays() {
-  for (let i = 0; i < 3; i++) {
-    const t = await targets();
-    if (t.has('ads/close')) await tap('ads/close');
-    else if (t.has('rating/not_now')) await tap('rating/not_now');
-    else return;
-  }
-}
-const query = async (path) => ask('query ' + path);
+let ask, targets, until, scene, inScene, tap, closeOverlays, query;
+const bind = () => ({ ask, targets, until, scene, inScene, tap, closeOverlays, query } = player(app));
+
 
 test('splash to menu, every tab, a sound board with a sound, and back', async () => {
   const { page, record } = app;

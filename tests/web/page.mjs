@@ -65,3 +65,52 @@ export async function line(record, pattern, { from = 0, timeout = 20000 } = {}) 
     await new Promise((r) => setTimeout(r, 20));
   }
 }
+
+// Plays the page as the headless driver plays the app: its read-only
+// questions (scene, query, windows, targets) say where things are, and taps
+// are real touches at a target's centre (the app counts device pixels).
+export function player(app) {
+  const ask = (q) => app.page.evaluate((question) => window.playroom.ask(question), q);
+  async function targets() {
+    const out = new Map();
+    for (const l of (await ask('targets')).split('\n')) {
+      const m = /^target: (\S+) kind=(\S+) rect=([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)$/.exec(l);
+      if (m) out.set(m[1], { kind: m[2], x: +m[3], y: +m[4], w: +m[5], h: +m[6] });
+    }
+    return out;
+  }
+  // Waits (on the app's own state, never on the clock) until `check` holds.
+  async function until(what, check, timeout = 20000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const v = await check();
+      if (v) return v;
+      if (Date.now() > end) throw new Error('waited in vain for ' + what + '\n' + app.record.lines.slice(-12).join('\n'));
+      await new Promise((r) => setTimeout(r, 30));
+    }
+  }
+  const state = () => app.page.evaluate(() => window.playroom.state());
+  const scene = async () => Number(/scene: (\d+)/.exec(await ask('scene'))?.[1] ?? -1);
+  const inScene = (n) => until(`scene ${n}`, async () => (await scene()) === n);
+  const frames = async (n) => {
+    const start = (await state()).frames;
+    await until(`${n} frames`, async () => (await state()).frames >= start + n);
+  };
+  async function tap(path) {
+    const t = await until(`a target ${path}`, async () => (await targets()).get(path));
+    const dpr = await app.page.evaluate(() => window.devicePixelRatio);
+    await app.page.touchscreen.tap((t.x + t.w / 2) / dpr, (t.y + t.h / 2) / dpr);
+    await frames(3);
+  }
+  // Adverts and the rating prompt come when they will: closed as a parent would.
+  async function closeOverlays() {
+    for (let i = 0; i < 3; i++) {
+      const t = await targets();
+      if (t.has('ads/close')) await tap('ads/close');
+      else if (t.has('rating/not_now')) await tap('rating/not_now');
+      else return;
+    }
+  }
+  const query = async (path) => ask('query ' + path);
+  return { ask, targets, until, state, scene, inScene, frames, tap, closeOverlays, query };
+}

@@ -12,7 +12,10 @@
   let boot = null;
 
   // --- loading: pictures decode as images, sounds as Web Audio buffers ---
+  // At most this many at once; the background's fetches keep to fewer, so a
+  // picture the screen waits for starts at once.
   const MAX_LOADS = 6;
+  const MAX_BACKGROUND = 2;
   let active = 0;
   const urgent = [];
   const later = [];
@@ -41,7 +44,7 @@
     return a;
   }
   function pump() {
-    while (active < MAX_LOADS && (urgent.length || later.length)) {
+    while ((urgent.length && active < MAX_LOADS) || (!urgent.length && later.length && active < MAX_BACKGROUND)) {
       const a = urgent.length ? urgent.shift() : later.shift();
       if (a.state !== 0) continue;
       a.state = 1;
@@ -378,6 +381,7 @@
   let last = 0;
   let typedBuf = 0;
   let drawn = 0;
+  let prefetching = false;
   function fit() {
     const s = scale();
     const w = Math.max(1, Math.round(canvas.clientWidth * s));
@@ -404,15 +408,28 @@
     focus = 0;
     frameNo++;
     if (r === 1 && drawn++ === 0) {
+      performance.mark('playroom-first-frame');
       console.log('web: first frame');
+      loadFonts(); // the splash shows no text: the faces come after it
+    }
+    if (r === 1 && !prefetching && M._pr_web_scene() > 0) {
+      prefetching = true;
       prefetch();
     }
     return r;
   }
+  // What one frame's update and drawing cost, the last few hundred, for the
+  // benchmark (bench/web.mjs).
+  const frameTimes = [];
+  let lastResult = -1;
   function frame(now) {
     const dt = Math.max(0, (now - last) / 1000);
     last = now;
-    if (step(dt) === 2) {
+    const t0 = performance.now();
+    lastResult = step(dt);
+    frameTimes.push(performance.now() - t0);
+    if (frameTimes.length > 600) frameTimes.splice(0, 300);
+    if (lastResult === 2) {
       pr.quit();
       return;
     }
@@ -432,7 +449,6 @@
   }
   const bootReady = fetch('boot.json').then((r) => r.json()).then((b) => {
     boot = b;
-    loadFonts();
     return whenLoaded(b.needs['scenes/splash.json'] || []);
   });
   const script = document.createElement('script');
@@ -477,5 +493,11 @@
     M._free(p);
     return answer;
   }
-  window.playroom = { ask, state: () => ({ frames: frameNo, drawn, sounds: window.playroomSounds || 0 }) };
+  window.playroom = { ask, state: () => ({ frames: frameNo, drawn, last: lastResult, sounds: window.playroomSounds || 0 }),
+    frameTimes,
+    // How much of the pack's pictures and sounds has arrived, 0 to 1.
+    loaded: () => {
+      const all = boot ? boot.files.filter((f) => /^(images|sounds)\//.test(f)) : [];
+      return all.length ? all.filter((f) => assets.get(f)?.state >= 2).length / all.length : 0;
+    } };
 })();

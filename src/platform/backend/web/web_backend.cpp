@@ -72,6 +72,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int heigh
     return page->shown ? 1 : 0;
 }
 
+// The scene playing, or -1: the page fetches in the background only once the
+// splash has handed over, so that nothing slows the splash or the menu's
+// first screen.
+extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_scene() {
+    return page != nullptr && page->engine ? page->engine->current_scene() : -1;
+}
+
 // The good-bye screen was tapped: the app starts again, from its splash.
 extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_restart() {
     if (page == nullptr || page->engine) return;

@@ -1,0 +1,121 @@
+// The phone build's budgets, measured in Debian's Chromium (run by hand:
+//   node bench/web.mjs [build-web/site]
+// after scripts/web --build-only). It serves the page on 127.0.0.1 as
+// scripts/web does (gzip where it helps) and prints:
+//  - the WebAssembly's size, and gzipped;
+//  - on a slow-4G profile (1.6 Mbit/s down, 150 ms round trip, 4x CPU
+//    slowdown through the DevTools protocol), with nothing cached: bytes
+//    transferred before the splash's first frame, the time from navigation
+//    to that frame, and to the menu drawn and taking taps;
+//  - without throttling, at 1080x1920 device pixels: the median time of one
+//    frame's update plus canvas drawing on each scene.
+import { readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { resolve } from 'node:path';
+import { launch, player } from '../tests/web/page.mjs';
+import { serve } from '../tests/web/serve.mjs';
+
+const site = resolve(process.argv[2] || 'build-web/site');
+const server = await serve(site, '127.0.0.1', 0);
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await launch();
+
+const wasm = readFileSync(`${site}/playroom.wasm`);
+const kb = (n) => (n / 1024).toFixed(0) + ' KB';
+console.log(`wasm: ${kb(wasm.length)}, gzipped ${kb(gzipSync(wasm, { level: 9 }).length)} (budget 200 KB)`);
+
+async function newPhone(viewport) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const record = { lines: [] };
+  page.on('console', (m) => record.lines.push(m.text()));
+  return { context, page, record };
+}
+
+// --- slow 4G, cold ---
+{
+  const app = await newPhone({ width: 360, height: 740 });
+  const cdp = await app.context.newCDPSession(app.page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (0.75e6 / 8),
+  });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  let bytes = 0;
+  let beforeFirst = null;
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  cdp.on('Runtime.consoleAPICalled', (e) => {
+    if (beforeFirst === null && e.args[0]?.value === 'web: first frame') beforeFirst = bytes;
+  });
+  await cdp.send('Runtime.enable');
+  await app.page.goto(origin + '/');
+  const p = player(app);
+  await p.until('the first frame', () => app.page.evaluate(() => performance.getEntriesByName('playroom-first-frame').length > 0), 60000);
+  const first = await app.page.evaluate(() => performance.getEntriesByName('playroom-first-frame')[0].startTime);
+  // The menu takes taps once it is the scene and drawn (not the loading state).
+  const menu = await app.page.evaluate(() => new Promise((done) => {
+    const look = () => (/scene: 1/.test(window.playroom.ask('scene')) && window.playroom.state().last === 1
+      ? done(performance.now()) : requestAnimationFrame(look));
+    look();
+  }));
+  console.log(`slow 4G: ${kb(beforeFirst ?? bytes)} transferred before the first splash frame (budget 600 KB)`);
+  console.log(`slow 4G: first splash frame ${(first / 1000).toFixed(2)} s after navigation (budget 2.5 s)`);
+  console.log(`slow 4G: menu interactive ${(menu / 1000).toFixed(2)} s after navigation (budget 4 s)`);
+  await app.context.close();
+}
+
+// --- one frame at 1080x1920 device pixels, every scene ---
+{
+  const app = await newPhone({ width: 360, height: 640 });
+  const p = player(app);
+  await app.page.goto(origin + '/');
+  const median = async () => {
+    await app.page.evaluate(() => window.playroom.frameTimes.splice(0));
+    await p.frames(180);
+    const t = (await app.page.evaluate(() => window.playroom.frameTimes.slice())).sort((a, b) => a - b);
+    return t[Math.floor(t.length / 2)];
+  };
+  const rows = [];
+  const row = async (name) => rows.push([name, await median()]);
+  await p.until('the splash', async () => (await p.state()).last === 1, 30000);
+  await row('splash (0)');
+  await p.inScene(1);
+  await p.closeOverlays();
+  // Every picture of the pack in first, so no row measures the loading state.
+  await p.until('the pack loaded', () => app.page.evaluate(() => window.playroom.loaded() >= 0.999), 60000);
+  await row('menu, sounds tab (1)');
+  for (const tab of ['puzzle', 'memos', 'about']) {
+    await p.tap('tabs/' + tab);
+    await row(`menu, ${tab} tab (1)`);
+  }
+  await p.tap('tabs/music');
+  await p.tap('musicPanel/board_farm');
+  await p.inScene(2);
+  await row('sound board (2)');
+  await p.tap('back');
+  await p.inScene(1);
+  await p.closeOverlays();
+  await p.tap('tabs/memos');
+  await p.tap('memosPanel/set1');
+  await p.inScene(3);
+  await row('memory (3)');
+  for (const [pic, level, n] of [['p1', 'easy', 4], ['p2', 'hard', 5], ['p3', 'very_hard', 6]]) {
+    await p.tap((await p.targets()).has('home_btn') ? 'home_btn' : 'back_btn');
+    await p.inScene(1);
+    await p.closeOverlays();
+    await p.tap('tabs/puzzle');
+    await p.tap('puzzlePanel/' + pic);
+    await p.tap('puzzlePanel/canvas/card/' + level);
+    await p.inScene(n);
+    await p.closeOverlays();
+    await row(`puzzle ${level} (${n})`);
+  }
+  const size = await app.page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+  console.log(`frame update + canvas draw at ${size[0]}x${size[1]}, median of 180 frames (budget 4 ms):`);
+  for (const [name, ms] of rows) console.log(`  ${name.padEnd(24)} ${ms.toFixed(2)} ms`);
+  await app.context.close();
+}
+
+await browser.close();
+server.close();
