@@ -435,8 +435,11 @@ std::vector<Engine::FocusTarget> Engine::focus_targets() const {
 }
 
 int Engine::focus_index() const {
+    return focused_ ? focus_index_in(focus_targets()) : -1;
+}
+
+int Engine::focus_index_in(const std::vector<FocusTarget>& targets) const {
     if (!focused_) return -1;
-    auto targets = focus_targets();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (targets[i].same_as(*focused_)) return static_cast<int>(i);
     }
@@ -449,7 +452,7 @@ int Engine::focus_index() const {
 void Engine::handle_focus_keys(unsigned keys) {
     if (keys == 0) return;
     auto targets = focus_targets();
-    int at = focus_index();
+    int at = focus_index_in(targets);
     auto is_dialog = [](const FocusTarget& t) { return !t.gui_caption.empty(); };
     if (keys & static_cast<unsigned>(Key::tab)) {
         if (targets.empty()) return;
@@ -586,9 +589,11 @@ void Engine::draw(DrawList& out) const {
         c.thickness *= gui_scale_;
         out.commands.push_back(std::move(c));
     }
-    if (int at = focus_index(); at >= 0) {
+    const std::vector<FocusTarget> targets =
+        focused_ ? focus_targets() : std::vector<FocusTarget>{};
+    if (int at = focus_index_in(targets); at >= 0) {
         // Dark outside, bright inside: it shows on every button colour.
-        Rect r = focus_targets()[static_cast<std::size_t>(at)].screen;
+        Rect r = targets[static_cast<std::size_t>(at)].screen;
         float t = std::max(3.0f, 8 * camera_.scale());
         Rect outer{r.x - 2 * t, r.y - 2 * t, r.width + 4 * t, r.height + 4 * t};
         Rect inner{r.x - t, r.y - t, r.width + 2 * t, r.height + 2 * t};

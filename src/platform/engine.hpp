@@ -211,6 +211,7 @@ class Engine {
     int focus_index() const;
 
   private:
+    int focus_index_in(const std::vector<FocusTarget>& targets) const;
     struct RunningRoutine {
         Routine routine;
         Controller* owner;
