@@ -150,6 +150,8 @@ const Builder::Component Builder::kComponents[] = {
 };
 
 void Builder::need_file(const std::string& rel, const Value& at, const char* what) const {
+    // A grid's picture is named by every cell cut from it: it is looked up once.
+    if (assets_.count(rel) != 0) return;
     if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
         at.fail(std::string("bad ") + what + " path '" + rel + "'");
     }
