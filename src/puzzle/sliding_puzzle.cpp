@@ -326,11 +326,15 @@ solver::Board sliding_puzzle::arrangement() const {
     return b;
 }
 
+int sliding_puzzle::empty_cell() const {
+    int k = 0;
+    while (random.at(k) != level_.blank()) ++k;
+    return k;
+}
+
 bool sliding_puzzle::playing() {
     if (random.count() != level_.cells()) return false;
-    ui::Text* text = SetPre_btn != nullptr && SetPre_btn->object() != nullptr
-                         ? SetPre_btn->object()->find_text_in_children()
-                         : nullptr;
+    ui::Text* text = SetPre_btn != nullptr ? SetPre_btn->caption() : nullptr;
     if (text != nullptr && text->text() == "CONTINUE") return false;
     return !winchecker();
 }
@@ -365,8 +369,7 @@ void sliding_puzzle::show_hint() {
         stop_hint();
         return;
     }
-    int empty = 0;
-    while (random.at(empty) != level_.blank()) ++empty;
+    const int empty = empty_cell();
     GameObject& piece = cell(hint_cell_);
     Vec2 from = piece.world_position();
     Vec2 to = cell(empty).world_position();
@@ -446,8 +449,7 @@ void sliding_puzzle::read_keys() {
     if (random.count() != level_.cells()) return;
     const Input& in = engine().input();
     const int n = level_.n;
-    int empty = 0;
-    while (random.at(empty) != level_.blank()) ++empty;
+    const int empty = empty_cell();
     const int r = empty / n;
     const int c = empty % n;
     int k = -1;

@@ -124,6 +124,8 @@ class sliding_puzzle : public Controller {
     bool board_tapped() const;
     bool playing();
     solver::Board arrangement() const;
+    // The cell that holds the blank; the board must be whole.
+    int empty_cell() const;
     // The cached plan from the board as it stands, if any.
     const std::vector<int>* plan();
     void note_move(int a, int b);
