@@ -14,13 +14,6 @@ namespace pr {
 
 namespace {
 
-// Halved as ints, truncating toward zero, then made floats. The level dialog
-// takes its y from the 200 high win dialog, so it stands lower than centred.
-Rect level_dialog_rect(int screen_w, int screen_h) {
-    return {static_cast<float>((screen_w - 250) / 2), static_cast<float>((screen_h - 200) / 2), 250,
-            300};
-}
-
 const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char* field) {
     if (index < 0 || index >= static_cast<int>(set.size())) {
         throw std::out_of_range(std::string("the sprite array ") + field + " has no entry " +
@@ -35,7 +28,7 @@ const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char
 sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& level)
     : Controller(ctx), level_(level), show_(ctx.engine), solver_(level.n) {
     windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
-    windowRect1 = level_dialog_rect(engine().screen_width(), engine().screen_height());
+    windowRect1 = shell::level_dialog_rect(engine().screen_width(), engine().screen_height());
     Playing_S_puzzle.assign(static_cast<std::size_t>(level_.cells()), Sprite{});
     for (int p = 0; p < level_.cells(); ++p) first_list.add(p);
 }
@@ -43,7 +36,7 @@ sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& 
 // --- board model ---
 
 void sliding_puzzle::start() {
-    windowRect1 = level_dialog_rect(engine().screen_width(), engine().screen_height());
+    windowRect1 = shell::level_dialog_rect(engine().screen_width(), engine().screen_height());
     windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
     require_caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
     require_caption(randmize_btn, "randmize_btn").set_text("RANDOMIZE");

@@ -16,6 +16,11 @@ Rect play_again_rect(int screen_w, int screen_h) {
             static_cast<float>(kSize), static_cast<float>(kSize)};
 }
 
+Rect level_dialog_rect(int screen_w, int screen_h) {
+    return {static_cast<float>((screen_w - 250) / 2), play_again_rect(screen_w, screen_h).y, 250,
+            300};
+}
+
 void request_play_again(Engine& engine, Rect& rect, std::function<void(int)> content) {
     gui::Gui& g = engine.gui();
     rect = g.window(0, rect, "Congratulation", std::move(content));

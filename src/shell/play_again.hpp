@@ -15,6 +15,11 @@ namespace pr::shell {
 // screen_h pixels with the halving truncated toward zero.
 Rect play_again_rect(int screen_w, int screen_h);
 
+// The level dialog of the puzzle picker and of the puzzle screens, 250 by
+// 300: centred across, but with the y of play_again_rect, so it stands 50
+// pixels below centre.
+Rect level_dialog_rect(int screen_w, int screen_h);
+
 // Requests the window in rect, stores the rectangle the GUI gives back, then
 // sets the window style's font size to 25. content lays out the rows.
 void request_play_again(Engine& engine, Rect& rect, std::function<void(int)> content);

@@ -2,6 +2,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/require.hpp"
+#include "shell/play_again.hpp"
 #include "shell/scenes.hpp"
 
 namespace pr {
@@ -11,12 +12,8 @@ std::int32_t puzzle_navigation::puzzle_nav;
 puzzle_navigation::puzzle_navigation(const ControllerContext& ctx)
     : Controller(ctx), windowRect(window_rect()) {}
 
-// Halving truncates toward zero, and the vertical offset uses 200 rather
-// than the window's own height, so the window sits 50 pixels below centre.
 Rect puzzle_navigation::window_rect() const {
-    int w = engine().screen_width();
-    int h = engine().screen_height();
-    return {static_cast<float>((w - 250) / 2), static_cast<float>((h - 200) / 2), 250, 300};
+    return shell::level_dialog_rect(engine().screen_width(), engine().screen_height());
 }
 
 void puzzle_navigation::start() {
