@@ -16,6 +16,7 @@ namespace pr {
 namespace {
 
 using testing::run_playroom;
+using testing::run_shell;
 
 TEST(CommandLine, SplashLogsBThenAAndOpensTheMenuAfterTwoSeconds) {
     auto run = run_playroom("--headless --script -", "frames 1\nwait 2.1\nscene\n");
@@ -196,18 +197,6 @@ TEST(CommandLine, AScriptThatCannotBeReadFails) {
         EXPECT_NE(run.exit_code, 0) << c.script;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.script << ": " << run.output;
     }
-}
-
-testing::AppRun run_shell(const std::string& cmd) {
-    testing::AppRun run;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
-        int status = pclose(p);
-        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return run;
 }
 
 // Runs the window command under `env` settings, stopped after `seconds`.

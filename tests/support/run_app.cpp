@@ -9,13 +9,7 @@
 
 namespace pr::testing {
 
-AppRun run_playroom(const std::string& args, const std::string& input) {
-    namespace fs = std::filesystem;
-    std::random_device rd;
-    fs::path in = fs::temp_directory_path() / ("playroom_in_" + std::to_string(rd()) + ".txt");
-    std::ofstream(in) << input;
-    std::string cmd = std::string("PLAYROOM_ASSETS='") + PLAYROOM_PACK_DIR + "' '" + PLAYROOM_BIN +
-                      "' " + args + " < '" + in.string() + "' 2>&1";
+AppRun run_shell(const std::string& cmd) {
     AppRun run;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -24,6 +18,17 @@ AppRun run_playroom(const std::string& args, const std::string& input) {
         int status = pclose(p);
         run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    return run;
+}
+
+AppRun run_playroom(const std::string& args, const std::string& input) {
+    namespace fs = std::filesystem;
+    std::random_device rd;
+    fs::path in = fs::temp_directory_path() / ("playroom_in_" + std::to_string(rd()) + ".txt");
+    std::ofstream(in) << input;
+    std::string cmd = std::string("PLAYROOM_ASSETS='") + PLAYROOM_PACK_DIR + "' '" + PLAYROOM_BIN +
+                      "' " + args + " < '" + in.string() + "' 2>&1";
+    AppRun run = run_shell(cmd);
     fs::remove(in);
     return run;
 }

@@ -9,6 +9,9 @@ struct AppRun {
     std::string output;  // standard output and standard error, in order
 };
 
+// Runs cmd through the shell and collects its standard output.
+AppRun run_shell(const std::string& cmd);
+
 // Runs the playroom binary with `args` (passed through the shell as they
 // are), feeding `input` on standard input, against the built asset pack.
 AppRun run_playroom(const std::string& args, const std::string& input = "");
