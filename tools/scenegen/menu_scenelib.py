@@ -106,9 +106,14 @@ def pill_button(name, center, size, colour, caption, font, binding, icon=None):
     cx, cy = center
     if icon:
         ih = size[1] * 0.62
-        b.add(Node("icon", (cx - size[0] / 2 + ih * 0.5 + size[1] * 0.25, cy - 4), (ih, ih),
+        pad = size[1] * 0.25
+        b.add(Node("icon", (cx - size[0] / 2 + ih * 0.5 + pad, cy - 4), (ih, ih),
                    sprite=icon))
-        b.add(label("caption", (cx + ih * 0.35, cy - 6), (size[0] - ih - 40, size[1] * 0.7),
+        # The caption keeps to the part of the button right of the icon, with
+        # a gap, so a long one is shrunk there rather than drawn over the icon.
+        left = cx - size[0] / 2 + pad + ih + 14
+        right = cx + size[0] / 2 - pad
+        b.add(label("caption", ((left + right) / 2, cy - 6), (right - left, size[1] * 0.7),
                     caption, font, WHITE))
     else:
         b.add(label("caption", (cx, cy - 6), (size[0] - 40, size[1] * 0.7), caption, font, WHITE))
