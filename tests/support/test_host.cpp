@@ -28,21 +28,22 @@ void TextSceneLoader::build(Engine& engine, int number,
     json_.build_text(engine, file, it->second, roots, info);
 }
 
-void Frames::run(int n) {
-    for (int i = 0; i < n; ++i) {
-        FrameInput in;
-        in.width = width;
-        in.height = height;
-        in.dt = dt;
-        engine.step(in);
-    }
-}
-
-void Frames::tap(Vec2 screen) {
+FrameInput Frames::frame() const {
     FrameInput in;
     in.width = width;
     in.height = height;
     in.dt = dt;
+    return in;
+}
+
+void Frames::run(int n) {
+    for (int i = 0; i < n; ++i) {
+        engine.step(frame());
+    }
+}
+
+void Frames::tap(Vec2 screen) {
+    FrameInput in = frame();
     in.pointer = screen;
     in.pointer_pressed = true;
     engine.step(in);
@@ -58,41 +59,25 @@ void Frames::tap_object(const std::string& path) {
 }
 
 void Frames::key_escape() {
-    FrameInput in;
-    in.width = width;
-    in.height = height;
-    in.dt = dt;
+    FrameInput in = frame();
     in.escape = true;
     engine.step(in);
 }
 
 void Frames::key(Key k) {
-    FrameInput in;
-    in.width = width;
-    in.height = height;
-    in.dt = dt;
+    FrameInput in = frame();
     in.keys = static_cast<unsigned>(k);
     engine.step(in);
 }
 
 void Frames::focus(bool gained) {
-    FrameInput in;
-    in.width = width;
-    in.height = height;
-    in.dt = dt;
+    FrameInput in = frame();
     in.focus = gained ? 1 : -1;
     engine.step(in);
 }
 
-}  // namespace pr::testing
-
-namespace pr::testing {
-
 void Frames::type(const std::string& text) {
-    FrameInput in;
-    in.width = width;
-    in.height = height;
-    in.dt = dt;
+    FrameInput in = frame();
     in.typed = text;
     engine.step(in);
 }

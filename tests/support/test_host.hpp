@@ -54,6 +54,8 @@ struct Frames {
     int height = 1920;
     double dt = 1.0 / 60.0;
 
+    // A frame of this size and length that brings no input.
+    FrameInput frame() const;
     void run(int n = 1);
     void tap(Vec2 screen);
     void tap_object(const std::string& path);
