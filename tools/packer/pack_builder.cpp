@@ -160,11 +160,22 @@ class Builder {
     // A stamp the manifest names: it must exist and be credited before any
     // work is done with it.
     fs::path stamp_file(const Field& field) const {
+        return credited_file(field, in_.stamps_root, kStampsPackage);
+    }
+
+    // A file the manifest names below root, which the Debian package
+    // provides: it must be there, end in extension (if one is given) and be
+    // credited.
+    fs::path credited_file(const Field& field, const fs::path& root, const char* package,
+                           const char* extension = nullptr) const {
         const std::string rel = field.string();
-        const fs::path file = in_.stamps_root / rel;
+        const fs::path file = root / rel;
         if (!fs::is_regular_file(file)) {
             throw PackError(where(field) + ": " + file.string() + " not found; is the package " +
-                            kStampsPackage + " complete?");
+                            package + " complete?");
+        }
+        if (extension != nullptr && file.extension() != extension) {
+            throw PackError(where(field) + ": not a " + extension);
         }
         if (credits_.find("`" + rel + "`") == std::string::npos) {
             throw PackError(where(field) + ": " + rel + " is not listed in " +
@@ -179,17 +190,8 @@ class Builder {
         ordered_json out = ordered_json::object();
         for (const Field& e : effects.items()) {
             const std::string name = e["name"].string();
-            const std::string rel = e["sound"].string();
-            const fs::path file = in_.effects_root / rel;
-            if (!fs::is_regular_file(file)) {
-                throw PackError(where(e["sound"]) + ": " + file.string() +
-                                " not found; is the package " + kEffectsPackage + " complete?");
-            }
-            if (file.extension() != ".wav") throw PackError(where(e["sound"]) + ": not a .wav");
-            if (credits_.find("`" + rel + "`") == std::string::npos) {
-                throw PackError(where(e["sound"]) + ": " + rel + " is not listed in " +
-                                in_.credits.string() + " (as `" + rel + "`)");
-            }
+            const fs::path file =
+                credited_file(e["sound"], in_.effects_root, kEffectsPackage, ".wav");
             if (out.contains(name)) throw PackError(where(e["name"]) + ": named twice");
             const std::string to = "sounds/effects/" + name + ".wav";
             fs::create_directories((work_ / to).parent_path());
