@@ -87,6 +87,13 @@ function(add_web_front_end)
     # the committed lockfile), every request answered without a port.
     add_test(NAME browser_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/browser_test.mjs
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    set_tests_properties(browser_test PROPERTIES ENVIRONMENT PLAYROOM_SITE=${site} TIMEOUT 300)
+    # Its screenshots beside the headless driver's of the same screens, from
+    # the native build that made the pack.
+    get_filename_component(native_build ${PLAYROOM_PACK_DIR} DIRECTORY)
+    set_tests_properties(
+      browser_test
+      PROPERTIES ENVIRONMENT
+                 "PLAYROOM_SITE=${site};PLAYROOM_DRIVER=${native_build}/playroom;PLAYROOM_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
+                 TIMEOUT 300)
   endif()
 endfunction()

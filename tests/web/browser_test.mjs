@@ -8,8 +8,14 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { ORIGIN, launch, line, phone, player } from './page.mjs';
 import { solve3x3 } from './solve.mjs';
+import { compare } from './compare.mjs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 
 const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
+const DRIVER = resolve(process.env.PLAYROOM_DRIVER || 'build/playroom');
+const SHOTS = resolve(process.env.PLAYROOM_SHOTS || 'build-web/screenshots');
 let browser;
 let app;
 
@@ -44,6 +50,30 @@ test('splash to menu, every tab, a sound board with a sound, and back', async ()
   await tap('back');
   await inScene(1);
   await closeOverlays();
+});
+
+// The same screens from the browser and from the headless driver (whose
+// screenshots SDL's software renderer draws), saved side by side in
+// PLAYROOM_SHOTS: layout, pictures and colours agree; glyphs may differ.
+test('screenshots agree with the headless driver', async (t) => {
+  if (!existsSync(DRIVER)) return t.skip('no native playroom binary at ' + DRIVER);
+  mkdirSync(SHOTS, { recursive: true });
+  const { page } = app;
+  const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+  let script = 'wait 2.2\n';
+  const screens = [['menu-sounds', 'music'], ['menu-puzzles', 'puzzle'], ['menu-memory', 'memos'], ['menu-about', 'about']];
+  for (const [name, tab] of screens) {
+    await tap('tabs/' + tab);
+    await closeOverlays();
+    await page.screenshot({ path: join(SHOTS, `browser-${name}.png`) });
+    script += `tap-object tabs/${tab}\nframes 30\nscreenshot ${join(SHOTS, `driver-${name}.png`)}\n`;
+  }
+  execFileSync(DRIVER, ['--headless', '--seed', '1', '--size', `${size[0]}x${size[1]}`, '--script', '-'], { input: script });
+  for (const [name] of screens) {
+    const d = await compare(browser, join(SHOTS, `browser-${name}.png`), join(SHOTS, `driver-${name}.png`));
+    assert.ok(d.sameSize, `${name}: sizes ${d.sizes}`);
+    assert.ok(d.mean < 6 && d.far < 0.03, `${name}: mean difference ${d.mean.toFixed(2)}, ${(d.far * 100).toFixed(2)}% of pixels far apart`);
+  }
 });
 
 test('a 3x3 puzzle shuffled and solved by taps to the win dialog', async () => {
