@@ -140,6 +140,8 @@ void Engine::handle_pointer(const FrameInput& in) {
     for (Overlay* o : overlays()) modal = modal || o->modal();
     bool scene_pointer = !modal && !pointer_down_on_overlay_;
     if (in.pointer_pressed) {
+        // A finger or a mouse takes over from the keyboard: the ring goes.
+        focused_.reset();
         press_at_ = in.pointer;
         pointer_down_on_overlay_ = modal;
         std::uint64_t received =

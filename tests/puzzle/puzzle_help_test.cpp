@@ -301,5 +301,21 @@ TEST(FocusRing, TabWalksTheButtonsAndEnterPressesTheOneItIsOn) {
     EXPECT_EQ(s.host.of("log").front(), "5");
 }
 
+// A finger or a mouse takes over from the keyboard: the ring goes, and Enter
+// then presses nothing until Tab brings it back.
+TEST(FocusRing, GoesWhenThePointerIsUsed) {
+    PuzzleScreen s(shell::kEasyScene);
+    s.frames.key(Key::tab);
+    ASSERT_GE(s.engine->focus_index(), 0);
+    s.frames.tap(Vec2{2, 2});  // a corner where nothing takes a tap
+    EXPECT_EQ(s.engine->focus_index(), -1);
+    s.host.take();
+    s.frames.key(Key::enter);
+    s.frames.run(3);
+    EXPECT_TRUE(s.host.take().empty());
+    s.frames.key(Key::tab);
+    EXPECT_GE(s.engine->focus_index(), 0);
+}
+
 }  // namespace
 }  // namespace pr
