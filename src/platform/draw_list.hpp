@@ -38,41 +38,32 @@ struct DrawList {
     std::vector<DrawCommand> commands;
 
     void sprite(const Rect& r, const Sprite& s, Color tint = {255, 255, 255, 255}) {
-        DrawCommand c;
-        c.kind = DrawCommand::Kind::sprite;
-        c.rect = r;
-        c.sprite = s;
-        c.color = tint;
-        commands.push_back(std::move(c));
+        add(DrawCommand::Kind::sprite, r, tint).sprite = s;
     }
     void box(const Rect& r, Color color, float radius = 0) {
-        DrawCommand c;
-        c.kind = DrawCommand::Kind::box;
-        c.rect = r;
-        c.color = color;
-        c.radius = radius;
-        commands.push_back(std::move(c));
+        add(DrawCommand::Kind::box, r, color).radius = radius;
     }
     void frame(const Rect& r, Color color, float thickness, float radius = 0) {
-        DrawCommand c;
-        c.kind = DrawCommand::Kind::frame;
-        c.rect = r;
-        c.color = color;
+        DrawCommand& c = add(DrawCommand::Kind::frame, r, color);
         c.thickness = thickness;
         c.radius = radius;
-        commands.push_back(std::move(c));
     }
     void text(const Rect& r, std::string s, float size, Color color,
               ui::Align align = ui::Align::center, bool bold = true) {
-        DrawCommand c;
-        c.kind = DrawCommand::Kind::text;
-        c.rect = r;
+        DrawCommand& c = add(DrawCommand::Kind::text, r, color);
         c.text = std::move(s);
         c.font_size = size;
-        c.color = color;
         c.align = align;
         c.bold = bold;
-        commands.push_back(std::move(c));
+    }
+
+  private:
+    DrawCommand& add(DrawCommand::Kind kind, const Rect& r, Color color) {
+        DrawCommand& c = commands.emplace_back();
+        c.kind = kind;
+        c.rect = r;
+        c.color = color;
+        return c;
     }
 };
 
