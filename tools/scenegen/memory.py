@@ -53,7 +53,7 @@ def scene():
                                     "target": "/home_btn"}]},
             "controllers": [{"class": "memo_navigation", "fields": {"t": "/home_btn/status"}}],
             "children": [{"name": "status", "text": {"text": ""}}]}
-    title = {"name": "title", "position": [630, 100], "size": [760, 120],
+    title = {"name": "title", "position": [540, 100], "size": [640, 120],
              "text": {"text": "Find the pairs!", "size": 84, "color": "#7b2cbf"}}
     fields = {"memos": "/memos", "deafault": "images/cards/back.png",
               "Start_btn": "/Start_btn"}

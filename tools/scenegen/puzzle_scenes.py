@@ -96,10 +96,12 @@ def scene(cls, n, title):
         "backdrop": "images/ui/background.png",
         "grids": {picture(k): [n, n] for k in range(1, PICTURES + 1)},
         "objects": [
-            {"name": "title", "position": [600, TITLE_Y], "size": [760, 150],
+            # Centred over the board, as the board is; the back arrow keeps
+            # clear of the longest title.
+            {"name": "title", "position": [540, TITLE_Y], "size": [640, 150],
              "text": {"text": title, "size": 84, "color": "#7a3cc4", "bold": True}},
             # The moves since the last shuffle; empty until the first one.
-            {"name": "moves", "position": [600, MOVES_Y], "size": [600, 60],
+            {"name": "moves", "position": [540, MOVES_Y], "size": [600, 60],
              "text": {"text": "", "size": 50, "color": "#5b2a9a", "bold": True}},
             {"name": "back_btn", "position": [120, TITLE_Y], "size": [200, 200],
              "sprite": "images/ui/back.png",
