@@ -500,7 +500,7 @@ std::vector<Overlay::Target> Engine::overlay_targets() const {
     return out;
 }
 
-std::vector<Overlay*> Engine::overlays() const {
+std::array<Overlay*, 4> Engine::overlays() const {
     return {ads_.get(), rating_.get(), notifications_.get(), gate_.get()};
 }
 

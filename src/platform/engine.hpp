@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -248,7 +249,8 @@ class Engine {
     };
     void draw_object(const GameObject& o, DrawList& out, Placement placement,
                      std::vector<Lifted>* lifted) const;
-    std::vector<Overlay*> overlays() const;
+    // Bottom to top, as they are drawn.
+    std::array<Overlay*, 4> overlays() const;
 
     Host& host_;
     SceneLoader& loader_;
