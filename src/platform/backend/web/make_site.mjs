@@ -41,6 +41,19 @@ for (const f of files.filter((f) => f.startsWith('scenes/') && f.endsWith('.json
   scenes[f] = text;
   needs[f] = [...new Set([...text.matchAll(asset)].map((m) => m[1]))].filter((a) => files.includes(a)).sort();
 }
+// What a scene shows when it starts: the pictures of objects not hidden
+// (nor under a hidden one). The menu's first screen comes during the splash.
+const first = {};
+function shown(objects, out) {
+  for (const o of objects || []) {
+    if (o.active === false) continue;
+    const text = JSON.stringify({ ...o, children: undefined });
+    for (const m of text.matchAll(asset)) if (files.includes(m[1])) out.add(m[1]);
+    shown(o.children, out);
+  }
+  return out;
+}
+for (const f of Object.keys(scenes)) first[f] = [...shown(JSON.parse(scenes[f]).objects, new Set())].sort();
 const index = JSON.parse(readFileSync(join(pack, 'index.json'), 'utf8'));
 const overlays = files.filter((f) => /^images\/ui\/(close|star|star_empty|banner_ad|interstitial_ad)\.png$/.test(f));
 needs['scenes/menu.json'] = [...new Set([...(needs['scenes/menu.json'] || []), ...overlays])].sort();
@@ -70,7 +83,8 @@ writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
 // build with any file changed is a new cache, taken whole.
 const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f)];
-const boot = { fonts: index.fonts, files, scenes, needs };
+first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
+const boot = { fonts: index.fonts, files, scenes, needs, first };
 const bootText = JSON.stringify(boot);
 const hash = createHash('sha256');
 for (const f of held.filter((f) => f !== './')) hash.update(f).update(readFileSync(join(out, f)));

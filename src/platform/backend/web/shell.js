@@ -80,6 +80,9 @@
   }
   // Each scene's pictures and sounds, fetched in the background while the
   // splash and the menu play, the menu's first.
+  function prefetchMenu() {
+    for (const p of boot.first['scenes/menu.json'] || []) want(p, false);
+  }
   function prefetch() {
     const order = ['scenes/menu.json', 'scenes/sounds.json', 'scenes/puzzle_easy.json', 'scenes/memory.json',
       'scenes/puzzle_hard.json', 'scenes/puzzle_very_hard.json'];
@@ -411,10 +414,12 @@
       performance.mark('playroom-first-frame');
       console.log('web: first frame');
       loadFonts(); // the splash shows no text: the faces come after it
+      prefetchMenu();
     }
     if (r === 1 && !prefetching && M._pr_web_scene() > 0) {
       prefetching = true;
       prefetch();
+      keepOffline();
     }
     return r;
   }
@@ -436,16 +441,23 @@
     requestAnimationFrame(frame);
   }
 
-  // --- start: the service worker, then what the splash needs, then the app ---
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register('sw.js').then((reg) => {
-      // A newer build, complete in its cache, takes over while nothing plays yet.
-      if (reg.waiting && !M) {
-        navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(), { once: true });
-        reg.waiting.postMessage('take-over');
-      }
+  // --- start: what the splash needs, then the app; the service worker later ---
+  // The offline copy is fetched once the splash has handed over, so that the
+  // whole pack does not share the line with what the first screens need.
+  const workers = 'serviceWorker' in navigator && /^https?:$/.test(location.protocol);
+  function keepOffline() {
+    if (!workers) return;
+    navigator.serviceWorker.register('sw.js').then(() => {
       navigator.serviceWorker.ready.then(() => console.log('web: offline ready'));
     }, (e) => console.warn('playroom: no offline copy: ' + e.message));
+  }
+  // A newer build, complete in its cache, takes over while nothing plays yet.
+  if (workers) {
+    navigator.serviceWorker.getRegistration().then((reg) => {
+      if (!reg || !reg.waiting || drawn) return;
+      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(), { once: true });
+      reg.waiting.postMessage('take-over');
+    });
   }
   const bootReady = fetch('boot.json').then((r) => r.json()).then((b) => {
     boot = b;
