@@ -195,7 +195,10 @@ inline Uint32 over(Uint32 s, Uint32 d) {
     return out | ((a + mul255(d >> 24, keep)) << 24);
 }
 
-void blend_row(const Uint32* from, Uint32* to, int n) {
+// Straight-alpha pixels over the target's; kFaded: every pixel's alpha
+// first scaled by fade / 255 (an image fading in or out).
+template <bool kFaded>
+void blend_row(const Uint32* from, Uint32* to, int n, [[maybe_unused]] unsigned fade) {
     int i = 0;
 #if defined(__SSE2__)
     // Four pixels at a time in 16-bit lanes: (s' * a + d * (255 - a)) / 255
@@ -204,46 +207,15 @@ void blend_row(const Uint32* from, Uint32* to, int n) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i one = _mm_set1_epi16(1);
-    const __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    [[maybe_unused]] const __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    [[maybe_unused]] const __m128i by = _mm_set1_epi16(static_cast<short>(fade));
     auto half = [&](__m128i s, __m128i d) {
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
-        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, _mm_slli_epi64(full, 48)), a),
-                                    _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), _mm_srli_epi16(sum, 8)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s =
-            _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(from + i)));
-        const __m128i alphas = _mm_and_si128(s, alpha_byte);
-        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alpha_byte));
-        if (opaque == 0xffff) {
-            _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to + i)), s);
-            continue;
+        if constexpr (kFaded) {
+            __m128i scaled = _mm_mullo_epi16(a, by);
+            a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(scaled, one), _mm_srli_epi16(scaled, 8)),
+                               8);
         }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xffff) continue;
-        const __m128i d =
-            _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(to + i)));
-        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to + i)),
-                         _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; ++i) to[i] = over(from[i], to[i]);
-}
-
-// As blend_row, with every pixel's alpha first scaled by fade / 255.
-void blend_row_faded(const Uint32* from, Uint32* to, int n, unsigned fade) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i by = _mm_set1_epi16(static_cast<short>(fade));
-    auto half = [&](__m128i s, __m128i d) {
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
-        __m128i scaled = _mm_mullo_epi16(a, by);
-        a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(scaled, one), _mm_srli_epi16(scaled, 8)), 8);
         __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, _mm_slli_epi64(full, 48)), a),
                                     _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), _mm_srli_epi16(sum, 8)), 8);
@@ -251,6 +223,14 @@ void blend_row_faded(const Uint32* from, Uint32* to, int n, unsigned fade) {
     for (; i + 4 <= n; i += 4) {
         const __m128i s =
             _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(from + i)));
+        if constexpr (!kFaded) {
+            const __m128i alphas = _mm_and_si128(s, alpha_byte);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alpha_byte)) == 0xffff) {
+                _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to + i)), s);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xffff) continue;
+        }
         const __m128i d =
             _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(to + i)));
         const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
@@ -260,9 +240,9 @@ void blend_row_faded(const Uint32* from, Uint32* to, int n, unsigned fade) {
     }
 #endif
     for (; i < n; ++i) {
-        const Uint32 s = from[i];
-        const Uint32 a = mul255(s >> 24, fade);
-        to[i] = over((s & 0x00ffffffu) | (a << 24), to[i]);
+        Uint32 s = from[i];
+        if constexpr (kFaded) s = (s & 0x00ffffffu) | (mul255(s >> 24, fade) << 24);
+        to[i] = over(s, to[i]);
     }
 }
 
@@ -288,11 +268,11 @@ void blit_argb(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to, int
                           part.x + skip_x;
         auto* dst = static_cast<Uint32*>(static_cast<void*>(row_at(to, x, y + j)));
         if (alpha < 255) {
-            blend_row_faded(src, dst, w, alpha);
+            blend_row<true>(src, dst, w, alpha);
         } else if (opaque) {
             std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
         } else {
-            blend_row(src, dst, w);
+            blend_row<false>(src, dst, w, 255);
         }
     }
 }
