@@ -78,9 +78,9 @@ class ImageCache {
     static SDL_Rect part_to_cache(const SDL_Rect& dst, int width, int height);
     // Decodes the images the frame's sprites from `first` on need and are
     // not held, and makes the scaled copies a direct target will draw
-    // (`copies`), on worker threads while this one runs `meanwhile`: what
-    // one frame draws for the first time takes the longest of them, not
-    // their sum.
+    // (`copies`), on worker threads while this one runs `meanwhile` (not
+    // run when there is nothing to do): what one frame draws for the first
+    // time takes the longest of them, not their sum.
     void prefetch(const DrawList& frame, std::size_t first, bool copies,
                   const std::function<void()>& meanwhile);
 

@@ -56,6 +56,20 @@ struct Job {
 
 void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
                           const std::function<void()>& meanwhile) {
+    // Most frames draw only what is held: they pay one look-up a sprite.
+    auto drawn = [&](const DrawCommand& c) {
+        return c.kind == DrawCommand::Kind::sprite && !c.sprite.empty() && finite_rect(c.rect) &&
+               c.color.a != 0 && on_screen(c.rect, frame.width, frame.height);
+    };
+    const bool any_missing =
+        std::any_of(frame.commands.begin() +
+                        static_cast<std::ptrdiff_t>(std::min(first, frame.commands.size())),
+                    frame.commands.end(), [&](const DrawCommand& c) {
+                        if (!drawn(c)) return false;
+                        auto it = images_.find(c.sprite.image);
+                        return it == images_.end() || (it->second.known && !it->second.loaded());
+                    });
+    if (!any_missing) return;
     std::vector<Job> jobs;
     std::unordered_map<std::string, std::size_t> job_of;
     std::unordered_set<std::string> keys;
@@ -63,10 +77,7 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
     std::size_t frame_copies = 0;  // the bytes of every copy the frame draws
     for (std::size_t i = first; i < frame.commands.size(); ++i) {
         const DrawCommand& c = frame.commands[i];
-        if (c.kind != DrawCommand::Kind::sprite || c.sprite.empty() || !finite_rect(c.rect) ||
-            c.color.a == 0 || !on_screen(c.rect, frame.width, frame.height)) {
-            continue;
-        }
+        if (!drawn(c)) continue;
         auto [at, added] = images_.try_emplace(c.sprite.image);
         Image& img = at->second;
         if (added) img.path = c.sprite.image;
@@ -141,8 +152,6 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
         meanwhile();
         worker();
         for (auto& h : helpers) h.join();
-    } else {
-        meanwhile();
     }
     // Into the cache in the order drawn, as drawing one by one would add them.
     for (std::size_t j = 0; j < jobs.size(); ++j) {
