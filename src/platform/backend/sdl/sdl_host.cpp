@@ -121,22 +121,22 @@ Mix_Chunk* SdlHost::chunk(const std::string& clip) {
     return c;
 }
 
-void SdlHost::play_sound(const std::string& clip) {
+// The clip in place of whatever the channel plays.
+void SdlHost::play_on(int channel, const std::string& clip) {
     emit("sound", clip);
     if (!audio_) return;
     Mix_Chunk* c = chunk(clip);
     if (c == nullptr) return;
-    Mix_HaltChannel(kClipChannel);
-    Mix_PlayChannel(kClipChannel, c, 0);
+    Mix_HaltChannel(channel);
+    Mix_PlayChannel(channel, c, 0);
+}
+
+void SdlHost::play_sound(const std::string& clip) {
+    play_on(kClipChannel, clip);
 }
 
 void SdlHost::play_effect(const std::string& clip) {
-    emit("sound", clip);
-    if (!audio_) return;
-    Mix_Chunk* c = chunk(clip);
-    if (c == nullptr) return;
-    Mix_HaltChannel(kEffectChannel);
-    Mix_PlayChannel(kEffectChannel, c, 0);
+    play_on(kEffectChannel, clip);
 }
 
 bool SdlHost::playing(Channel channel, const std::string& clip) const {

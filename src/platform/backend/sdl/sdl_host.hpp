@@ -48,6 +48,7 @@ class SdlHost : public Host {
 
   private:
     Mix_Chunk* chunk(const std::string& clip);
+    void play_on(int channel, const std::string& clip);
 
     std::filesystem::path root_;
     HeadlessHost lines_;
