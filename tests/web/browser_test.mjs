@@ -83,6 +83,17 @@ test('a 3x3 puzzle shuffled and solved by taps to the win dialog', async () => {
   await tap('puzzlePanel/canvas/card/easy');
   await inScene(4);
   await closeOverlays();
+  // The picture before the shuffle, cut into its nine cells, as the driver draws it.
+  if (existsSync(DRIVER)) {
+    await app.page.screenshot({ path: join(SHOTS, 'browser-puzzle-easy.png') });
+    const size = await app.page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+    execFileSync(DRIVER, ['--headless', '--seed', '1', '--size', `${size[0]}x${size[1]}`, '--script', '-'], {
+      input: 'wait 2.2\ntap-object tabs/puzzle\nframes 2\ntap-object puzzlePanel/p2\nframes 2\n' +
+        `tap-object puzzlePanel/canvas/card/easy\nframes 60\nscreenshot ${join(SHOTS, 'driver-puzzle-easy.png')}\n`,
+    });
+    const d = await compare(browser, join(SHOTS, 'browser-puzzle-easy.png'), join(SHOTS, 'driver-puzzle-easy.png'));
+    assert.ok(d.sameSize && d.mean < 6 && d.far < 0.03, `puzzle: ${JSON.stringify(d)}`);
+  }
   await tap('randmize_btn');
   const board = await readBoard();
   assert.notDeepEqual(board, [0, 1, 2, 3, 4, 5, 6, 7, 8], 'shuffled');
