@@ -59,7 +59,12 @@ const overlays = files.filter((f) => /^images\/ui\/(close|star|star_empty|banner
 needs['scenes/menu.json'] = [...new Set([...(needs['scenes/menu.json'] || []), ...overlays])].sort();
 
 // The page's own files, and the icons made from the pack's app icon.
-for (const f of ['index.html', 'shell.js']) copyFileSync(join(src, f), join(out, f));
+// The splash's pictures are asked for with the page itself, not a round
+// trip later once boot.json has named them.
+copyFileSync(join(src, 'shell.js'), join(out, 'shell.js'));
+const splashLinks = (needs['scenes/splash.json'] || [])
+  .map((f) => `<link rel="preload" href="pack/${f}" as="image">`).join('\n');
+writeFileSync(join(out, 'index.html'), readFileSync(join(src, 'index.html'), 'utf8').replace('<!--splash-->', splashLinks));
 const icon = join(pack, index.ui.app_icon_1.image);
 for (const size of [192, 512]) {
   execFileSync('convert', [icon, '-filter', 'Lanczos', '-resize', `${size}x${size}`,
