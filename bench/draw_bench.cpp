@@ -17,6 +17,7 @@
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 #include "shell/scenes.hpp"
+#include "software_target.hpp"
 
 namespace {
 
@@ -48,25 +49,17 @@ struct Screen {
 // One splash frame drawn by SDL's software renderer at 1080x1920, as the
 // driver's screenshots are, with the images and text already loaded.
 void BM_SplashFrameSoftware1080x1920(benchmark::State& state) {
-    TTF_Init();
     Screen s(pr::shell::kSplashScene);
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    {
-        pr::sdl::DrawRenderer draw(renderer, PLAYROOM_PACK_DIR, surface);
+    bench::SoftwareTarget target(1080, 1920);
+    pr::sdl::DrawRenderer& draw = *target.draw;
+    draw.draw(s.list);
+    SDL_RenderFlush(target.renderer);
+    if (draw.images_loaded() == 0) state.SkipWithError("the splash drew no image");
+    for (auto _ : state) {
         draw.draw(s.list);
-        SDL_RenderFlush(renderer);
-        if (draw.images_loaded() == 0) state.SkipWithError("the splash drew no image");
-        for (auto _ : state) {
-            draw.draw(s.list);
-            SDL_RenderFlush(renderer);
-            benchmark::DoNotOptimize(surface->pixels);
-        }
+        SDL_RenderFlush(target.renderer);
+        benchmark::DoNotOptimize(target.surface->pixels);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
 }
 BENCHMARK(BM_SplashFrameSoftware1080x1920)->Unit(benchmark::kMillisecond);
 
@@ -85,29 +78,21 @@ BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
 // process, as a long session visits them: the peak memory with the pack.
 void BM_EveryScenePeakMemory(benchmark::State& state) {
     pr::give_freed_pictures_back();  // as the window does
-    TTF_Init();
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    {
-        pr::sdl::DrawRenderer draw(renderer, PLAYROOM_PACK_DIR, surface);
-        Screen s(pr::shell::kSplashScene);
-        for (auto _ : state) {
-            for (int scene = 0; scene <= pr::shell::kVeryHardScene; ++scene) {
-                s.engine->load_scene(scene);
-                for (int frame = 0; frame < 3; ++frame) {
-                    s.engine->step(s.input);
-                    s.engine->draw(s.list);
-                    draw.draw(s.list);
-                }
+    bench::SoftwareTarget target(1080, 1920);
+    pr::sdl::DrawRenderer& draw = *target.draw;
+    Screen s(pr::shell::kSplashScene);
+    for (auto _ : state) {
+        for (int scene = 0; scene <= pr::shell::kVeryHardScene; ++scene) {
+            s.engine->load_scene(scene);
+            for (int frame = 0; frame < 3; ++frame) {
+                s.engine->step(s.input);
+                s.engine->draw(s.list);
+                draw.draw(s.list);
             }
         }
-        state.counters["peak_MB"] = static_cast<double>(bench::peak_kb()) / 1024;
-        state.counters["images"] = static_cast<double>(draw.images_loaded());
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
+    state.counters["peak_MB"] = static_cast<double>(bench::peak_kb()) / 1024;
+    state.counters["images"] = static_cast<double>(draw.images_loaded());
 }
 BENCHMARK(BM_EveryScenePeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

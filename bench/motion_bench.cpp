@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "puzzle/solver.hpp"
 #include "shell/scenes.hpp"
 #include "shell/soundhandler_start.hpp"
+#include "software_target.hpp"
 
 namespace {
 
@@ -39,21 +41,12 @@ constexpr int kHeight = 1920;
 
 struct Stage {
     explicit Stage(int scene) : app(PLAYROOM_PACK_DIR), engine(app.make_engine(host, 2)) {
-        TTF_Init();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        draw = std::make_unique<pr::sdl::DrawRenderer>(renderer, PLAYROOM_PACK_DIR, surface);
+        target.emplace(kWidth, kHeight);
         input.width = kWidth;
         input.height = kHeight;
         step(1);
         engine->load_scene(scene);
         still(4);
-    }
-    ~Stage() {
-        draw.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-        TTF_Quit();
     }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) engine->step(input);
@@ -70,8 +63,8 @@ struct Stage {
     double frame() {
         const double t0 = thread_ms();
         engine->draw(list);
-        draw->draw(list);
-        SDL_RenderFlush(renderer);
+        target->draw->draw(list);
+        SDL_RenderFlush(target->renderer);
         const double ms = thread_ms() - t0;
         if (std::getenv("MOTION_BENCH_FRAMES") != nullptr) std::printf("%d %.3f\n", frames, ms);
         return ms;
@@ -132,9 +125,7 @@ struct Stage {
     bench::CountingHost host;
     pr::App app;
     std::unique_ptr<pr::Engine> engine;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<pr::sdl::DrawRenderer> draw;
+    std::optional<bench::SoftwareTarget> target;
     pr::FrameInput input;
     pr::DrawList list;
     double still_mean = 0;

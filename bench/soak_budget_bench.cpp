@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,7 @@
 #include "shell/puzzle_navigation.hpp"
 #include "shell/scenes.hpp"
 #include "shell/soundhandler_start.hpp"
+#include "software_target.hpp"
 
 namespace {
 
@@ -52,22 +54,12 @@ struct Phone {
     explicit Phone(int width = kWidth, int height = kHeight)
         : app(PLAYROOM_PACK_DIR), engine(app.make_engine(host, 1)) {
         pr::give_freed_pictures_back();  // as the window does
-        TTF_Init();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        draw = std::make_unique<pr::sdl::DrawRenderer>(renderer, PLAYROOM_PACK_DIR, surface);
+        target.emplace(width, height);
         input.width = width;
         input.height = height;
         input.dt = 0;
         choose(3, 1, 1, 1);
     }
-    ~Phone() {
-        draw.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-        TTF_Quit();
-    }
-
     // Opens scene N. The menu's second start puts the rating popup up; it
     // is closed here as a player would, its own cost is BM_RatingPopupFrame.
     void open(int scene, bool keep_popup = false) {
@@ -97,9 +89,9 @@ struct Phone {
     }
     // Draws the list as it stands onto the surface.
     void present() {
-        draw->draw(list);
-        SDL_RenderFlush(renderer);
-        benchmark::DoNotOptimize(surface->pixels);
+        target->draw->draw(list);
+        SDL_RenderFlush(target->renderer);
+        benchmark::DoNotOptimize(target->surface->pixels);
     }
     void check(benchmark::State& state) const {
         if (host.errors != 0) state.SkipWithError("the app reported a fault");
@@ -108,9 +100,7 @@ struct Phone {
     bench::CountingHost host{pr::RuntimePlatform::android};
     pr::App app;
     std::unique_ptr<pr::Engine> engine;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<pr::sdl::DrawRenderer> draw;
+    std::optional<bench::SoftwareTarget> target;
     pr::FrameInput input;
     pr::DrawList list;
 };
@@ -291,7 +281,7 @@ void BM_WholePackPeakMemory(benchmark::State& state) {
     }
     state.counters["peak_MB"] = static_cast<double>(bench::peak_kb()) / 1024;
     state.counters["screens"] = screens;
-    state.counters["images_held"] = static_cast<double>(p.draw->images_loaded());
+    state.counters["images_held"] = static_cast<double>(p.target->draw->images_loaded());
     p.check(state);
 }
 BENCHMARK(BM_WholePackPeakMemory)->Arg(3)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
