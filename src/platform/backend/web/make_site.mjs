@@ -58,15 +58,38 @@ const index = JSON.parse(readFileSync(join(pack, 'index.json'), 'utf8'));
 const overlays = files.filter((f) => /^images\/ui\/(close|star|star_empty|banner_ad|interstitial_ad)\.png$/.test(f));
 needs['scenes/menu.json'] = [...new Set([...(needs['scenes/menu.json'] || []), ...overlays])].sort();
 
+// What the first screens show travels as WebP, a third of the PNG's
+// bytes or less on a slow line: opaque pictures lossy at a quality where
+// the phone's screen shows no difference, pictures with transparency
+// lossless (the same pixels). The PNG stays in the pack for everything
+// else; a copy that would not be smaller is not made.
+rmSync(join(out, 'phone'), { recursive: true, force: true });
+const phone = {};
+const early = new Set([...(needs['scenes/splash.json'] || []), ...(first['scenes/menu.json'] || []),
+  ...overlays.filter((f) => /banner/.test(f))]);
+for (const f of [...early].filter((f) => f.endsWith('.png')).sort()) {
+  const from = join(pack, f);
+  const to = join(out, 'phone', f.replace(/\.png$/, '.webp'));
+  mkdirSync(dirname(to), { recursive: true });
+  const opaque = execFileSync('identify', ['-format', '%[opaque]', from], { encoding: 'utf8' }).trim() === 'true';
+  execFileSync('convert', [from, ...(opaque ? ['-quality', '90'] : ['-define', 'webp:lossless=true']),
+    '-define', 'webp:method=6', '-strip', to]);
+  if (statSync(to).size < statSync(from).size) phone[f] = relative(out, to);
+  else rmSync(to);
+}
+const url = (f) => phone[f] || 'pack/' + f;
+
 // The page's own files, and the icons made from the pack's app icon.
 // The splash's pictures are asked for with the page itself, not a round
 // trip later once boot.json has named them.
 copyFileSync(join(src, 'shell.js'), join(out, 'shell.js'));
 const splashLinks = (needs['scenes/splash.json'] || [])
-  .map((f) => `<link rel="preload" href="pack/${f}" as="image">`).join('\n');
+  .map((f) => `<link rel="preload" href="${url(f)}" as="image">`).join('\n');
 writeFileSync(join(out, 'index.html'), readFileSync(join(src, 'index.html'), 'utf8').replace('<!--splash-->', splashLinks));
 const icon = join(pack, index.ui.app_icon_1.image);
-for (const size of [192, 512]) {
+// The tab's small icon is fetched beside the first screen's files: a
+// 48 px one, not the 192 px picture made for the home screen.
+for (const size of [48, 192, 512]) {
   execFileSync('convert', [icon, '-filter', 'Lanczos', '-resize', `${size}x${size}`,
     '-strip', `PNG32:${join(out, `icon-${size}.png`)}`]);
 }
@@ -87,9 +110,9 @@ writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
 // Everything the service worker holds, and one stamp over all of it: a new
 // build with any file changed is a new cache, taken whole.
 const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'manifest.webmanifest',
-  'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f)];
+  'icon-48.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone)];
 first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
-const boot = { fonts: index.fonts, files, scenes, needs, first };
+const boot = { fonts: index.fonts, files, scenes, needs, first, phone };
 const bootText = JSON.stringify(boot);
 const hash = createHash('sha256');
 for (const f of held.filter((f) => f !== './')) hash.update(f).update(readFileSync(join(out, f)));

@@ -60,7 +60,7 @@
     }
   }
   async function load(a) {
-    const url = 'pack/' + a.path;
+    const url = boot.phone[a.path] || 'pack/' + a.path;
     if (a.path.startsWith('images/')) {
       const img = new Image();
       img.src = url;
@@ -80,8 +80,12 @@
   }
   // Each scene's pictures and sounds, fetched in the background while the
   // splash and the menu play, the menu's first.
+  // The splash's own pictures are in by its first frame, so the menu's first
+  // screen takes the whole line while the splash plays: the full number of
+  // fetches at once, not the background's two, which on a slow line would
+  // spend most of the splash waiting on round trips.
   function prefetchMenu() {
-    for (const p of boot.first['scenes/menu.json'] || []) want(p, false);
+    for (const p of boot.first['scenes/menu.json'] || []) want(p, true);
   }
   function prefetch() {
     const order = ['scenes/menu.json', 'scenes/sounds.json', 'scenes/puzzle_easy.json', 'scenes/memory.json',
