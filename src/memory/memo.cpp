@@ -67,7 +67,7 @@ std::string memo::copy_card_set() {
 }
 
 void memo::deal() {
-    const MemoShow::Snapshot before = show_.snapshot(memos);
+    const MemoShow::Snapshot& before = show_.snapshot(memos);
     random.clear();
     check(first_list);
     addvalue_hasttable();
@@ -185,7 +185,7 @@ void memo::onstartclick() {
         deal();
         countC = false;
     } else if (text.text() == kStart) {
-        const MemoShow::Snapshot before = show_.snapshot(memos);
+        const MemoShow::Snapshot& before = show_.snapshot(memos);
         text.set_text(kRestart);
         enablecollider();
         setDEFsprite();

@@ -12,8 +12,9 @@ constexpr int kPairs = 12;
 
 }  // namespace
 
-MemoShow::Snapshot MemoShow::snapshot(const GameObject* board) const {
-    return engine_.presentation().snapshot(board);
+const MemoShow::Snapshot& MemoShow::snapshot(const GameObject* board) {
+    engine_.presentation().snapshot(board, before_);
+    return before_;
 }
 
 void MemoShow::flip_changed(const GameObject& board, const Snapshot& before) {

@@ -21,7 +21,8 @@ class MemoShow {
     explicit MemoShow(Engine& engine) : engine_(engine) {}
 
     using Snapshot = Presentation::Snapshot;
-    Snapshot snapshot(const GameObject* board) const;
+    // The board's looks before a change; valid until the next call.
+    const Snapshot& snapshot(const GameObject* board);
 
     // A new deal or the turn-down: every card whose picture changed flips,
     // row after row.
@@ -46,6 +47,7 @@ class MemoShow {
     void empty_row();
 
     Engine& engine_;
+    Snapshot before_;
     GameObject* row_ = nullptr;
     std::uint64_t turned_in_frame_ = 0;
 };

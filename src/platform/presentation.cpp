@@ -43,9 +43,21 @@ const Sprite& sprite_of(const GameObject& board, int k) {
 
 Presentation::Snapshot Presentation::snapshot(const GameObject* board) const {
     Snapshot out;
-    if (board == nullptr || !enabled_) return out;
-    for (int k = 0; has_sprite(*board, k); ++k) out.push_back(sprite_of(*board, k));
+    snapshot(board, out);
     return out;
+}
+
+void Presentation::snapshot(const GameObject* board, Snapshot& out) const {
+    std::size_t n = 0;
+    if (board != nullptr && enabled_) {
+        for (int k = 0; has_sprite(*board, k); ++k, ++n) {
+            if (n < out.size())
+                out[n] = sprite_of(*board, k);
+            else
+                out.push_back(sprite_of(*board, k));
+        }
+    }
+    out.resize(n);
 }
 
 void Presentation::set_enabled(bool on) {
@@ -63,8 +75,21 @@ void Presentation::begin_frame(double now, double dt) {
 void Presentation::add(const GameObject& o, Kind kind, double seconds, double delay, Vec2 from,
                        const Sprite& sprite) {
     if (!enabled_ || seconds <= 0) return;
-    // A new motion of the same kind takes the old one's place.
-    std::erase_if(tweens_, [&](const Tween& t) { return t.object == &o && t.kind == kind; });
+    // A new motion of the same kind takes the old one's place and comes
+    // after the object's other motions, as a later look wins. There is at
+    // most one of a kind for an object; where it is already the object's
+    // last, it is refilled in place and its sprite's string reused.
+    auto mine = [&](const Tween& t) { return t.object == &o; };
+    auto same = std::find_if(tweens_.begin(), tweens_.end(),
+                             [&](const Tween& t) { return mine(t) && t.kind == kind; });
+    if (same != tweens_.end() && std::none_of(same + 1, tweens_.end(), mine)) {
+        same->start = now_ - dt_ + delay;
+        same->seconds = seconds;
+        same->from = from;
+        same->sprite = sprite;
+        return;
+    }
+    if (same != tweens_.end()) tweens_.erase(same);
     tweens_.push_back({&o, kind, now_ - dt_ + delay, seconds, from, sprite});
 }
 

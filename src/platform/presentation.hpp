@@ -98,6 +98,8 @@ class Presentation {
     // board is null or motion is off.
     using Snapshot = std::vector<Sprite>;
     Snapshot snapshot(const GameObject* board) const;
+    // The same into `out`, whose strings are reused from the last time.
+    void snapshot(const GameObject* board, Snapshot& out) const;
 
     // `scale`: screen pixels per world unit.
     Look look(const GameObject& o, float scale) const;

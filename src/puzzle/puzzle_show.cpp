@@ -22,8 +22,9 @@ std::string count_of(int moves) {
 
 }  // namespace
 
-PuzzleShow::Snapshot PuzzleShow::snapshot(const GameObject* board) const {
-    return engine_.presentation().snapshot(board);
+const PuzzleShow::Snapshot& PuzzleShow::snapshot(const GameObject* board) {
+    engine_.presentation().snapshot(board, before_);
+    return before_;
 }
 
 void PuzzleShow::fade_changed(const GameObject& board, const Snapshot& before, int skip_a,

@@ -24,7 +24,8 @@ class PuzzleShow {
 
     // The cells' sprites, taken before a change.
     using Snapshot = Presentation::Snapshot;
-    Snapshot snapshot(const GameObject* board) const;
+    // The board's looks before a change; valid until the next call.
+    const Snapshot& snapshot(const GameObject* board);
 
     // The piece of cell `from` went to `to`.
     void moved(const GameObject& board, const Snapshot& before, int from, int to, bool solved);
@@ -43,6 +44,7 @@ class PuzzleShow {
                       double delay = 0);
 
     Engine& engine_;
+    Snapshot before_;
     ui::Text* label_ = nullptr;
     int moves_ = 0;
     bool counting_ = false;

@@ -130,7 +130,7 @@ void sliding_puzzle::click_check(int i) {
 }
 
 void sliding_puzzle::swaping(int a, int b) {
-    const PuzzleShow::Snapshot before = show_.snapshot(playing_puzzle);
+    const PuzzleShow::Snapshot& before = show_.snapshot(playing_puzzle);
     int p = random.at(a);
     random.remove(a);
     random.add(a, level_.blank());
@@ -151,7 +151,7 @@ void sliding_puzzle::swaping(int a, int b) {
 // --- shuffle ---
 
 void sliding_puzzle::Randomize() {
-    const PuzzleShow::Snapshot before = show_.snapshot(playing_puzzle);
+    const PuzzleShow::Snapshot& before = show_.snapshot(playing_puzzle);
     random.clear();
     check(first_list);
     addvalue_hasttable();
@@ -245,7 +245,7 @@ void sliding_puzzle::setwin() {
 
 void sliding_puzzle::setpreview() {
     ui::Text& text = require_caption(SetPre_btn, "SetPre_btn");
-    const PuzzleShow::Snapshot before = show_.snapshot(playing_puzzle);
+    const PuzzleShow::Snapshot& before = show_.snapshot(playing_puzzle);
     if (text.text() == "CONTINUE") {
         text.set_text("PREVIEW");
         checkbtn = false;
