@@ -231,12 +231,19 @@ void Engine::apply_scene_load() {
     fit_camera();
 }
 
+namespace {
+
+// Parent first, then its children in order; the lists are read again after
+// each visit, as a visit may add to them.
+void visit_tree(GameObject& o, const std::function<void(GameObject&)>& f) {
+    f(o);
+    for (std::size_t i = 0; i < o.children().size(); ++i) visit_tree(*o.children()[i], f);
+}
+
+}  // namespace
+
 void Engine::for_each_object(const std::function<void(GameObject&)>& f) const {
-    std::function<void(GameObject&)> visit = [&](GameObject& o) {
-        f(o);
-        for (std::size_t i = 0; i < o.children().size(); ++i) visit(*o.children()[i]);
-    };
-    for (std::size_t i = 0; i < roots_.size(); ++i) visit(*roots_[i]);
+    for (std::size_t i = 0; i < roots_.size(); ++i) visit_tree(*roots_[i], f);
 }
 
 std::vector<Controller*> Engine::active_controllers() const {
