@@ -235,7 +235,8 @@ namespace {
 
 // Parent first, then its children in order; the lists are read again after
 // each visit, as a visit may add to them.
-void visit_tree(GameObject& o, const std::function<void(GameObject&)>& f) {
+template <class F>
+void visit_tree(GameObject& o, F& f) {
     f(o);
     for (std::size_t i = 0; i < o.children().size(); ++i) visit_tree(*o.children()[i], f);
 }
@@ -398,13 +399,16 @@ void Engine::play_effect(const std::string& clip) {
 
 Collider2D* Engine::overlap_point(Vec2 world) const {
     Collider2D* found = nullptr;
-    for_each_object([&](GameObject& o) {
+    // Asked for every cell of a board in a tap's frame: walked without a
+    // function object.
+    auto match = [&](GameObject& o) {
         Collider2D* c = o.find_collider();
         if (c != nullptr && c->enabled && o.active_in_hierarchy() &&
             o.world_rect().contains(world)) {
             found = c;
         }
-    });
+    };
+    for (std::size_t i = 0; i < roots_.size(); ++i) visit_tree(*roots_[i], match);
     return found;
 }
 
