@@ -83,7 +83,11 @@ struct Phone {
         }
         if (scene != pr::shell::kMenuScene) open(scene);
     }
+    // As the window draws a frame: the next scene's images made ready
+    // first, while this one shows.
     void render() {
+        engine->draw_expected(expected);
+        target->draw->warm(expected);
         engine->draw(list);
         present();
     }
@@ -103,6 +107,7 @@ struct Phone {
     std::optional<bench::SoftwareTarget> target;
     pr::FrameInput input;
     pr::DrawList list;
+    pr::DrawList expected;
 };
 
 // One idle frame of scene N: every controller's update, routines, GUI pass.
@@ -224,14 +229,25 @@ BENCHMARK(BM_SceneSwitchWarm)
     ->Unit(benchmark::kMillisecond);
 
 // The one switch a player always sees cold: the splash ending into the menu
-// at launch, the menu's file read and every one of its pictures decoded and
-// scaled for the first time. Outside the warm budget; here to be watched.
+// at launch, the menu's file read and every one of its pictures drawn for
+// the first time. The splash stands its two seconds first, as at launch,
+// frame by frame (faster than the display would show them: less time for
+// getting the menu ready than a player gives it).
 void BM_SplashIntoMenuCold(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<Phone>(width, width * 16 / 9);
         p->render();
+        p->input.dt = 1.0 / 60;
+        for (int frame = 0; frame < 119; ++frame) {  // the menu loads at 120
+            p->engine->step(p->input);
+            p->render();
+        }
+        p->input.dt = 0;
+        if (p->engine->current_scene() != pr::shell::kSplashScene) {
+            state.SkipWithError("the splash ended early");
+        }
         state.ResumeTiming();
         p->open(pr::shell::kMenuScene);
         p->render();

@@ -200,9 +200,35 @@ void Engine::end_scene() {
     gui_.take_queue();
 }
 
+void Engine::expect_scene(int number) {
+    if (expected_scene_ == number) return;
+    expected_scene_ = number;
+    expected_info_.reset();
+}
+
+bool Engine::draw_expected(DrawList& out) {
+    out.commands.clear();
+    out.width = width_;
+    out.height = height_;
+    if (!expected_scene_) return false;
+    if (!expected_info_) {
+        SceneInfo info;
+        expected_info_ = loader_.read_info(*this, *expected_scene_, info) ? info : SceneInfo{};
+    }
+    out.clear = expected_info_->background;
+    if (expected_info_->backdrop.empty()) return false;
+    // As draw() draws it.
+    out.sprite({0, 0, static_cast<float>(width_), static_cast<float>(height_)},
+               expected_info_->backdrop);
+    out.commands.back().cover = true;
+    return true;
+}
+
 void Engine::apply_scene_load() {
     int number = *pending_scene_;
     pending_scene_.reset();
+    expected_scene_.reset();
+    expected_info_.reset();
     focused_.reset();
     // Routines of surviving objects live on; the scene's own end with it.
     std::vector<RunningRoutine> keep;

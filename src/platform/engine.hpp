@@ -43,6 +43,14 @@ class SceneLoader {
     virtual ~SceneLoader() = default;
     virtual void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
                        SceneInfo& info) = 0;
+    // What scene n looks like beyond its objects, without building it;
+    // false when that cannot be told (building it then says why).
+    virtual bool read_info(Engine& engine, int number, SceneInfo& info) {
+        (void)engine;
+        (void)number;
+        (void)info;
+        return false;
+    }
 };
 
 // Maps screen pixels to the world and back.
@@ -110,6 +118,13 @@ class Engine {
     // Deferred: the new scene starts on a later frame.
     void load_scene(int number);
     int current_scene() const { return scene_; }
+    // The scene this one will load next (the splash's menu): a front end
+    // may get its images ready meanwhile. Forgotten when a scene loads.
+    void expect_scene(int number);
+    // What the expected scene draws first that is known before it is
+    // built (its backdrop over the whole screen), for the screen of the
+    // last frame; false, and `out` empty, when nothing is known.
+    bool draw_expected(DrawList& out);
     // The screen as the immediate-mode GUI counts it: device pixels divided
     // by the GUI scale, truncated. The dialogs' rectangles are made from it.
     int screen_width() const { return gui_width_; }
@@ -268,6 +283,8 @@ class Engine {
     std::vector<RunningRoutine> routines_;
     std::vector<ui::Button*> clicks_;
     std::optional<int> pending_scene_;
+    std::optional<int> expected_scene_;
+    std::optional<SceneInfo> expected_info_;  // read once
     std::optional<std::string> scene_error_;
     int scene_ = -1;
     int width_ = 1080;

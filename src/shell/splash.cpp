@@ -9,6 +9,7 @@ namespace pr {
 void splash::start() {
     engine().set_sleep_timeout_never();
     menu_handler::panelvalue = 1;
+    engine().expect_scene(shell::kMenuScene);
     engine().start_routine(*this, wait(), "wait");
     engine().log("A");
 }

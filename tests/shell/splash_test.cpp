@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app.hpp"
+#include "platform/draw_list.hpp"
 #include "shell/menu_handler.hpp"
 #include "support/test_host.hpp"
 
@@ -22,6 +23,30 @@ TEST(Splash, KeepsTheScreenAwakeOpensTheSoundsTabAndHandsOverAfterTwoSeconds) {
     frames.run();
     EXPECT_EQ(engine->current_scene(), 1);
     EXPECT_EQ(host.of("log").size(), 2u);  // the routine ends without more lines
+}
+
+// A front end gets the menu ready while the splash stands: what it is told
+// the menu draws first is what the menu's first frame draws.
+TEST(Splash, TellsAheadWhatTheMenuDrawsFirstAndNothingOnceItShows) {
+    App app(std::getenv("PLAYROOM_ASSETS") ? std::getenv("PLAYROOM_ASSETS") : PLAYROOM_PACK_DIR);
+    testing::RecordingHost host;
+    auto engine = app.make_engine(host, 1);
+    testing::Frames frames{*engine};
+    frames.run();
+    DrawList expected;
+    ASSERT_TRUE(engine->draw_expected(expected));
+    ASSERT_EQ(expected.commands.size(), 1u);
+    frames.run(121);
+    ASSERT_EQ(engine->current_scene(), 1);
+    DrawList menu;
+    engine->draw(menu);
+    ASSERT_FALSE(menu.commands.empty());
+    EXPECT_TRUE(expected.commands.front() == menu.commands.front());
+    EXPECT_EQ(expected.commands.front().sprite.image, "images/ui/background.png");
+    EXPECT_TRUE(expected.commands.front().cover);
+    EXPECT_EQ(expected.width, menu.width);
+    EXPECT_FALSE(engine->draw_expected(expected));
+    EXPECT_TRUE(expected.commands.empty());
 }
 
 }  // namespace

@@ -296,6 +296,61 @@ TEST_F(DrawRendererTest, ImagesHeldStayWithinTheirBudgetEvictingTheLeastRecently
     EXPECT_EQ(at(100, 100), (Color{160, 100, 200, 255}));
 }
 
+// A frame to come is decoded and scaled beside the frames drawn, held while
+// it is to come, and then drawn as it would have been without.
+TEST_F(DrawRendererTest, AFrameWarmedAheadIsHeldAndDrawsAsADrawnOneWould) {
+    DrawList next = list_;
+    next.sprite({0, 0, 200, 200}, Sprite{"images/quad.png"});
+    next.commands.back().cover = true;
+    next.sprite({20, 20, 60, 60}, Sprite{"images/half.png"});
+    list_.box({0, 0, 200, 200}, kRed);
+    const DrawList nothing_to_come{};
+    // Until what is under way (on a thread of its own) is taken.
+    for (int frame = 0; frame < 60 || draw_->images_loaded() < 2; ++frame) {
+        ASSERT_LT(frame, 6000) << "never taken";
+        draw_->warm(next);
+        render();
+        ASSERT_EQ(at(100, 100), kRed);  // what is drawn stays as it is
+        if (frame >= 60) SDL_Delay(1);
+    }
+    draw_->warm(nothing_to_come);
+    list_ = next;
+    render();
+    SDL_Surface* cold = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(cold);
+    {
+        DrawRenderer draw(r, assets_->root(), cold);
+        draw.draw(next);
+        SDL_RenderFlush(r);
+    }
+    EXPECT_EQ(worst_difference(cold), 0);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(cold);
+    EXPECT_NE(at(10, 10), at(190, 190));
+}
+
+// Warming never evicts what the frame just drawn shows: past the budget
+// the frame to come is drawn cold instead.
+TEST_F(DrawRendererTest, AFrameWarmedAheadStaysWithinTheBudget) {
+    const std::size_t most = DrawRenderer::kImageBytes / (std::size_t{kLargeSide} * kLargeSide * 4);
+    ASSERT_LT(most, std::size_t{kLargeImages});
+    for (std::size_t i = 0; i < most; ++i) {
+        list_.sprite({0, 0, 200, 200}, Sprite{"images/large" + std::to_string(i) + ".png"});
+    }
+    DrawList next = list_;
+    next.commands.clear();
+    next.sprite({0, 0, 200, 200}, Sprite{"images/large5.png"});
+    render();
+    draw_->warm(next);
+    draw_->warm(DrawList{});  // waits for it and takes what fits
+    EXPECT_EQ(draw_->images_loaded(), most);
+    render();
+    EXPECT_EQ(draw_->images_loaded(), most);
+    list_ = next;
+    render();
+    EXPECT_EQ(at(100, 100), (Color{200, 100, 200, 255}));
+}
+
 TEST_F(DrawRendererTest, TextStaysInItsRectangleAligned) {
     struct Case {
         ui::Align align;

@@ -86,8 +86,15 @@ class Builder {
           decoder_(decoder) {}
 
     void build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
+    // Only what the scene looks like beyond its objects.
+    void read_info(const Value& doc, SceneInfo& info);
 
   private:
+    struct Head {
+        std::optional<Value> version, world, background, backdrop;
+    };
+    static Head head_fields(Fields& f);
+    void read_head(const Head& h, SceneInfo& info) const;
     struct PendingController {
         GameObject* object;
         const ClassInfo* cls;
@@ -482,29 +489,44 @@ void Builder::bind(const PendingBinding& b) {
     button.bind(cls + "." + action, [call, found] { call(*found); });
 }
 
+Builder::Head Builder::head_fields(Fields& f) {
+    Head h;
+    h.version = f.get("version");
+    h.world = f.get("world");
+    h.background = f.get("background");
+    h.backdrop = f.get("backdrop");
+    return h;
+}
+
+void Builder::read_head(const Head& h, SceneInfo& info) const {
+    if (!h.version) Value(nlohmann::json(), "/version").fail("missing version");
+    if (!h.version->raw().is_number_integer() || h.version->raw() != kVersion) {
+        h.version->fail("unsupported version, expected " + std::to_string(kVersion));
+    }
+    if (h.world) {
+        Vec2 w = pair(*h.world);
+        if (!(w.x > 0 && w.y > 0)) h.world->fail("the world size must be positive");
+        info.world_width = w.x;
+        info.world_height = w.y;
+    }
+    if (h.background) info.background = color(*h.background);
+    if (h.backdrop) info.backdrop = sprite(*h.backdrop);
+}
+
+void Builder::read_info(const Value& doc, SceneInfo& info) {
+    Fields f(doc);
+    read_head(head_fields(f), info);
+}
+
 void Builder::build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& roots,
                     SceneInfo& info) {
     roots_ = &roots;
     Fields f(doc);
-    auto version = f.get("version");
-    auto world = f.get("world");
-    auto background = f.get("background");
-    auto backdrop = f.get("backdrop");
+    const Head head = head_fields(f);
     auto grids = f.get("grids");
     auto objects = f.get("objects");
     f.finish();
-    if (!version) Value(doc.raw(), "/version").fail("missing version");
-    if (!version->raw().is_number_integer() || version->raw() != kVersion) {
-        version->fail("unsupported version, expected " + std::to_string(kVersion));
-    }
-    if (world) {
-        Vec2 w = pair(*world);
-        if (!(w.x > 0 && w.y > 0)) world->fail("the world size must be positive");
-        info.world_width = w.x;
-        info.world_height = w.y;
-    }
-    if (background) info.background = color(*background);
-    if (backdrop) info.backdrop = sprite(*backdrop);
+    read_head(head, info);
     if (grids) {
         for (const auto& [image, dims] : grids->members("an object of image: [cols, rows]")) {
             Vec2 d = pair(dims);
@@ -581,6 +603,19 @@ void JsonSceneLoader::build(Engine& engine, int number,
         throw SceneError(file, "-", "the scene file " + e.problem());
     }
     build_text(engine, file, text, roots, info);
+}
+
+bool JsonSceneLoader::read_info(Engine& engine, int number, SceneInfo& info) {
+    if (number < 0 || number >= static_cast<int>(files_.size())) return false;
+    try {
+        const std::string text =
+            read_regular_file(root_ / files_[static_cast<std::size_t>(number)], kMaxSceneFileBytes);
+        nlohmann::json doc = json::parse(text);
+        Builder(engine, root_, registry_, false, nullptr).read_info(Value(doc), info);
+        return true;
+    } catch (const std::exception&) {
+        return false;  // building the scene reports it
+    }
 }
 
 void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok,

@@ -20,6 +20,7 @@ class JsonSceneLoader : public SceneLoader {
 
     void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
                SceneInfo& info) override;
+    bool read_info(Engine& engine, int number, SceneInfo& info) override;
     // Builds from text, reporting errors against `file`.
     void build_text(Engine& engine, const std::string& file, const std::string& text,
                     std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);

@@ -133,16 +133,25 @@ bool DrawRenderer::covers_screen(const DrawCommand& c, int width, int height) {
     return img.opaque && ImageCache::cell_rect(c.sprite, img, src);
 }
 
-SDL_Surface* DrawRenderer::writable_target() {
+SDL_Surface* DrawRenderer::direct_surface() const {
     if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return nullptr;
     SDL_Surface* s = surface_;
     if (s == nullptr) {
         SDL_Window* window = SDL_RenderGetWindow(renderer_);
         s = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
     }
-    if (!can_write_pixels(s)) return nullptr;
-    SDL_RenderFlush(renderer_);  // whatever an earlier caller left queued
+    return can_write_pixels(s) ? s : nullptr;
+}
+
+SDL_Surface* DrawRenderer::writable_target() {
+    SDL_Surface* s = direct_surface();
+    if (s != nullptr) SDL_RenderFlush(renderer_);  // whatever an earlier caller left queued
     return s;
+}
+
+void DrawRenderer::warm(const DrawList& frame) {
+    SDL_Surface* pixels = direct_surface();
+    images_.warm(frame, pixels != nullptr && takes_argb(pixels));
 }
 
 }  // namespace pr::sdl

@@ -41,6 +41,10 @@ class DrawRenderer {
 
     // Draws the whole frame onto the renderer's target; does not present.
     void draw(const DrawList& frame);
+    // Gets a frame to come ready without drawing it or waiting for it (see
+    // ImageCache::warm): call it before each frame with what is to come
+    // (Engine::draw_expected), an empty list when nothing is.
+    void warm(const DrawList& frame);
 
     // For tests and benchmarks: what the caches hold right now.
     std::size_t images_loaded() const { return images_.loaded(); }
@@ -57,6 +61,7 @@ class DrawRenderer {
     static std::size_t last_box_cover(const DrawList& frame);
     // The surface to write directly this frame, if any.
     SDL_Surface* writable_target();
+    SDL_Surface* direct_surface() const;
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;

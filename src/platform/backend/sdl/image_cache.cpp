@@ -8,6 +8,7 @@
 
 #include "platform/backend/sdl/asset_decoder.hpp"
 #include "platform/backend/sdl/draw_geometry.hpp"
+#include "platform/backend/sdl/image_warming.hpp"
 
 namespace pr::sdl {
 
@@ -41,6 +42,7 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path asset_root,
 }
 
 ImageCache::~ImageCache() {
+    warming_.reset();  // joins its thread
     for (auto& [path, img] : images_) release(img);
     while (!scaled_.empty()) release(scaled_.begin());
     if (whole_ != nullptr) SDL_FreeSurface(whole_);
@@ -230,6 +232,7 @@ bool ImageCache::make_room(std::size_t bytes) {
 }
 
 void ImageCache::end_frame() {
+    hold_warmed();
     if (whole_ != nullptr) SDL_FreeSurface(whole_);
     whole_ = nullptr;
     for (auto it = scaled_.begin(); it != scaled_.end();) {

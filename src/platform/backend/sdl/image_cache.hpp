@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/draw_list.hpp"
 
@@ -84,6 +86,15 @@ class ImageCache {
     void prefetch(const DrawList& frame, std::size_t first, bool copies,
                   const std::function<void()>& meanwhile);
 
+    // Gets a frame to come ready (the next scene's first): decodes its
+    // images and makes the scaled copies a direct target will draw
+    // (`copies`) on a thread of its own, never waiting for it. Called again
+    // with the same frame, it takes what is ready into the cache as far as
+    // the budget allows and holds it there; called with another frame (an
+    // empty one when none is to come), it waits for what is under way,
+    // takes it, and holds it no longer.
+    void warm(const DrawList& frame, bool copies);
+
     // A sprite still on screen without being drawn (under a cached overlay).
     void mark_in_use(const DrawCommand& c);
 
@@ -136,6 +147,16 @@ class ImageCache {
     std::size_t frame_copy_bytes() const;
     // Whether a copy of `bytes` may be made this frame; room made for it.
     bool admit_copy(std::size_t bytes);
+
+    // A frame to come, being decoded and scaled on its own thread.
+    struct Warming;
+    std::unique_ptr<Warming> warming_;
+    // Taken into the cache from it, held until another frame is warmed.
+    std::vector<std::string> held_images_;
+    std::vector<std::string> held_copies_;
+    std::string warmed_frame_;  // what the frame last warmed draws
+    void take_warmed();
+    void hold_warmed();
 
     // The whole copy the parts of this frame are cut from.
     std::string whole_key_;

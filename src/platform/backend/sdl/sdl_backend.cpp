@@ -75,6 +75,7 @@ class WindowApp {
     std::unique_ptr<sdl::DrawRenderer> draw_;
     sdl::WindowInput input_;
     DrawList list_;
+    DrawList expected_;  // what the next scene draws first, as far as known
     Clock::time_point last_;
     std::uint64_t frames_ = 0;
     bool report_first_frame_ = false;
@@ -194,6 +195,9 @@ bool WindowApp::step() {
 
     // The app runs on while minimised (its timers are game time), unseen.
     engine_->step(in);
+    // The next scene's images, made ready while this one shows.
+    engine_->draw_expected(expected_);
+    draw_->warm(expected_);
     if (input_.visible() || frames_ == 0) {
         engine_->draw(list_);
         draw_->draw(list_);

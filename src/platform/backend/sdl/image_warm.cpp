@@ -1,0 +1,106 @@
+// Getting a frame to come ready while the current one shows (the splash
+// stands for two seconds before the menu, whose screen-sized backdrop takes
+// the longest of its images): decoded and scaled on a thread of their own,
+// taken into the cache between frames, within its budget.
+
+#include <unordered_map>
+#include <utility>
+
+#include "platform/backend/sdl/draw_geometry.hpp"
+#include "platform/backend/sdl/image_cache.hpp"
+#include "platform/backend/sdl/image_warming.hpp"
+
+namespace pr::sdl {
+
+void ImageCache::warm(const DrawList& frame, bool copies) {
+    std::vector<const DrawCommand*> drawn;
+    std::string signature = copies ? "copies" : "images";
+    for (const DrawCommand& c : frame.commands) {
+        if (c.kind != DrawCommand::Kind::sprite || c.sprite.empty() || !finite_rect(c.rect) ||
+            c.color.a == 0 || !on_screen(c.rect, frame.width, frame.height)) {
+            continue;
+        }
+        const SDL_Rect dst = pixel_rect(c.rect);
+        signature += '|' + scaled_key(c, dst.w, dst.h);
+        drawn.push_back(&c);
+    }
+    if (signature == warmed_frame_) {
+        if (warming_ && warming_->done) take_warmed();
+        return;
+    }
+    // Another frame: what is under way is taken, what is held let go.
+    if (warming_) take_warmed();
+    held_images_.clear();
+    held_copies_.clear();
+    warmed_frame_ = std::move(signature);
+    if (drawn.empty()) return;
+
+    auto warming = std::make_unique<Warming>();
+    warming->root = root_;
+    std::unordered_map<std::string, std::size_t> item_of;
+    for (const DrawCommand* c : drawn) {
+        auto held = images_.find(c->sprite.image);
+        if (held != images_.end() && !held->second.known) continue;  // missing: image() reports
+        const bool have_image = held != images_.end() && held->second.loaded();
+        const SDL_Rect dst = pixel_rect(c->rect);
+        const bool untinted = c->color.r == 255 && c->color.g == 255 && c->color.b == 255;
+        std::string key = scaled_key(*c, dst.w, dst.h);
+        auto copy_held = scaled_.find(key);
+        // As prefetch() makes them: whole copies only, for direct writes.
+        const bool copy = copies && software_ && untinted && dst.w > 0 && dst.h > 0 &&
+                          part_to_cache(dst, frame.width, frame.height).w == 0 &&
+                          (copy_held == scaled_.end() || copy_held->second.pixels == nullptr);
+        if (have_image && !copy) continue;
+        auto [slot, fresh] = item_of.try_emplace(c->sprite.image, warming->items.size());
+        if (fresh) warming->items.push_back({c->sprite.image, {}, {}});
+        if (copy) {
+            warming->items[slot->second].copies.push_back(
+                {*c, std::move(key), dst.w, dst.h, nullptr});
+        }
+    }
+    if (warming->items.empty()) return;
+    Warming* w = warming.get();
+    warming->thread = std::thread([w] { w->run(); });
+    warming_ = std::move(warming);
+}
+
+void ImageCache::take_warmed() {
+    Warming& w = *warming_;
+    if (w.thread.joinable()) w.thread.join();
+    for (Warming::Item& item : w.items) {
+        auto [at, added] = images_.try_emplace(item.path);
+        Image& img = at->second;
+        if (added) img.path = item.path;
+        if (item.decoded.pixels != nullptr && !img.loaded() &&
+            make_room(static_cast<std::size_t>(item.decoded.pixels->w) *
+                      static_cast<std::size_t>(item.decoded.pixels->h) * 4)) {
+            adopt(img, std::exchange(item.decoded, {}));
+            held_images_.push_back(item.path);
+        }
+        // Not read, or no room: drawing reads it (and reports it) as ever.
+        if (added && !img.loaded()) images_.erase(at);
+        for (Warming::Copy& copy : item.copies) {
+            auto held = scaled_.find(copy.key);
+            if (copy.made == nullptr || (held != scaled_.end() && held->second.pixels != nullptr)) {
+                continue;
+            }
+            const std::size_t bytes =
+                static_cast<std::size_t>(copy.width) * static_cast<std::size_t>(copy.height) * 4;
+            if (!make_room(bytes)) continue;
+            add_copy(copy.key, bytes).pixels = std::exchange(copy.made, nullptr);
+            held_copies_.push_back(copy.key);
+        }
+    }
+    warming_.reset();
+}
+
+void ImageCache::hold_warmed() {
+    for (const std::string& path : held_images_) {
+        if (auto it = images_.find(path); it != images_.end()) it->second.last_used = frame_;
+    }
+    for (const std::string& key : held_copies_) {
+        if (auto it = scaled_.find(key); it != scaled_.end()) it->second.last_used = frame_;
+    }
+}
+
+}  // namespace pr::sdl
