@@ -24,6 +24,10 @@ add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 # lookup is deprecated is not about our code.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
+# Optimised across the libraries at the link: the phone's download is about
+# a tenth smaller.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # emcc's JavaScript optimiser finds Debian's acorn through NODE_PATH.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
