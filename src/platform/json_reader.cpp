@@ -1,5 +1,6 @@
 #include "platform/json_reader.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -23,69 +24,114 @@ std::string line_and_column(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-// Where the parser is: one entry per open object or array, with the key or
-// index of the member being read and, for objects, the keys seen so far.
-class KeyTracker {
+// Builds the document as nlohmann's own parser does and keeps where the
+// parser is: one entry per open object or array, with the key or index of
+// the member being read and, for objects, the keys seen so far (a small
+// sorted list). Entries are reused as depth goes up and down, so their
+// strings keep their storage.
+class KeyTrackingBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<json>;
+
   public:
-    bool on_event(json::parse_event_t event, const json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-                enter_element();
-                open_.push_back({false, 0, "", {}});
-                break;
-            case json::parse_event_t::array_start:
-                enter_element();
-                open_.push_back({true, 0, "", {}});
-                break;
-            case json::parse_event_t::key: {
-                Open& o = open_.back();
-                o.key = parsed.get<std::string>();
-                if (!o.keys.insert(o.key).second) {
-                    throw Error(pointer(), "the key '" + o.key + "' is given twice");
-                }
-                break;
-            }
-            case json::parse_event_t::value:
-                enter_element();
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                open_.pop_back();
-                break;
+    explicit KeyTrackingBuilder(json& result) : Base(result, true) {}
+
+    bool null() {
+        enter_element();
+        return Base::null();
+    }
+    bool boolean(bool v) {
+        enter_element();
+        return Base::boolean(v);
+    }
+    bool number_integer(json::number_integer_t v) {
+        enter_element();
+        return Base::number_integer(v);
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        enter_element();
+        return Base::number_unsigned(v);
+    }
+    bool number_float(json::number_float_t v, const json::string_t& s) {
+        enter_element();
+        return Base::number_float(v, s);
+    }
+    bool string(json::string_t& v) {
+        enter_element();
+        return Base::string(v);
+    }
+    bool binary(json::binary_t& v) {
+        enter_element();
+        return Base::binary(v);
+    }
+    bool start_object(std::size_t len) {
+        enter_element();
+        open(false);
+        return Base::start_object(len);
+    }
+    bool start_array(std::size_t len) {
+        enter_element();
+        open(true);
+        return Base::start_array(len);
+    }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+    bool key(json::string_t& k) {
+        Open& o = open_[depth_ - 1];
+        o.key = k;
+        auto at = std::lower_bound(o.keys.begin(), o.keys.end(), k);
+        if (at != o.keys.end() && *at == k) {
+            throw Error(pointer(), "the key '" + o.key + "' is given twice");
         }
-        return true;
+        o.keys.insert(at, k);
+        return Base::key(k);
     }
 
   private:
     struct Open {
-        bool array;
-        std::size_t next;
+        bool array = false;
+        std::size_t next = 0;
         std::string key;
-        std::set<std::string> keys;
+        std::vector<std::string> keys;
     };
 
+    void open(bool array) {
+        if (depth_ == open_.size()) open_.emplace_back();
+        Open& o = open_[depth_++];
+        o.array = array;
+        o.next = 0;
+        o.key.clear();
+        o.keys.clear();
+    }
     void enter_element() {
-        if (!open_.empty() && open_.back().array) {
-            open_.back().key = std::to_string(open_.back().next++);
+        if (depth_ > 0 && open_[depth_ - 1].array) {
+            Open& o = open_[depth_ - 1];
+            o.key = std::to_string(o.next++);
         }
     }
     std::string pointer() const {
         std::string out;
-        for (const Open& o : open_) out += "/" + o.key;
+        for (std::size_t i = 0; i < depth_; ++i) out += "/" + open_[i].key;
         return out;
     }
 
     std::vector<Open> open_;
+    std::size_t depth_ = 0;
 };
 
 }  // namespace
 
 json parse(const std::string& text) {
-    KeyTracker tracker;
     try {
-        return json::parse(text, [&tracker](int, json::parse_event_t event, json& parsed) {
-            return tracker.on_event(event, parsed);
-        });
+        json result;
+        KeyTrackingBuilder builder(result);
+        json::sax_parse(text, &builder);
+        return result;
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         auto colon = what.rfind(": ");
