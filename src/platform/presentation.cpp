@@ -78,19 +78,27 @@ void Presentation::add(const GameObject& o, Kind kind, double seconds, double de
     // A new motion of the same kind takes the old one's place and comes
     // after the object's other motions, as a later look wins. There is at
     // most one of a kind for an object; where it is already the object's
-    // last, it is refilled in place and its sprite's string reused.
-    auto mine = [&](const Tween& t) { return t.object == &o; };
-    auto same = std::find_if(tweens_.begin(), tweens_.end(),
-                             [&](const Tween& t) { return mine(t) && t.kind == kind; });
-    if (same != tweens_.end() && std::none_of(same + 1, tweens_.end(), mine)) {
-        same->start = now_ - dt_ + delay;
-        same->seconds = seconds;
-        same->from = from;
-        same->sprite = sprite;
-        return;
+    // last, it is refilled in place and its sprite's string reused. One scan
+    // from the back finds both the object's last motion and that one.
+    const double start = now_ - dt_ + delay;
+    bool last = true;
+    for (auto it = tweens_.end(); it != tweens_.begin();) {
+        --it;
+        if (it->object != &o) continue;
+        if (it->kind == kind) {
+            if (last) {
+                it->start = start;
+                it->seconds = seconds;
+                it->from = from;
+                it->sprite = sprite;
+                return;
+            }
+            tweens_.erase(it);
+            break;
+        }
+        last = false;
     }
-    if (same != tweens_.end()) tweens_.erase(same);
-    tweens_.push_back({&o, kind, now_ - dt_ + delay, seconds, from, sprite});
+    tweens_.push_back({&o, kind, start, seconds, from, sprite});
 }
 
 double Presentation::progress(const Tween& t) const {
