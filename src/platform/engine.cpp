@@ -273,23 +273,39 @@ void Engine::for_each_object(const std::function<void(GameObject&)>& f) const {
     for (std::size_t i = 0; i < roots_.size(); ++i) visit_tree(*roots_[i], f);
 }
 
+namespace {
+
+// The started controllers of `o` and its descendants, parent first, where
+// they are active in the hierarchy: an inactive object's subtree is skipped.
+void collect_active(const GameObject& o, std::vector<Controller*>& out) {
+    if (!o.active_self()) return;
+    for (const auto& c : o.controllers()) {
+        if (c->started) out.push_back(c.get());
+    }
+    for (const auto& child : o.children()) collect_active(*child, out);
+}
+
+}  // namespace
+
 std::vector<Controller*> Engine::active_controllers() const {
     std::vector<Controller*> out;
-    for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        for (const auto& c : o.controllers()) {
-            if (c->started) out.push_back(c.get());
-        }
-    });
+    out.reserve(active_seen_);
+    for (const auto& root : roots_) collect_active(*root, out);
+    active_seen_ = out.size();
     return out;
 }
 
 void Engine::start_new_controllers() {
-    std::vector<Controller*> all;
-    for_each_object([&](GameObject& o) {
-        for (const auto& c : o.controllers()) all.push_back(c.get());
-    });
-    for (Controller* c : all) {
+    // Those started already are passed over: the rest is gathered first, as
+    // a start may add objects.
+    std::vector<Controller*> fresh;
+    auto gather = [&](GameObject& o) {
+        for (const auto& c : o.controllers()) {
+            if (!c->started) fresh.push_back(c.get());
+        }
+    };
+    for (std::size_t i = 0; i < roots_.size(); ++i) visit_tree(*roots_[i], gather);
+    for (Controller* c : fresh) {
         if (c->started || !c->object().active_in_hierarchy()) continue;
         c->started = true;
         guard(c->class_name(), "Start", [c] { c->start(); });

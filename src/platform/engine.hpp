@@ -251,6 +251,8 @@ class Engine {
     Vec2 to_gui(Vec2 screen) const;
     void handle_focus_keys(unsigned keys);
     std::vector<Controller*> active_controllers() const;
+    // How many the last call found, so that the next list is allocated once.
+    mutable std::size_t active_seen_ = 0;
     void forget_controller_routines(GameObject& object);
     // Maps a screen point p to p * scale + offset: the motion of the
     // objects above the one drawn.
