@@ -31,11 +31,8 @@ bool GameObject::active_in_hierarchy() const {
     return true;
 }
 
-GameObject& GameObject::child(int index) const {
-    if (index < 0 || index >= child_count()) {
-        throw std::out_of_range("object '" + path() + "' has no child " + std::to_string(index));
-    }
-    return *children_[static_cast<std::size_t>(index)];
+void GameObject::no_child(int index) const {
+    throw std::out_of_range("object '" + path() + "' has no child " + std::to_string(index));
 }
 
 GameObject* GameObject::find_child(const std::string& name) const {

@@ -56,7 +56,11 @@ class GameObject {
     GameObject* parent() const { return parent_; }
     int child_count() const { return static_cast<int>(children_.size()); }
     // Child by position; an index outside the children is a failure.
-    GameObject& child(int index) const;
+    GameObject& child(int index) const {
+        if (index < 0 || index >= child_count()) [[unlikely]]
+            no_child(index);
+        return *children_[static_cast<std::size_t>(index)];
+    }
     GameObject* find_child(const std::string& name) const;
     GameObject& add_child(std::unique_ptr<GameObject> child);
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -97,6 +101,8 @@ class GameObject {
     std::string path() const;
 
   private:
+    [[noreturn]] void no_child(int index) const;
+
     std::string name_;
     bool active_ = true;
     GameObject* parent_ = nullptr;
