@@ -67,14 +67,14 @@ std::string memo::copy_card_set() {
 }
 
 void memo::deal() {
-    const MemoShow::Snapshot& before = show_.snapshot(memos);
+    show_.before_change(memos);
     random.clear();
     check(first_list);
     addvalue_hasttable();
     match = 0;
     enablecollider();
     setsprite();
-    show_.dealt(board(), before);
+    show_.dealt(board());
 }
 
 void memo::check(IntList& alpha) {
@@ -86,21 +86,26 @@ void memo::addvalue_hasttable() {
 }
 
 void memo::setsprite() {
+    GameObject& cards = board();
     for (int i = 0; i < random.count(); ++i) {
-        cell(i).sprite_renderer().sprite = Sprite_memo.at(static_cast<std::size_t>(random.at(i)));
+        cards.child(i).sprite_renderer().sprite =
+            Sprite_memo.at(static_cast<std::size_t>(random.at(i)));
     }
 }
 
 void memo::setDEFsprite() {
-    for (int i = 0; i < random.count(); ++i) cell(i).sprite_renderer().sprite = deafault;
+    GameObject& cards = board();
+    for (int i = 0; i < random.count(); ++i) cards.child(i).sprite_renderer().sprite = deafault;
 }
 
 void memo::enablecollider() {
-    for (int i = 0; i < random.count(); ++i) cell(i).collider().enabled = true;
+    GameObject& cards = board();
+    for (int i = 0; i < random.count(); ++i) cards.child(i).collider().enabled = true;
 }
 
 void memo::disablecollider() {
-    for (int i = 0; i < random.count(); ++i) cell(i).collider().enabled = false;
+    GameObject& cards = board();
+    for (int i = 0; i < random.count(); ++i) cards.child(i).collider().enabled = false;
 }
 
 // --- turns ---
@@ -185,13 +190,13 @@ void memo::onstartclick() {
         deal();
         countC = false;
     } else if (text.text() == kStart) {
-        const MemoShow::Snapshot& before = show_.snapshot(memos);
+        show_.before_change(memos);
         text.set_text(kRestart);
         enablecollider();
         setDEFsprite();
         counter = 0;
         countC = true;
-        show_.turned_down(board(), before);
+        show_.turned_down(board());
     }
 }
 

@@ -12,33 +12,36 @@ constexpr int kPairs = 12;
 
 }  // namespace
 
-const MemoShow::Snapshot& MemoShow::snapshot(const GameObject* board) {
+void MemoShow::before_change(const GameObject* board) {
     engine_.presentation().snapshot(board, before_);
-    return before_;
 }
 
-void MemoShow::flip_changed(const GameObject& board, const Snapshot& before) {
+void MemoShow::flip_changed(const GameObject& board) {
     Presentation& p = engine_.presentation();
     bool any = false;
-    for (int k = 0; k < static_cast<int>(before.size()) && has_sprite(board, k); ++k) {
-        const Sprite& was = before[static_cast<std::size_t>(k)];
-        if (was == sprite_of(board, k)) continue;
+    const auto& cards = board.children();
+    for (std::size_t k = 0; k < before_.size() && k < cards.size(); ++k) {
+        const SpriteRenderer* now = cards[k]->find_sprite_renderer();
+        if (now == nullptr) break;
+        const Sprite& was = before_[k];
+        if (was == now->sprite) continue;
         // A wave over the board, row after row.
-        double delay = 0.045 * (k / kColumns) + 0.02 * (k % kColumns);
-        p.flip(board.child(k), was, delay);
+        const int i = static_cast<int>(k);
+        double delay = 0.045 * (i / kColumns) + 0.02 * (i % kColumns);
+        p.flip(*cards[k], was, delay);
         any = true;
     }
     if (any) engine_.play_effect(effects::kFlip);
 }
 
-void MemoShow::dealt(const GameObject& board, const Snapshot& before) {
+void MemoShow::dealt(const GameObject& board) {
     empty_row();
     engine_.presentation().stop_celebration();
-    flip_changed(board, before);
+    flip_changed(board);
 }
 
-void MemoShow::turned_down(const GameObject& board, const Snapshot& before) {
-    flip_changed(board, before);
+void MemoShow::turned_down(const GameObject& board) {
+    flip_changed(board);
 }
 
 void MemoShow::turned(const GameObject& card, const Sprite& was) {

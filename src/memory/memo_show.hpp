@@ -20,14 +20,13 @@ class MemoShow {
   public:
     explicit MemoShow(Engine& engine) : engine_(engine) {}
 
-    using Snapshot = Presentation::Snapshot;
-    // The board's looks before a change; valid until the next call.
-    const Snapshot& snapshot(const GameObject* board);
+    // The board's looks before a deal or the turn-down, kept for it.
+    void before_change(const GameObject* board);
 
-    // A new deal or the turn-down: every card whose picture changed flips,
-    // row after row.
-    void dealt(const GameObject& board, const Snapshot& before);
-    void turned_down(const GameObject& board, const Snapshot& before);
+    // A new deal or the turn-down: every card whose picture changed since
+    // before_change flips, row after row.
+    void dealt(const GameObject& board);
+    void turned_down(const GameObject& board);
     void turned(const GameObject& card, const Sprite& was);
     void turned_back(const GameObject& first, const Sprite& first_face, const GameObject& second,
                      const Sprite& second_face);
@@ -43,11 +42,11 @@ class MemoShow {
     void set_row(GameObject* row) { row_ = row; }
 
   private:
-    void flip_changed(const GameObject& board, const Snapshot& before);
+    void flip_changed(const GameObject& board);
     void empty_row();
 
     Engine& engine_;
-    Snapshot before_;
+    Presentation::Snapshot before_;
     GameObject* row_ = nullptr;
     std::uint64_t turned_in_frame_ = 0;
 };

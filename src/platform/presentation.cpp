@@ -50,11 +50,14 @@ Presentation::Snapshot Presentation::snapshot(const GameObject* board) const {
 void Presentation::snapshot(const GameObject* board, Snapshot& out) const {
     std::size_t n = 0;
     if (board != nullptr && enabled_) {
-        for (int k = 0; has_sprite(*board, k); ++k, ++n) {
+        for (const auto& child : board->children()) {
+            const SpriteRenderer* s = child->find_sprite_renderer();
+            if (s == nullptr) break;
             if (n < out.size())
-                out[n] = sprite_of(*board, k);
+                out[n] = s->sprite;
             else
-                out.push_back(sprite_of(*board, k));
+                out.push_back(s->sprite);
+            ++n;
         }
     }
     out.resize(n);
