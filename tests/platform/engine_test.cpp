@@ -347,6 +347,18 @@ TEST(IntTable, AbsentReadAndPresentAddFail) {
     EXPECT_EQ(t.count(), 0);
 }
 
+TEST(IntTable, KeysAddedInAnyOrderKeepTheirValues) {
+    IntTable t;
+    for (int key : {5, -2, 9, 0, 3}) t.add(key, key * 10);
+    EXPECT_THROW(t.add(0, 1), std::invalid_argument);
+    t.remove(3);
+    t.remove(4);  // absent: nothing happens
+    EXPECT_EQ(t.count(), 4);
+    for (int key : {5, -2, 9, 0}) EXPECT_EQ(t.at(key), key * 10) << key;
+    EXPECT_FALSE(t.contains(3));
+    EXPECT_THROW((void)t.at(3), std::out_of_range);
+}
+
 TEST(RandomRange, StaysInHalfOpenRangeAndCoversIt) {
     Random r(42);
     std::vector<int> seen(5, 0);
