@@ -14,6 +14,11 @@ namespace pr {
 class IntTable {
   public:
     void add(int key, int value) {
+        // Boards are filled key after key: those go on the end.
+        if (entries_.empty() || entries_.back().first < key) {
+            entries_.emplace_back(key, value);
+            return;
+        }
         auto it = lower(key);
         if (it != entries_.end() && it->first == key) {
             throw std::invalid_argument("an item with the key " + std::to_string(key) +
