@@ -439,18 +439,24 @@ void Engine::play_effect(const std::string& clip) {
     if (presentation_.enabled()) host_.play_effect(clip);
 }
 
+namespace {
+
+// The last switched-on collider containing `world` in scene order, among `o`
+// and its descendants that are active in the hierarchy.
+void last_collider_at(GameObject& o, Vec2 world, Collider2D*& found) {
+    if (!o.active_self()) return;
+    Collider2D* c = o.find_collider();
+    if (c != nullptr && c->enabled && o.world_rect().contains(world)) found = c;
+    for (const auto& child : o.children()) last_collider_at(*child, world, found);
+}
+
+}  // namespace
+
 Collider2D* Engine::overlap_point(Vec2 world) const {
+    // Asked for every cell of a board in a tap's frame: an inactive object's
+    // subtree is passed over whole.
     Collider2D* found = nullptr;
-    // Asked for every cell of a board in a tap's frame: walked without a
-    // function object.
-    auto match = [&](GameObject& o) {
-        Collider2D* c = o.find_collider();
-        if (c != nullptr && c->enabled && o.active_in_hierarchy() &&
-            o.world_rect().contains(world)) {
-            found = c;
-        }
-    };
-    for (std::size_t i = 0; i < roots_.size(); ++i) visit_tree(*roots_[i], match);
+    for (const auto& root : roots_) last_collider_at(*root, world, found);
     return found;
 }
 
