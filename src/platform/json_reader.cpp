@@ -24,112 +24,164 @@ std::string line_and_column(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-// Builds the document as nlohmann's own parser does and keeps where the
-// parser is: one entry per open object or array, with the key or index of
-// the member being read and, for objects, the keys seen so far (a small
-// sorted list). Entries are reused as depth goes up and down, so their
-// strings keep their storage.
-class KeyTrackingBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<json>;
-
+// Builds the document as nlohmann's own DOM parser does (the same tree), and
+// refuses a key given twice in one object by looking it up in the object
+// being built. One entry per open object or array; the place of an error is
+// read off them: an array's open element is its last, an object's is the
+// member whose key was read last.
+class DocumentBuilder {
   public:
-    explicit KeyTrackingBuilder(json& result) : Base(result, true) {}
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    explicit DocumentBuilder(json& root) : root_(root) {}
 
     bool null() {
-        enter_element();
-        return Base::null();
+        add(nullptr);
+        return true;
     }
     bool boolean(bool v) {
-        enter_element();
-        return Base::boolean(v);
+        add(v);
+        return true;
     }
-    bool number_integer(json::number_integer_t v) {
-        enter_element();
-        return Base::number_integer(v);
+    bool number_integer(number_integer_t v) {
+        add(v);
+        return true;
     }
-    bool number_unsigned(json::number_unsigned_t v) {
-        enter_element();
-        return Base::number_unsigned(v);
+    bool number_unsigned(number_unsigned_t v) {
+        add(v);
+        return true;
     }
-    bool number_float(json::number_float_t v, const json::string_t& s) {
-        enter_element();
-        return Base::number_float(v, s);
+    bool number_float(number_float_t v, const string_t& /*text*/) {
+        add(v);
+        return true;
     }
-    bool string(json::string_t& v) {
-        enter_element();
-        return Base::string(v);
+    bool string(string_t& v) {
+        add(v);
+        return true;
     }
-    bool binary(json::binary_t& v) {
-        enter_element();
-        return Base::binary(v);
+    bool binary(binary_t& v) {
+        add(std::move(v));
+        return true;
     }
-    bool start_object(std::size_t len) {
-        enter_element();
-        open(false);
-        return Base::start_object(len);
+    bool start_object(std::size_t /*size*/) {
+        open_.push_back({add(json::value_t::object)});
+        return true;
     }
-    bool start_array(std::size_t len) {
-        enter_element();
-        open(true);
-        return Base::start_array(len);
+    bool start_array(std::size_t /*size*/) {
+        open_.push_back({add(json::value_t::array)});
+        return true;
     }
     bool end_object() {
-        --depth_;
-        return Base::end_object();
+        open_.pop_back();
+        return true;
     }
     bool end_array() {
-        --depth_;
-        return Base::end_array();
+        open_.pop_back();
+        return true;
     }
-    bool key(json::string_t& k) {
-        Open& o = open_[depth_ - 1];
-        o.key = k;
-        auto at = std::lower_bound(o.keys.begin(), o.keys.end(), k);
-        if (at != o.keys.end() && *at == k) {
-            throw Error(pointer(), "the key '" + o.key + "' is given twice");
-        }
-        o.keys.insert(at, k);
-        return Base::key(k);
+    bool key(string_t& k) {
+        Open& o = open_.back();
+        auto [at, fresh] = o.node->get_ref<json::object_t&>().try_emplace(k);
+        o.key = &at->first;
+        o.member = &at->second;
+        if (!fresh) throw Error(pointer(), "the key '" + k + "' is given twice");
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t /*byte*/, const std::string& /*token*/, const Exception& e) {
+        throw e;
     }
 
   private:
     struct Open {
-        bool array = false;
-        std::size_t next = 0;
-        std::string key;
-        std::vector<std::string> keys;
+        json* node;
+        const std::string* key = nullptr;  // objects: the member being read
+        json* member = nullptr;
     };
 
-    void open(bool array) {
-        if (depth_ == open_.size()) open_.emplace_back();
-        Open& o = open_[depth_++];
-        o.array = array;
-        o.next = 0;
-        o.key.clear();
-        o.keys.clear();
-    }
-    void enter_element() {
-        if (depth_ > 0 && open_[depth_ - 1].array) {
-            Open& o = open_[depth_ - 1];
-            o.key = std::to_string(o.next++);
+    template <class V>
+    json* add(V&& v) {
+        if (open_.empty()) {
+            root_ = json(std::forward<V>(v));
+            return &root_;
         }
+        Open& o = open_.back();
+        if (o.node->is_array()) {
+            auto& items = o.node->get_ref<json::array_t&>();
+            items.emplace_back(std::forward<V>(v));
+            return &items.back();
+        }
+        *o.member = json(std::forward<V>(v));
+        return o.member;
     }
     std::string pointer() const {
         std::string out;
-        for (std::size_t i = 0; i < depth_; ++i) out += "/" + open_[i].key;
+        for (const Open& o : open_) {
+            out += '/';
+            if (o.node->is_array()) {
+                out += std::to_string(o.node->size() - 1);
+            } else {
+                out += *o.key;
+            }
+        }
         return out;
     }
 
+    json& root_;
     std::vector<Open> open_;
-    std::size_t depth_ = 0;
 };
+
+// The JSON pointer of target within root ("" for root itself), searched
+// without recursion: a document may nest deeper than the stack allows.
+std::string pointer_to(const json& root, const json* target) {
+    struct Step {
+        const json* node;
+        json::const_iterator at;
+        std::size_t index = 0;
+    };
+    std::vector<Step> path;
+    auto step_name = [](const Step& s) {
+        return s.node->is_object() ? s.at.key() : std::to_string(s.index);
+    };
+    auto found = [&] {
+        std::string out;
+        for (const Step& s : path) out += "/" + step_name(s);
+        return out;
+    };
+    if (&root == target) return "";
+    if (root.is_structured() && !root.empty()) path.push_back({&root, root.cbegin()});
+    while (!path.empty()) {
+        Step& s = path.back();
+        if (s.at == s.node->cend()) {
+            path.pop_back();
+            if (!path.empty()) {
+                ++path.back().at;
+                ++path.back().index;
+            }
+            continue;
+        }
+        const json& node = *s.at;
+        if (&node == target) return found();
+        if (node.is_structured() && !node.empty()) {
+            path.push_back({&node, node.cbegin()});
+        } else {
+            ++s.at;
+            ++s.index;
+        }
+    }
+    return "";
+}
 
 }  // namespace
 
 json parse(const std::string& text) {
     try {
         json result;
-        KeyTrackingBuilder builder(result);
+        DocumentBuilder builder(result);
         json::sax_parse(text, &builder);
         return result;
     } catch (const json::parse_error& e) {
@@ -139,6 +191,11 @@ json parse(const std::string& text) {
             line_and_column(text, e.byte == 0 ? 0 : e.byte - 1),
             "malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
     }
+}
+
+std::string Value::place() const {
+    std::string out = prefix_ + pointer_to(*root_, node_);
+    return out.empty() ? "/" : out;
 }
 
 const std::string& Value::string() const {
@@ -187,7 +244,7 @@ std::vector<Value> Value::items(const char* expected) const {
     std::vector<Value> out;
     out.reserve(node_->size());
     for (std::size_t i = 0; i < node_->size(); ++i) {
-        out.emplace_back((*node_)[i], place_ + "/" + std::to_string(i));
+        out.push_back(inner((*node_)[i]));
     }
     return out;
 }
@@ -196,7 +253,8 @@ std::vector<std::pair<std::string, Value>> Value::members(const char* expected) 
     if (!node_->is_object())
         fail(std::string("expected ") + expected + ", found " + node_->type_name());
     std::vector<std::pair<std::string, Value>> out;
-    for (const auto& [k, v] : node_->items()) out.emplace_back(k, Value(v, place_ + "/" + k));
+    out.reserve(node_->size());
+    for (const auto& [k, v] : node_->items()) out.emplace_back(k, inner(v));
     return out;
 }
 
@@ -212,15 +270,31 @@ Fields::Fields(const Value& object) : object_(object) {
     }
 }
 
+void Fields::mark(std::string_view key) {
+    if (count_ < first_.size()) {
+        first_[count_++] = key;
+    } else {
+        more_.push_back(key);
+    }
+}
+
+bool Fields::was_read(std::string_view key) const {
+    const auto* end = first_.begin() + count_;
+    return std::find(first_.begin(), end, key) != end ||
+           std::find(more_.begin(), more_.end(), key) != more_.end();
+}
+
 std::optional<Value> Fields::get(const char* key) {
-    read_.insert(key);
-    if (!object_.raw().contains(key)) return std::nullopt;
-    return object_.child(key);
+    mark(key);
+    const json& object = object_.raw();
+    auto at = object.find(key);
+    if (at == object.end()) return std::nullopt;
+    return object_.inner(*at);
 }
 
 void Fields::finish() const {
     for (const auto& [k, v] : object_.raw().items()) {
-        if (read_.count(k) == 0) object_.child(k).fail("unknown field '" + k + "'");
+        if (!was_read(k)) object_.inner(v).fail("unknown field '" + k + "'");
     }
 }
 

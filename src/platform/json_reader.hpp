@@ -1,11 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,15 +36,19 @@ nlohmann::json parse(const std::string& text);
 class Fields;
 
 // One value of a parsed document and its place, with typed reads that fail
-// with that place.
+// with that place. The place is worked out only when asked for (an error),
+// by finding the value in the document it was read from: reading costs no
+// strings. The document must outlive its values.
 class Value {
   public:
-    explicit Value(const nlohmann::json& node, std::string place = "")
-        : node_(&node), place_(std::move(place)) {}
+    explicit Value(const nlohmann::json& node) : node_(&node), root_(&node) {}
+    // A value whose place is given: its members' places start with it.
+    Value(const nlohmann::json& node, std::string place)
+        : node_(&node), root_(&node), prefix_(std::move(place)) {}
 
     const nlohmann::json& raw() const { return *node_; }
     // The JSON pointer of this value; "/" for the whole document.
-    std::string place() const { return place_.empty() ? "/" : place_; }
+    std::string place() const;
     bool is_null() const { return node_->is_null(); }
 
     [[noreturn]] void fail(const std::string& problem) const { throw Error(place(), problem); }
@@ -59,18 +64,28 @@ class Value {
     std::vector<Value> items(const char* expected = "an array") const;
     // The members of an object, in the document's order.
     std::vector<std::pair<std::string, Value>> members(const char* expected = "an object") const;
-    Value child(const std::string& key) const { return Value(node_->at(key), place_ + "/" + key); }
+    Value child(const std::string& key) const { return inner(node_->at(key)); }
     bool has(const char* key) const { return node_->is_object() && node_->contains(key); }
     // The member key, which must be there.
     Value operator[](const char* key) const;
 
   private:
+    friend class Fields;
+    // A value within this one, placed from the same document.
+    Value inner(const nlohmann::json& node) const {
+        Value v = *this;
+        v.node_ = &node;
+        return v;
+    }
+
     const nlohmann::json* node_;
-    std::string place_;
+    const nlohmann::json* root_;
+    std::string prefix_;
 };
 
 // Reads the members of an object one by one; finish() then refuses any member
 // that was not read, so the keys a reader accepts are the keys it reads.
+// Keys are kept as given, not copied: pass string literals.
 class Fields {
   public:
     explicit Fields(const Value& object);
@@ -79,13 +94,19 @@ class Fields {
     // The member key, or nothing when absent.
     std::optional<Value> get(const char* key);
     // Marks key as known without reading it.
-    void allow(const char* key) { read_.insert(key); }
+    void allow(const char* key) { mark(key); }
     void finish() const;
     const Value& value() const { return object_; }
 
   private:
+    void mark(std::string_view key);
+    bool was_read(std::string_view key) const;
+
     Value object_;
-    std::set<std::string> read_;
+    // The keys read, the first few without allocating.
+    std::array<std::string_view, 16> first_{};
+    std::size_t count_ = 0;
+    std::vector<std::string_view> more_;
 };
 
 }  // namespace pr::json

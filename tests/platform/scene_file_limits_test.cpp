@@ -53,6 +53,22 @@ TEST(SceneFileLimits, DeepNestingFailsWithTheFileAndPlaceInsteadOfOverflowingThe
     }
 }
 
+// An error's place is found after a value nested far deeper than objects
+// may be (a binding the reader has not reached yet).
+TEST(SceneFileLimits, AnErrorIsPlacedPastAValueNestedDeeperThanTheStack) {
+    std::string deep(200000, '[');
+    deep += std::string(200000, ']');
+    scene::Registry registry;
+    TextSceneLoader loader(registry);
+    loader.scenes = {{0, R"({"version": 1, "objects": [{"name": "a", "button": {"onClick": [)" +
+                             deep + R"(]}}, {"name": "b", "sprit": 1}]})"}};
+    RecordingHost host;
+    Engine engine(host, loader);
+    Frames{engine}.run(2);
+    ASSERT_EQ(host.of("error").size(), 1u);
+    EXPECT_EQ(host.of("error")[0], "scene0.json: /objects/1/sprit: unknown field 'sprit'");
+}
+
 struct numbered : Controller {
     using Controller::Controller;
     int n = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -99,7 +100,7 @@ class Builder {
         GameObject* object;
         const ClassInfo* cls;
         std::optional<Value> fields;
-        std::string place;
+        Value entry;
     };
     struct PendingBinding {
         GameObject* object;
@@ -138,7 +139,7 @@ class Builder {
     AssetDecoder* decoder_;
     struct AssetUse {
         const char* what;
-        std::string place;
+        Value at;
     };
     // Every picture and sound the scene names, with the first place naming it.
     mutable std::map<std::string, AssetUse> assets_;
@@ -170,7 +171,7 @@ void Builder::need_file(const std::string& rel, const Value& at, const char* wha
         at.fail(std::string(what) + " '" + rel + "' is " +
                 (fs::is_directory(st) ? "a folder" : "not a regular file"));
     }
-    assets_.try_emplace(rel, AssetUse{what, at.place()});
+    assets_.try_emplace(rel, AssetUse{what, at});
 }
 
 void Builder::check_assets() const {
@@ -189,7 +190,7 @@ void Builder::check_assets() const {
             if (!problem.empty()) problem = "does not decode: " + problem;
         }
         if (!problem.empty()) {
-            throw json::Error(use.place, std::string(use.what) + " '" + rel + "' " + problem);
+            use.at.fail(std::string(use.what) + " '" + rel + "' " + problem);
         }
     }
 }
@@ -218,9 +219,10 @@ void Builder::check_needs(
         for (const auto& [f, v] : values) {
             if (f == &info) given = &v;
         }
-        const std::string place = pc.place + "/fields/" + name;
+        const std::string at = pc.entry.place();
+        const std::string place = at + "/fields/" + name;
         if (given == nullptr || unset(*given)) {
-            throw json::Error(given == nullptr ? pc.place : place,
+            throw json::Error(given == nullptr ? at : place,
                               "the class " + pc.cls->name + " needs the field '" + name + "' set");
         }
         const int count = count_of(*given);
@@ -276,7 +278,8 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
         v.fail("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
     }
     Fields f(v);
-    for (const Component& c : kComponents) f.allow(c.key);
+    std::optional<Value> parts[std::size(kComponents)];
+    for (std::size_t i = 0; i < std::size(kComponents); ++i) parts[i] = f.get(kComponents[i].key);
     std::optional<Value> children = f.get("children");
     std::optional<Value> name = f.get("name");
     std::optional<Value> active = f.get("active");
@@ -288,9 +291,8 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
     if (active) o->set_active(active->boolean());
     if (position) o->position = pair(*position);
     if (size) o->size = pair(*size);
-    Fields components(v);
-    for (const Component& c : kComponents) {
-        if (auto part = components.get(c.key)) (this->*c.read)(*part, *o);
+    for (std::size_t i = 0; i < std::size(kComponents); ++i) {
+        if (parts[i]) (this->*kComponents[i].read)(*parts[i], *o);
     }
     if (children) {
         for (const Value& child : children->items("an array of objects")) {
@@ -399,7 +401,7 @@ void Builder::read_controllers(const Value& v, GameObject& o) {
         const ClassInfo* cls = registry_.find(name);
         if (cls == nullptr) cls_name->fail("unknown class '" + name + "'");
         if (fields && !fields->raw().is_object()) fields->fail("expected an object");
-        controllers_.push_back({&o, cls, fields, entry.place()});
+        controllers_.push_back({&o, cls, fields, entry});
     }
 }
 
