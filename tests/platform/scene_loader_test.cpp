@@ -260,6 +260,53 @@ TEST(SceneErrors, CheckScenesStopsAtTheFirstBadFile) {
     fs::remove_all(dir);
 }
 
+// The loader keeps documents it parsed; a file rewritten between builds (to
+// the same length, to a fault and back, after the document was let go) is
+// always built from what it says now.
+TEST(SceneFiles, ARewrittenFileIsBuiltFromItsNewText) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("playroom_rewritten_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto write = [&](const char* file, const std::string& text) {
+        std::ofstream(dir / file, std::ios::trunc) << text;
+    };
+    auto scene = [](const char* name, const char* background) {
+        return std::string(R"({"version": 1, "background": ")") + background +
+               R"(", "objects": [{"name": ")" + name + R"("}]})";
+    };
+    write("a.json", scene("one", "#000000"));
+    write("b.json", scene("bee", "#000000"));
+    write("c.json", scene("sea", "#000000"));
+    scene::Registry reg = registry();
+    scene::JsonSceneLoader loader(dir, {"a.json", "b.json", "c.json"}, reg);
+    testing::RecordingHost host;
+    Engine engine(host, loader);
+    auto built = [&](int n) {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        SceneInfo info;
+        loader.build(engine, n, roots, info);
+        return roots.size() == 1 ? roots[0]->name() : std::string("?");
+    };
+    EXPECT_EQ(built(0), "one");
+    write("a.json", scene("two", "#000000"));
+    EXPECT_EQ(built(0), "two");
+    write("a.json", "{\"version\": 1,");
+    EXPECT_THROW(built(0), scene::SceneError);
+    write("a.json", scene("one", "#000000"));
+    EXPECT_EQ(built(0), "one");
+    EXPECT_EQ(built(1), "bee");
+    EXPECT_EQ(built(2), "sea");
+    write("a.json", scene("two", "#ff0000"));
+    SceneInfo info;
+    ASSERT_TRUE(loader.read_info(engine, 0, info));
+    EXPECT_EQ(info.background.r, 255);
+    EXPECT_EQ(built(0), "two");
+    EXPECT_EQ(built(2), "sea");
+    fs::remove_all(dir);
+}
+
 // A scene file is read only when it is a regular file within the limit: a
 // FIFO would hang the reader, /dev/zero would fill the memory.
 TEST(SceneErrors, OnlyARegularSceneFileIsRead) {

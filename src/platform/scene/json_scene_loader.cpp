@@ -1,5 +1,6 @@
 #include "platform/scene/json_scene_loader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -575,12 +576,14 @@ void Builder::build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& 
 
 }  // namespace
 
-void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const std::string& text,
-                                 std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info) {
+namespace {
+
+// Runs a build step, reporting what is wrong with the file as a SceneError;
+// a failed build leaves no objects.
+template <class F>
+void reporting(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots, F&& f) {
     try {
-        nlohmann::json doc = json::parse(text);
-        Builder builder(engine, root_, registry_, checking_, decoder_);
-        builder.build(Value(doc), roots, info);
+        f();
     } catch (const json::Error& e) {
         roots.clear();
         throw SceneError(file, e.place(), e.problem());
@@ -588,6 +591,39 @@ void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const 
         roots.clear();
         throw SceneError(file, "/", e.what());
     }
+}
+
+}  // namespace
+
+void JsonSceneLoader::build_document(Engine& engine, const std::string& file,
+                                     const nlohmann::json& doc,
+                                     std::vector<std::unique_ptr<GameObject>>& roots,
+                                     SceneInfo& info) {
+    reporting(file, roots, [&] {
+        Builder builder(engine, root_, registry_, checking_, decoder_);
+        builder.build(Value(doc), roots, info);
+    });
+}
+
+void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const std::string& text,
+                                 std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info) {
+    nlohmann::json doc;
+    reporting(file, roots, [&] { doc = json::parse(text); });
+    build_document(engine, file, doc, roots, info);
+}
+
+const nlohmann::json& JsonSceneLoader::parsed(int number, std::string text) {
+    auto kept = std::find_if(parsed_.begin(), parsed_.end(),
+                             [&](const Parsed& p) { return p.number == number; });
+    if (kept != parsed_.end() && kept->text == text) {
+        std::rotate(parsed_.begin(), kept, kept + 1);
+        return parsed_.front().doc;
+    }
+    if (kept != parsed_.end()) parsed_.erase(kept);
+    nlohmann::json doc = json::parse(text);  // nothing is kept of a file that does not parse
+    if (parsed_.size() == kKeptDocuments) parsed_.pop_back();
+    parsed_.insert(parsed_.begin(), Parsed{number, std::move(text), std::move(doc)});
+    return parsed_.front().doc;
 }
 
 void JsonSceneLoader::build(Engine& engine, int number,
@@ -604,15 +640,17 @@ void JsonSceneLoader::build(Engine& engine, int number,
     } catch (const FileError& e) {
         throw SceneError(file, "-", "the scene file " + e.problem());
     }
-    build_text(engine, file, text, roots, info);
+    const nlohmann::json* doc = nullptr;
+    reporting(file, roots, [&] { doc = &parsed(number, std::move(text)); });
+    build_document(engine, file, *doc, roots, info);
 }
 
 bool JsonSceneLoader::read_info(Engine& engine, int number, SceneInfo& info) {
     if (number < 0 || number >= static_cast<int>(files_.size())) return false;
     try {
-        const std::string text =
+        std::string text =
             read_regular_file(root_ / files_[static_cast<std::size_t>(number)], kMaxSceneFileBytes);
-        nlohmann::json doc = json::parse(text);
+        const nlohmann::json& doc = parsed(number, std::move(text));
         Builder(engine, root_, registry_, false, nullptr).read_info(Value(doc), info);
         return true;
     } catch (const std::exception&) {

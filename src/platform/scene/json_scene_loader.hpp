@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,29 @@ class JsonSceneLoader : public SceneLoader {
     const std::filesystem::path& asset_root() const { return root_; }
     const std::vector<std::string>& files() const { return files_; }
 
+    // How many parsed scene files are kept: the menu and the screen the
+    // player went to from it.
+    static constexpr std::size_t kKeptDocuments = 2;
+
   private:
+    // A scene file's text and the document parsed from it. The file is read
+    // on every build; it is parsed again only when its bytes differ.
+    struct Parsed {
+        int number;
+        std::string text;
+        nlohmann::json doc;
+    };
+    const nlohmann::json& parsed(int number, std::string text);
+    void build_document(Engine& engine, const std::string& file, const nlohmann::json& doc,
+                        std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
+
     std::filesystem::path root_;
     std::vector<std::string> files_;
     const Registry& registry_;
     bool checking_ = false;
     AssetDecoder* decoder_ = nullptr;
+    // The last documents used, the latest first.
+    std::vector<Parsed> parsed_;
 };
 
 // Builds every scene into a scratch engine while checking (see
