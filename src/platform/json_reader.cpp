@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace pr::json {
 
@@ -268,34 +269,47 @@ Fields::Fields(const Value& object) : object_(object) {
     if (!object.raw().is_object()) {
         object.fail(std::string("expected an object, found ") + object.raw().type_name());
     }
-}
-
-void Fields::mark(std::string_view key) {
-    if (count_ < first_.size()) {
-        first_[count_++] = key;
-    } else {
-        more_.push_back(key);
+    for (const auto& [k, v] : object.raw().items()) {
+        Member m{k, &v};
+        if (count_ < first_.size()) {
+            first_[count_++] = m;
+        } else {
+            more_.push_back(m);
+        }
     }
 }
 
-bool Fields::was_read(std::string_view key) const {
-    const auto* end = first_.begin() + count_;
-    return std::find(first_.begin(), end, key) != end ||
-           std::find(more_.begin(), more_.end(), key) != more_.end();
+const Fields::Member* Fields::find(std::string_view key) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (first_[i].key == key) return &first_[i];
+    }
+    for (const Member& m : more_) {
+        if (m.key == key) return &m;
+    }
+    return nullptr;
+}
+
+Fields::Member* Fields::find(std::string_view key) {
+    return const_cast<Member*>(std::as_const(*this).find(key));
 }
 
 std::optional<Value> Fields::get(const char* key) {
-    mark(key);
-    const json& object = object_.raw();
-    auto at = object.find(key);
-    if (at == object.end()) return std::nullopt;
-    return object_.inner(*at);
+    Member* m = find(key);
+    if (m == nullptr) return std::nullopt;
+    m->read = true;
+    return object_.inner(*m->value);
+}
+
+void Fields::allow(const char* key) {
+    if (Member* m = find(key)) m->read = true;
 }
 
 void Fields::finish() const {
-    for (const auto& [k, v] : object_.raw().items()) {
-        if (!was_read(k)) object_.inner(v).fail("unknown field '" + k + "'");
-    }
+    auto refuse = [&](const Member& m) {
+        if (!m.read) object_.inner(*m.value).fail("unknown field '" + std::string(m.key) + "'");
+    };
+    for (std::size_t i = 0; i < count_; ++i) refuse(first_[i]);
+    for (const Member& m : more_) refuse(m);
 }
 
 }  // namespace pr::json

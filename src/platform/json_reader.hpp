@@ -85,28 +85,32 @@ class Value {
 
 // Reads the members of an object one by one; finish() then refuses any member
 // that was not read, so the keys a reader accepts are the keys it reads.
-// Keys are kept as given, not copied: pass string literals.
 class Fields {
   public:
     explicit Fields(const Value& object);
 
-    bool has(const char* key) const { return object_.raw().contains(key); }
+    bool has(const char* key) const { return find(key) != nullptr; }
     // The member key, or nothing when absent.
     std::optional<Value> get(const char* key);
     // Marks key as known without reading it.
-    void allow(const char* key) { mark(key); }
+    void allow(const char* key);
     void finish() const;
     const Value& value() const { return object_; }
 
   private:
-    void mark(std::string_view key);
-    bool was_read(std::string_view key) const;
+    struct Member {
+        std::string_view key;
+        const nlohmann::json* value = nullptr;
+        bool read = false;
+    };
+    Member* find(std::string_view key);
+    const Member* find(std::string_view key) const;
 
     Value object_;
-    // The keys read, the first few without allocating.
-    std::array<std::string_view, 16> first_{};
+    // The object's members in its order, the first few without allocating.
+    std::array<Member, 16> first_{};
     std::size_t count_ = 0;
-    std::vector<std::string_view> more_;
+    std::vector<Member> more_;
 };
 
 }  // namespace pr::json
