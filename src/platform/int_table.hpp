@@ -31,6 +31,9 @@ class IntTable {
         if (it != entries_.end() && it->first == key) entries_.erase(it);
     }
     int at(int key) const {
+        // A board map holds the keys 0..n-1, each at its own place.
+        if (key >= 0 && key < count() && entries_[static_cast<std::size_t>(key)].first == key)
+            return entries_[static_cast<std::size_t>(key)].second;
         auto it = lower(key);
         if (it == entries_.end() || it->first != key) {
             throw std::out_of_range("the key " + std::to_string(key) +
