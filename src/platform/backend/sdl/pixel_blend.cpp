@@ -8,6 +8,16 @@
 #include <emmintrin.h>
 #endif
 
+// The fills' per-pixel loops are written for the compiler to vectorise. On
+// x86-64 they are built twice, for SSE2 and for AVX2 (twice as wide), and
+// the program takes the wider where the processor has it: same results,
+// bit for bit. (The image blend is written in SSE2 itself.)
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
+#define PR_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define PR_WIDE_LOOPS
+#endif
+
 namespace pr::sdl {
 
 namespace {
@@ -127,7 +137,7 @@ struct Paint {
 
 }  // namespace
 
-void fill_pixels(SDL_Surface* s, const SDL_Rect& r, Color c) {
+PR_WIDE_LOOPS void fill_pixels(SDL_Surface* s, const SDL_Rect& r, Color c) {
     int x = r.x;
     int y = r.y;
     int w = r.w;
@@ -139,8 +149,8 @@ void fill_pixels(SDL_Surface* s, const SDL_Rect& r, Color c) {
     for (int j = 0; j < h; ++j) paint.run(row_at(s, x, y + j), w);
 }
 
-void blend_coverage(SDL_Surface* s, int x, int y, int w, int h, const std::uint8_t* mask, int pitch,
-                    Color c) {
+PR_WIDE_LOOPS void blend_coverage(SDL_Surface* s, int x, int y, int w, int h,
+                                  const std::uint8_t* mask, int pitch, Color c) {
     int skip_x = 0;
     int skip_y = 0;
     if (c.a == 0 || mask == nullptr || !clip(s, x, y, w, h, skip_x, skip_y)) return;
