@@ -8,10 +8,11 @@
 #include <emmintrin.h>
 #endif
 
-// The fills' per-pixel loops are written for the compiler to vectorise. On
-// x86-64 they are built twice, for SSE2 and for AVX2 (twice as wide), and
-// the program takes the wider where the processor has it: same results,
-// bit for bit. (The image blend is written in SSE2 itself.)
+// On x86-64 the per-pixel loops are built twice, for SSE2 and for AVX2,
+// and the program takes the AVX2 form where the processor has it: the
+// fills, written for the compiler to vectorise, then run twice as wide; the
+// image blend, written in SSE2, with fewer register moves. Same results,
+// bit for bit.
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
 #define PR_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
 #else
@@ -208,7 +209,8 @@ inline Uint32 over(Uint32 s, Uint32 d) {
 // Straight-alpha pixels over the target's; kFaded: every pixel's alpha
 // first scaled by fade / 255 (an image fading in or out).
 template <bool kFaded>
-void blend_row(const Uint32* from, Uint32* to, int n, [[maybe_unused]] unsigned fade) {
+[[gnu::always_inline]] inline void blend_row(const Uint32* from, Uint32* to, int n,
+                                             [[maybe_unused]] unsigned fade) {
     int i = 0;
 #if defined(__SSE2__)
     // Four pixels at a time in 16-bit lanes: (s' * a + d * (255 - a)) / 255
@@ -258,8 +260,8 @@ void blend_row(const Uint32* from, Uint32* to, int n, [[maybe_unused]] unsigned 
 
 }  // namespace
 
-void blit_argb(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to, int x, int y,
-               bool opaque, std::uint8_t alpha) {
+PR_WIDE_LOOPS void blit_argb(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to, int x,
+                             int y, bool opaque, std::uint8_t alpha) {
     // The part of the source that exists, then of that what lands on the target.
     SDL_Rect whole{0, 0, from->w, from->h};
     SDL_Rect part;
