@@ -292,8 +292,10 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
     if (active) o->set_active(active->boolean());
     if (position) o->position = pair(*position);
     if (size) o->size = pair(*size);
-    for (std::size_t i = 0; i < std::size(kComponents); ++i) {
-        if (parts[i]) (this->*kComponents[i].read)(*parts[i], *o);
+    const std::optional<Value>* part = parts;
+    for (const Component& c : kComponents) {
+        if (*part) (this->*c.read)(**part, *o);
+        ++part;
     }
     if (children) {
         for (const Value& child : children->items("an array of objects")) {
