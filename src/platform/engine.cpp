@@ -200,10 +200,30 @@ void Engine::end_scene() {
     gui_.take_queue();
 }
 
+// The expected scene's objects in an engine of their own, so that nothing
+// they do on being made reaches this one; never stepped, so never started.
+struct Engine::Expected {
+    NullHost host;
+    Engine engine;
+    Expected(SceneLoader& loader, int number, RuntimePlatform platform)
+        : host(platform), engine(host, loader) {
+        engine.pending_scene_.reset();
+        engine.scene_ = number;
+        loader.build(engine, number, engine.roots_, engine.info_);
+    }
+};
+
+void Engine::forget_expected() {
+    expected_scene_.reset();
+    expected_info_.reset();
+    expected_built_.reset();
+    expected_tried_ = false;
+}
+
 void Engine::expect_scene(int number) {
     if (expected_scene_ == number) return;
+    forget_expected();
     expected_scene_ = number;
-    expected_info_.reset();
 }
 
 bool Engine::draw_expected(DrawList& out) {
@@ -211,6 +231,25 @@ bool Engine::draw_expected(DrawList& out) {
     out.width = width_;
     out.height = height_;
     if (!expected_scene_) return false;
+    if (expected_info_ && !expected_tried_) {
+        // Built on the frame after the one that first asks, which is often
+        // the frame that opens the scene expecting it.
+        expected_tried_ = true;
+        try {
+            expected_built_ =
+                std::make_unique<Expected>(loader_, *expected_scene_, host_.platform());
+        } catch (const std::exception&) {
+            expected_built_.reset();  // building the scene reports it
+        }
+    }
+    if (expected_built_) {
+        Engine& aside = expected_built_->engine;
+        aside.width_ = width_;
+        aside.height_ = height_;
+        aside.fit_camera();
+        aside.draw(out);
+        return !out.commands.empty();
+    }
     if (!expected_info_) {
         SceneInfo info;
         expected_info_ = loader_.read_info(*this, *expected_scene_, info) ? info : SceneInfo{};
@@ -227,8 +266,7 @@ bool Engine::draw_expected(DrawList& out) {
 void Engine::apply_scene_load() {
     int number = *pending_scene_;
     pending_scene_.reset();
-    expected_scene_.reset();
-    expected_info_.reset();
+    forget_expected();
     focused_.reset();
     // Routines of surviving objects live on; the scene's own end with it.
     std::vector<RunningRoutine> keep;

@@ -121,9 +121,12 @@ class Engine {
     // The scene this one will load next (the splash's menu): a front end
     // may get its images ready meanwhile. Forgotten when a scene loads.
     void expect_scene(int number);
-    // What the expected scene draws first that is known before it is
-    // built (its backdrop over the whole screen), for the screen of the
-    // last frame; false, and `out` empty, when nothing is known.
+    // What the expected scene draws first, for the screen of the last
+    // frame; false, and `out` empty, when nothing is known. The first call
+    // gives what its file says before any object is built (its backdrop
+    // over the whole screen); later ones build it aside, once, and give
+    // its objects as the file sets them out, unstarted (what its
+    // controllers' start and the packages add is not known ahead).
     bool draw_expected(DrawList& out);
     // The screen as the immediate-mode GUI counts it: device pixels divided
     // by the GUI scale, truncated. The dialogs' rectangles are made from it.
@@ -238,6 +241,7 @@ class Engine {
     };
 
     void apply_scene_load();
+    void forget_expected();
     void fit_camera();
     void end_scene();
     void start_new_controllers();
@@ -287,6 +291,10 @@ class Engine {
     std::optional<int> pending_scene_;
     std::optional<int> expected_scene_;
     std::optional<SceneInfo> expected_info_;  // read once
+    // The expected scene built aside; null until built, or when it cannot be.
+    struct Expected;
+    std::unique_ptr<Expected> expected_built_;
+    bool expected_tried_ = false;
     std::optional<std::string> scene_error_;
     int scene_ = -1;
     int width_ = 1080;

@@ -49,5 +49,42 @@ TEST(Splash, TellsAheadWhatTheMenuDrawsFirstAndNothingOnceItShows) {
     EXPECT_TRUE(expected.commands.empty());
 }
 
+// Asked again, the menu is built aside, never started: what it tells then is
+// the menu's first frame up to what the packages draw over it, and the app
+// runs as it does when nothing is asked ahead.
+TEST(Splash, TellsAheadTheMenusWholeFirstFrameWithoutStartingIt) {
+    App app(std::getenv("PLAYROOM_ASSETS") ? std::getenv("PLAYROOM_ASSETS") : PLAYROOM_PACK_DIR);
+    testing::RecordingHost host;
+    testing::RecordingHost unasked_host;
+    auto engine = app.make_engine(host, 1);
+    auto unasked = app.make_engine(unasked_host, 1);
+    // Half size: the world is scaled to the screen.
+    testing::Frames frames{*engine, 540, 960};
+    testing::Frames unasked_frames{*unasked, 540, 960};
+    frames.run();
+    unasked_frames.run();
+    DrawList expected;
+    ASSERT_TRUE(engine->draw_expected(expected));
+    ASSERT_EQ(expected.commands.size(), 1u);  // its file's head only
+    ASSERT_TRUE(engine->draw_expected(expected));
+    frames.run(121);
+    unasked_frames.run(121);
+    ASSERT_EQ(engine->current_scene(), 1);
+    DrawList menu;
+    engine->draw(menu);
+    ASSERT_GT(expected.commands.size(), 20u);
+    ASSERT_GT(menu.commands.size(), expected.commands.size());
+    for (std::size_t i = 0; i < expected.commands.size(); ++i) {
+        EXPECT_TRUE(expected.commands[i] == menu.commands[i]) << "command " << i;
+    }
+    frames.run(3);
+    unasked_frames.run(3);
+    DrawList unasked_menu;
+    unasked->draw(unasked_menu);
+    engine->draw(menu);
+    EXPECT_TRUE(menu.commands == unasked_menu.commands);
+    EXPECT_EQ(host.lines, unasked_host.lines);
+}
+
 }  // namespace
 }  // namespace pr

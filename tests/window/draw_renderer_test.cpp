@@ -329,6 +329,44 @@ TEST_F(DrawRendererTest, AFrameWarmedAheadIsHeldAndDrawsAsADrawnOneWould) {
     EXPECT_NE(at(10, 10), at(190, 190));
 }
 
+// Told more of the frame to come while its first part is still being made
+// (the scene built aside after its backdrop), the renderer gets the rest
+// ready once that is done, its texts too, without drawing anything.
+TEST_F(DrawRendererTest, AFrameToldInTwoStepsIsWarmedWholeWithItsTexts) {
+    DrawList head = list_;
+    head.sprite({0, 0, 200, 200}, Sprite{"images/quad.png"});
+    head.commands.back().cover = true;
+    DrawList next = head;
+    next.sprite({20, 20, 60, 60}, Sprite{"images/half.png"});
+    next.text({20, 120, 160, 60}, "Hi", 30, {255, 255, 255, 255});
+    list_.box({0, 0, 200, 200}, kRed);
+    render();
+    const std::size_t texts = draw_->text_entries();
+    draw_->warm(head);
+    for (int frame = 0; draw_->images_loaded() < 2; ++frame) {
+        ASSERT_LT(frame, 6000) << "never taken";
+        draw_->warm(next);
+        render();
+        ASSERT_EQ(at(100, 100), kRed);
+        SDL_Delay(1);
+    }
+    EXPECT_EQ(draw_->text_entries(), texts + 1);
+    draw_->warm(DrawList{});
+    list_ = next;
+    render();
+    EXPECT_EQ(draw_->text_entries(), texts + 1);
+    SDL_Surface* cold = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(cold);
+    {
+        DrawRenderer draw(r, assets_->root(), cold);
+        draw.draw(next);
+        SDL_RenderFlush(r);
+    }
+    EXPECT_EQ(worst_difference(cold), 0);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(cold);
+}
+
 // Warming never evicts what the frame just drawn shows: past the budget
 // the frame to come is drawn cold instead.
 TEST_F(DrawRendererTest, AFrameWarmedAheadStaysWithinTheBudget) {

@@ -152,6 +152,8 @@ SDL_Surface* DrawRenderer::writable_target() {
 void DrawRenderer::warm(const DrawList& frame) {
     SDL_Surface* pixels = direct_surface();
     images_.warm(frame, pixels != nullptr && takes_argb(pixels));
+    // Its texts are rendered here: fonts belong to this thread.
+    text_.prepare(frame, 0);
 }
 
 }  // namespace pr::sdl

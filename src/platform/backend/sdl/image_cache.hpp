@@ -90,9 +90,11 @@ class ImageCache {
     // images and makes the scaled copies a direct target will draw
     // (`copies`) on a thread of its own, never waiting for it. Called again
     // with the same frame, it takes what is ready into the cache as far as
-    // the budget allows and holds it there; called with another frame (an
-    // empty one when none is to come), it waits for what is under way,
-    // takes it, and holds it no longer.
+    // the budget allows and holds it there with what the frame draws that
+    // was held before. Called with another frame, it warms that one once
+    // what is under way is done; with an empty one (none is to come), it
+    // waits for what is under way and takes it. Either way what was held
+    // is held no longer.
     void warm(const DrawList& frame, bool copies);
 
     // A sprite still on screen without being drawn (under a cached overlay).

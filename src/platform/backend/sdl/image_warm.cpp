@@ -28,7 +28,10 @@ void ImageCache::warm(const DrawList& frame, bool copies) {
         if (warming_ && warming_->done) take_warmed();
         return;
     }
-    // Another frame: what is under way is taken, what is held let go.
+    // Another frame to come is warmed once what is under way is done; none
+    // to come (the switch frame): what is under way is waited for.
+    if (warming_ && !warming_->done && !drawn.empty()) return;
+    // What is under way is taken, what is held let go.
     if (warming_) take_warmed();
     held_images_.clear();
     held_copies_.clear();
@@ -45,11 +48,15 @@ void ImageCache::warm(const DrawList& frame, bool copies) {
         const SDL_Rect dst = pixel_rect(c->rect);
         const bool untinted = c->color.r == 255 && c->color.g == 255 && c->color.b == 255;
         std::string key = scaled_key(*c, dst.w, dst.h);
-        auto copy_held = scaled_.find(key);
         // As prefetch() makes them: whole copies only, for direct writes.
-        const bool copy = copies && software_ && untinted && dst.w > 0 && dst.h > 0 &&
-                          part_to_cache(dst, frame.width, frame.height).w == 0 &&
-                          (copy_held == scaled_.end() || copy_held->second.pixels == nullptr);
+        const bool copied = copies && software_ && untinted && dst.w > 0 && dst.h > 0 &&
+                            part_to_cache(dst, frame.width, frame.height).w == 0;
+        // Held until the frame comes, whether made here or before.
+        held_images_.push_back(c->sprite.image);
+        if (copied) held_copies_.push_back(key);
+        auto copy_held = scaled_.find(key);
+        const bool copy =
+            copied && (copy_held == scaled_.end() || copy_held->second.pixels == nullptr);
         if (have_image && !copy) continue;
         auto [slot, fresh] = item_of.try_emplace(c->sprite.image, warming->items.size());
         if (fresh) warming->items.push_back({c->sprite.image, {}, {}});
@@ -75,7 +82,6 @@ void ImageCache::take_warmed() {
             make_room(static_cast<std::size_t>(item.decoded.pixels->w) *
                       static_cast<std::size_t>(item.decoded.pixels->h) * 4)) {
             adopt(img, std::exchange(item.decoded, {}));
-            held_images_.push_back(item.path);
         }
         // Not read, or no room: drawing reads it (and reports it) as ever.
         if (added && !img.loaded()) images_.erase(at);
@@ -88,7 +94,6 @@ void ImageCache::take_warmed() {
                 static_cast<std::size_t>(copy.width) * static_cast<std::size_t>(copy.height) * 4;
             if (!make_room(bytes)) continue;
             add_copy(copy.key, bytes).pixels = std::exchange(copy.made, nullptr);
-            held_copies_.push_back(copy.key);
         }
     }
     warming_.reset();
