@@ -152,8 +152,10 @@ SDL_Surface* DrawRenderer::writable_target() {
 void DrawRenderer::warm(const DrawList& frame) {
     SDL_Surface* pixels = direct_surface();
     images_.warm(frame, pixels != nullptr && takes_argb(pixels));
-    // Its texts are rendered here: fonts belong to this thread.
-    text_.prepare(frame, 0);
+    // Its texts are rendered here (fonts belong to this thread), once its
+    // images are made: what decoding leaves on the heap is let go then, not
+    // held in place by the texts.
+    if (!images_.warming()) text_.prepare(frame, 0);
 }
 
 }  // namespace pr::sdl

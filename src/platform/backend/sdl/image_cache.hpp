@@ -92,10 +92,12 @@ class ImageCache {
     // with the same frame, it takes what is ready into the cache as far as
     // the budget allows and holds it there with what the frame draws that
     // was held before. Called with another frame, it warms that one once
-    // what is under way is done; with an empty one (none is to come), it
-    // waits for what is under way and takes it. Either way what was held
-    // is held no longer.
+    // what is under way is done and taken; with an empty one (none is to
+    // come), it waits for what is under way and takes it. What was held is
+    // held until another frame is warmed.
     void warm(const DrawList& frame, bool copies);
+    // Whether a frame to come is being decoded and scaled right now.
+    bool warming() const { return warming_ != nullptr; }
 
     // A sprite still on screen without being drawn (under a cached overlay).
     void mark_in_use(const DrawCommand& c);
