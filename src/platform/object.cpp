@@ -62,17 +62,8 @@ Rect GameObject::world_rect() const {
     return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
 }
 
-SpriteRenderer& GameObject::sprite_renderer() {
-    if (!sprite_) missing(*this, "sprite renderer");
-    return *sprite_;
-}
-Collider2D& GameObject::collider() {
-    if (!collider_) missing(*this, "2D collider");
-    return *collider_;
-}
-AudioSource& GameObject::audio() {
-    if (!audio_) missing(*this, "audio source");
-    return *audio_;
+void GameObject::no_component(const char* what) const {
+    missing(*this, what);
 }
 ui::Button& GameObject::button() {
     if (!button_) missing(*this, "button");

@@ -72,9 +72,21 @@ class GameObject {
 
     // Components. The reference accessors fail when the object lacks the
     // component; the find_ forms return null instead.
-    SpriteRenderer& sprite_renderer();
-    Collider2D& collider();
-    AudioSource& audio();
+    SpriteRenderer& sprite_renderer() {
+        if (!sprite_) [[unlikely]]
+            no_component("sprite renderer");
+        return *sprite_;
+    }
+    Collider2D& collider() {
+        if (!collider_) [[unlikely]]
+            no_component("2D collider");
+        return *collider_;
+    }
+    AudioSource& audio() {
+        if (!audio_) [[unlikely]]
+            no_component("audio source");
+        return *audio_;
+    }
     ui::Button& button();
     ui::Text& text();
     SpriteRenderer* find_sprite_renderer() { return sprite_.get(); }
@@ -102,6 +114,7 @@ class GameObject {
 
   private:
     [[noreturn]] void no_child(int index) const;
+    [[noreturn]] void no_component(const char* what) const;
 
     std::string name_;
     bool active_ = true;
