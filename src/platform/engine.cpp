@@ -248,6 +248,8 @@ bool Engine::draw_expected(DrawList& out) {
         aside.height_ = height_;
         aside.fit_camera();
         aside.draw(out);
+        // What this engine's packages will draw over it.
+        for (Overlay* o : overlays()) o->draw_ahead(out);
         return !out.commands.empty();
     }
     if (!expected_info_) {

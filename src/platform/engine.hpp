@@ -126,7 +126,8 @@ class Engine {
     // gives what its file says before any object is built (its backdrop
     // over the whole screen); later ones build it aside, once, and give
     // its objects as the file sets them out, unstarted (what its
-    // controllers' start and the packages add is not known ahead).
+    // controllers' start changes is not known ahead), under what the
+    // packages draw ahead (Overlay::draw_ahead).
     bool draw_expected(DrawList& out);
     // The screen as the immediate-mode GUI counts it: device pixels divided
     // by the GUI scale, truncated. The dialogs' rectangles are made from it.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app.hpp"
 #include "platform/draw_list.hpp"
 #include "shell/menu_handler.hpp"
@@ -50,7 +52,7 @@ TEST(Splash, TellsAheadWhatTheMenuDrawsFirstAndNothingOnceItShows) {
 }
 
 // Asked again, the menu is built aside, never started: what it tells then is
-// the menu's first frame up to what the packages draw over it, and the app
+// the menu's first frame, the advert's banner over it included, and the app
 // runs as it does when nothing is asked ahead.
 TEST(Splash, TellsAheadTheMenusWholeFirstFrameWithoutStartingIt) {
     App app(std::getenv("PLAYROOM_ASSETS") ? std::getenv("PLAYROOM_ASSETS") : PLAYROOM_PACK_DIR);
@@ -73,10 +75,13 @@ TEST(Splash, TellsAheadTheMenusWholeFirstFrameWithoutStartingIt) {
     DrawList menu;
     engine->draw(menu);
     ASSERT_GT(expected.commands.size(), 20u);
-    ASSERT_GT(menu.commands.size(), expected.commands.size());
+    ASSERT_GE(menu.commands.size(), expected.commands.size());
     for (std::size_t i = 0; i < expected.commands.size(); ++i) {
         EXPECT_TRUE(expected.commands[i] == menu.commands[i]) << "command " << i;
     }
+    EXPECT_TRUE(std::any_of(
+        expected.commands.begin(), expected.commands.end(),
+        [](const DrawCommand& c) { return c.sprite.image == "images/ui/banner_ad.png"; }));
     frames.run(3);
     unasked_frames.run(3);
     DrawList unasked_menu;

@@ -115,20 +115,25 @@ float HouseAds::reserved_bottom(int w, int h) const {
     return banner_ && position_ == BannerPosition::bottom ? banner_rect(w, h).height : 0;
 }
 
+void HouseAds::draw_banner(DrawList& out) const {
+    Rect b = banner_rect(out.width, out.height);
+    out.box(b, {255, 214, 102, 255});
+    float aw = std::min(b.width, b.height * kBannerArtRatio);
+    Rect art{b.x + (b.width - aw) / 2, b.y, aw, b.height};
+    out.sprite(art, Sprite{"images/ui/banner_ad.png"});
+    Rect tag{art.x + b.height * 0.06f, b.y + b.height * 0.08f, b.height * 0.36f, b.height * 0.24f};
+    out.box(tag, {255, 255, 255, 230}, tag.height * 0.4f);
+    out.text(tag, "Ad", tag.height * 0.75f, {90, 60, 120, 255});
+}
+
+void HouseAds::draw_ahead(DrawList& out) const {
+    draw_banner(out);
+}
+
 void HouseAds::draw(DrawList& out) const {
     int w = out.width;
     int h = out.height;
-    if (banner_) {
-        Rect b = banner_rect(w, h);
-        out.box(b, {255, 214, 102, 255});
-        float aw = std::min(b.width, b.height * kBannerArtRatio);
-        Rect art{b.x + (b.width - aw) / 2, b.y, aw, b.height};
-        out.sprite(art, Sprite{"images/ui/banner_ad.png"});
-        Rect tag{art.x + b.height * 0.06f, b.y + b.height * 0.08f, b.height * 0.36f,
-                 b.height * 0.24f};
-        out.box(tag, {255, 255, 255, 230}, tag.height * 0.4f);
-        out.text(tag, "Ad", tag.height * 0.75f, {90, 60, 120, 255});
-    }
+    if (banner_) draw_banner(out);
     if (interstitial_open_) {
         out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {40, 26, 80, 240});
         Rect r = interstitial_rect(w, h);

@@ -33,6 +33,8 @@ class HouseAds : public Advertising {
     void targets(std::vector<Target>& out, int w, int h) const override;
     float reserved_bottom(int w, int h) const override;
     void draw(DrawList& out) const override;
+    // The banner, as it shows where it was last asked for.
+    void draw_ahead(DrawList& out) const override;
 
     bool banner_shown() const { return banner_; }
     bool interstitial_open() const { return interstitial_open_; }
@@ -45,6 +47,7 @@ class HouseAds : public Advertising {
 
   private:
     void open_advert();
+    void draw_banner(DrawList& out) const;
 
     Engine& engine_;
     bool show_debug_lines_;

@@ -35,6 +35,10 @@ class Overlay {
     // Pixels at the bottom of the screen that the overlay keeps for itself.
     virtual float reserved_bottom(int /*w*/, int /*h*/) const { return 0; }
     virtual void draw(DrawList& /*out*/) const {}
+    // What it will draw over a scene to come that shows it as scenes most
+    // often do (an advert's banner), whether it shows now or not: drawn
+    // ahead so that a front end can get it ready (Engine::draw_expected).
+    virtual void draw_ahead(DrawList& /*out*/) const {}
     virtual void advance(double /*seconds*/) {}
     virtual void targets(std::vector<Target>& /*out*/, int /*w*/, int /*h*/) const {}
 
