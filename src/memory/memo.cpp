@@ -67,14 +67,13 @@ std::string memo::copy_card_set() {
 }
 
 void memo::deal() {
-    show_.before_change(memos);
     random.clear();
     check(first_list);
     addvalue_hasttable();
     match = 0;
     enablecollider();
     setsprite();
-    show_.dealt(board());
+    show_.dealt();
 }
 
 void memo::check(IntList& alpha) {
@@ -88,14 +87,22 @@ void memo::addvalue_hasttable() {
 void memo::setsprite() {
     GameObject& cards = board();
     for (int i = 0; i < random.count(); ++i) {
-        cards.child(i).sprite_renderer().sprite =
-            Sprite_memo.at(static_cast<std::size_t>(random.at(i)));
+        set_face(cards.child(i), i, Sprite_memo.at(static_cast<std::size_t>(random.at(i))));
     }
 }
 
 void memo::setDEFsprite() {
     GameObject& cards = board();
-    for (int i = 0; i < random.count(); ++i) cards.child(i).sprite_renderer().sprite = deafault;
+    for (int i = 0; i < random.count(); ++i) set_face(cards.child(i), i, deafault);
+}
+
+// The show is told the picture a card leaves as it changes, so that the
+// card can flip from it.
+void memo::set_face(GameObject& card, int index, const Sprite& face) {
+    Sprite& sprite = card.sprite_renderer().sprite;
+    if (sprite == face) return;
+    show_.changing(card, index, sprite);
+    sprite = face;
 }
 
 void memo::enablecollider() {
@@ -190,13 +197,12 @@ void memo::onstartclick() {
         deal();
         countC = false;
     } else if (text.text() == kStart) {
-        show_.before_change(memos);
         text.set_text(kRestart);
         enablecollider();
         setDEFsprite();
         counter = 0;
         countC = true;
-        show_.turned_down(board());
+        show_.turned_down();
     }
 }
 

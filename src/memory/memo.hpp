@@ -46,6 +46,7 @@ class memo : public Controller {
     void addvalue_hasttable();
     void setsprite();
     void setDEFsprite();
+    void set_face(GameObject& card, int index, const Sprite& face);
     void enablecollider();
     void disablecollider();
 

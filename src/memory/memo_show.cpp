@@ -12,36 +12,27 @@ constexpr int kPairs = 12;
 
 }  // namespace
 
-void MemoShow::before_change(const GameObject* board) {
-    engine_.presentation().snapshot(board, before_);
+void MemoShow::changing(const GameObject& card, int index, const Sprite& now) {
+    if (!engine_.presentation().enabled()) return;
+    // A wave over the board, row after row.
+    double delay = 0.045 * (index / kColumns) + 0.02 * (index % kColumns);
+    engine_.presentation().flip(card, now, delay);
+    any_flipped_ = true;
 }
 
-void MemoShow::flip_changed(const GameObject& board) {
-    Presentation& p = engine_.presentation();
-    bool any = false;
-    const auto& cards = board.children();
-    for (std::size_t k = 0; k < before_.size() && k < cards.size(); ++k) {
-        const SpriteRenderer* now = cards[k]->find_sprite_renderer();
-        if (now == nullptr) break;
-        const Sprite& was = before_[k];
-        if (was == now->sprite) continue;
-        // A wave over the board, row after row.
-        const int i = static_cast<int>(k);
-        double delay = 0.045 * (i / kColumns) + 0.02 * (i % kColumns);
-        p.flip(*cards[k], was, delay);
-        any = true;
-    }
-    if (any) engine_.play_effect(effects::kFlip);
+void MemoShow::flipped() {
+    if (any_flipped_) engine_.play_effect(effects::kFlip);
+    any_flipped_ = false;
 }
 
-void MemoShow::dealt(const GameObject& board) {
+void MemoShow::dealt() {
     empty_row();
     engine_.presentation().stop_celebration();
-    flip_changed(board);
+    flipped();
 }
 
-void MemoShow::turned_down(const GameObject& board) {
-    flip_changed(board);
+void MemoShow::turned_down() {
+    flipped();
 }
 
 void MemoShow::turned(const GameObject& card, const Sprite& was) {

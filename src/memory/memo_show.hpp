@@ -15,18 +15,19 @@ class GameObject;
 // What the memory screen shows beyond its state: cards flip when they turn,
 // a found pair pops and glows and takes its place in the row of pairs found,
 // a miss sounds soft, and the twelfth pair celebrates. Each call comes after
-// the state change it shows and changes no state of the game.
+// the state change it shows (`changing` just before it) and changes no state
+// of the game.
 class MemoShow {
   public:
     explicit MemoShow(Engine& engine) : engine_(engine) {}
 
-    // The board's looks before a deal or the turn-down, kept for it.
-    void before_change(const GameObject* board);
-
-    // A new deal or the turn-down: every card whose picture changed since
-    // before_change flips, row after row.
-    void dealt(const GameObject& board);
-    void turned_down(const GameObject& board);
+    // A new deal or the turn-down, card by card: card number `index` on the
+    // board is about to change from the picture `now`. Told just before the
+    // change, so that its old look is copied once; it flips, row after row.
+    void changing(const GameObject& card, int index, const Sprite& now);
+    // Once every card of a deal or the turn-down has changed.
+    void dealt();
+    void turned_down();
     void turned(const GameObject& card, const Sprite& was);
     void turned_back(const GameObject& first, const Sprite& first_face, const GameObject& second,
                      const Sprite& second_face);
@@ -42,11 +43,11 @@ class MemoShow {
     void set_row(GameObject* row) { row_ = row; }
 
   private:
-    void flip_changed(const GameObject& board);
+    void flipped();
     void empty_row();
 
     Engine& engine_;
-    Presentation::Snapshot before_;
+    bool any_flipped_ = false;
     GameObject* row_ = nullptr;
     std::uint64_t turned_in_frame_ = 0;
 };

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
 #include "app.hpp"
+#include "memory/memo.hpp"
 #include "memory/memo_navigation.hpp"
 #include "platform/engine.hpp"
+#include "platform/presentation.hpp"
 #include "platform/ui/text.hpp"
 #include "shell/scenes.hpp"
 #include "support/test_host.hpp"
@@ -71,6 +74,54 @@ TEST_F(MemoryScene, CardsAreFingerSizedApartAndClearOfTheBanner) {
     ASSERT_NE(start->find_text_in_children(), nullptr);
     EXPECT_EQ(start->find_text_in_children()->text(), "START");
     EXPECT_TRUE(start->find_button()->bound_to("memo.onstartclick"));
+}
+
+// START turns the cards down and Restart deals again: each card whose
+// picture changes flips from the picture it had, the board in one wave with
+// one flip sound; a card that keeps its picture stays still.
+TEST_F(MemoryScene, TheTurnDownAndTheDealFlipEachChangedCardFromItsOldPicture) {
+    struct EffectHost : testing::RecordingHost {
+        std::vector<std::string> effects;
+        void play_effect(const std::string& clip) override { effects.push_back(clip); }
+    } effect_host;
+    memo_navigation::memo = 1;
+    // Its own engine, made after the host it plays on and gone before it.
+    std::unique_ptr<Engine> own = app.make_engine(effect_host, 5);
+    Engine& e = *own;
+    e.load_scene(shell::kMemoryScene);
+    testing::Frames frames{e};
+    frames.run(120);  // the opening deal's flips are over
+    memo* game = nullptr;
+    e.for_each_object([&](GameObject& o) {
+        for (const auto& c : o.controllers()) {
+            if (game == nullptr) game = dynamic_cast<memo*>(c.get());
+        }
+    });
+    ASSERT_NE(game, nullptr);
+    GameObject& board = *e.find("/memos");
+    ASSERT_EQ(board.child_count(), 24);
+    for (const char* step : {"turn-down", "deal"}) {
+        std::vector<Sprite> before;
+        for (int k = 0; k < 24; ++k) before.push_back(board.child(k).sprite_renderer().sprite);
+        effect_host.effects.clear();
+        game->onstartclick();
+        int changed = 0;
+        for (int k = 0; k < 24; ++k) {
+            const Sprite& now = board.child(k).sprite_renderer().sprite;
+            Look look = e.presentation().look(board.child(k), 1);
+            if (now == before[static_cast<std::size_t>(k)]) {
+                EXPECT_EQ(look.sprite, nullptr) << step << ", card " << k;
+                continue;
+            }
+            ++changed;
+            ASSERT_NE(look.sprite, nullptr) << step << ", card " << k;
+            EXPECT_EQ(*look.sprite, before[static_cast<std::size_t>(k)]) << step << ", card " << k;
+        }
+        EXPECT_GT(changed, 0) << step;
+        const auto& played = effect_host.effects;
+        EXPECT_EQ(std::count(played.begin(), played.end(), effects::kFlip), 1) << step;
+        frames.run(120);
+    }
 }
 
 TEST_F(MemoryScene, EachCardSetShowsItsOwnTwelveFaces) {
