@@ -133,6 +133,22 @@ class DrawRendererTest : public ::testing::Test {
         }
         return worst;
     }
+    // The worst difference from `list` drawn by a renderer of its own, one
+    // that has warmed nothing.
+    int difference_from_cold(const DrawList& list) const {
+        SDL_Surface* cold =
+            SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(cold);
+        {
+            DrawRenderer draw(r, assets_->root(), cold);
+            draw.draw(list);
+            SDL_RenderFlush(r);
+        }
+        const int worst = worst_difference(cold);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(cold);
+        return worst;
+    }
     // The box around every pixel that is not the clear colour.
     Rect ink() const {
         int x0 = 200, y0 = 200, x1 = -1, y1 = -1;
@@ -316,16 +332,7 @@ TEST_F(DrawRendererTest, AFrameWarmedAheadIsHeldAndDrawsAsADrawnOneWould) {
     draw_->warm(nothing_to_come);
     list_ = next;
     render();
-    SDL_Surface* cold = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(cold);
-    {
-        DrawRenderer draw(r, assets_->root(), cold);
-        draw.draw(next);
-        SDL_RenderFlush(r);
-    }
-    EXPECT_EQ(worst_difference(cold), 0);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(cold);
+    EXPECT_EQ(difference_from_cold(next), 0);
     EXPECT_NE(at(10, 10), at(190, 190));
 }
 
@@ -355,16 +362,7 @@ TEST_F(DrawRendererTest, AFrameToldInTwoStepsIsWarmedWholeWithItsTexts) {
     list_ = next;
     render();
     EXPECT_EQ(draw_->text_entries(), texts + 1);
-    SDL_Surface* cold = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(cold);
-    {
-        DrawRenderer draw(r, assets_->root(), cold);
-        draw.draw(next);
-        SDL_RenderFlush(r);
-    }
-    EXPECT_EQ(worst_difference(cold), 0);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(cold);
+    EXPECT_EQ(difference_from_cold(next), 0);
 }
 
 // Warming never evicts what the frame just drawn shows: past the budget
