@@ -516,36 +516,23 @@ TEST_F(DrawRendererTest, DirectWritesIntoThePixelsLookAsSdlDrawsThem) {
 // before; any change below it shows at once, and its images stay loaded
 // however long the popup is up.
 TEST_F(DrawRendererTest, ScreenUnderAnOverlayIsCachedUntilSomethingBelowItChanges) {
-    auto fresh = [&](const DrawList& list) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-        {
-            DrawRenderer once(r, assets_->root(), s);
-            once.draw(list);
-            SDL_RenderFlush(r);
-        }
-        const int worst = worst_difference(s);
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(s);
-        return worst;
-    };
     list_.box({10, 10, 100, 100}, kRed, 20);
     list_.sprite({120, 120, 60, 60}, Sprite{"images/quad.png"});
     list_.box({0, 0, 200, 200}, {20, 20, 50, 150});
     list_.box({50, 50, 100, 60}, kYellow, 10);
     for (std::uint64_t i = 0; i <= DrawRenderer::kKeepUnusedFrames + 1; ++i) render();
-    EXPECT_EQ(fresh(list_), 0);
+    EXPECT_EQ(difference_from_cold(list_), 0);
     EXPECT_EQ(draw_->images_loaded(), 1u);
 
     list_.commands[0].color = kGreen;  // under the overlay
     render();
-    EXPECT_EQ(fresh(list_), 0);
+    EXPECT_EQ(difference_from_cold(list_), 0);
     list_.commands[3].color = kBlue;  // over it
     render();
-    EXPECT_EQ(fresh(list_), 0);
+    EXPECT_EQ(difference_from_cold(list_), 0);
     list_.commands.erase(list_.commands.begin() + 2);  // the popup closes
     render();
-    EXPECT_EQ(fresh(list_), 0);
+    EXPECT_EQ(difference_from_cold(list_), 0);
     EXPECT_EQ(at(60, 20), kGreen);
 }
 
