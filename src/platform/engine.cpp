@@ -307,30 +307,30 @@ void visit_tree(GameObject& o, F& f) {
     for (std::size_t i = 0; i < o.children().size(); ++i) visit_tree(*o.children()[i], f);
 }
 
+// The same over the objects active in the hierarchy: an inactive object's
+// subtree is passed over whole.
+template <class F>
+void visit_active(GameObject& o, F& f) {
+    if (!o.active_self()) return;
+    f(o);
+    for (const auto& child : o.children()) visit_active(*child, f);
+}
+
 }  // namespace
 
 void Engine::for_each_object(const std::function<void(GameObject&)>& f) const {
     for (std::size_t i = 0; i < roots_.size(); ++i) visit_tree(*roots_[i], f);
 }
 
-namespace {
-
-// The started controllers of `o` and its descendants, parent first, where
-// they are active in the hierarchy: an inactive object's subtree is skipped.
-void collect_active(const GameObject& o, std::vector<Controller*>& out) {
-    if (!o.active_self()) return;
-    for (const auto& c : o.controllers()) {
-        if (c->started) out.push_back(c.get());
-    }
-    for (const auto& child : o.children()) collect_active(*child, out);
-}
-
-}  // namespace
-
 std::vector<Controller*> Engine::active_controllers() const {
     std::vector<Controller*> out;
     out.reserve(active_seen_);
-    for (const auto& root : roots_) collect_active(*root, out);
+    auto started = [&](GameObject& o) {
+        for (const auto& c : o.controllers()) {
+            if (c->started) out.push_back(c.get());
+        }
+    };
+    for (const auto& root : roots_) visit_active(*root, started);
     active_seen_ = out.size();
     return out;
 }
@@ -479,24 +479,14 @@ void Engine::play_effect(const std::string& clip) {
     if (presentation_.enabled()) host_.play_effect(clip);
 }
 
-namespace {
-
-// The last switched-on collider containing `world` in scene order, among `o`
-// and its descendants that are active in the hierarchy.
-void last_collider_at(GameObject& o, Vec2 world, Collider2D*& found) {
-    if (!o.active_self()) return;
-    Collider2D* c = o.find_collider();
-    if (c != nullptr && c->enabled && o.world_rect().contains(world)) found = c;
-    for (const auto& child : o.children()) last_collider_at(*child, world, found);
-}
-
-}  // namespace
-
 Collider2D* Engine::overlap_point(Vec2 world) const {
-    // Asked for every cell of a board in a tap's frame: an inactive object's
-    // subtree is passed over whole.
+    // The last switched-on collider containing `world` in scene order.
     Collider2D* found = nullptr;
-    for (const auto& root : roots_) last_collider_at(*root, world, found);
+    auto hit = [&](GameObject& o) {
+        Collider2D* c = o.find_collider();
+        if (c != nullptr && c->enabled && o.world_rect().contains(world)) found = c;
+    };
+    for (const auto& root : roots_) visit_active(*root, hit);
     return found;
 }
 

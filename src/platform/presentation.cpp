@@ -33,20 +33,6 @@ const char* const kStar = "images/ui/star.png";
 
 }  // namespace
 
-bool has_sprite(const GameObject& board, int k) {
-    return k < board.child_count() && board.child(k).find_sprite_renderer() != nullptr;
-}
-
-const Sprite& sprite_of(const GameObject& board, int k) {
-    return board.child(k).find_sprite_renderer()->sprite;
-}
-
-Presentation::Snapshot Presentation::snapshot(const GameObject* board) const {
-    Snapshot out;
-    snapshot(board, out);
-    return out;
-}
-
 void Presentation::snapshot(const GameObject* board, Snapshot& out) const {
     std::size_t n = 0;
     if (board != nullptr && enabled_) {

@@ -38,11 +38,6 @@ struct Look {
     float glow = 0;                 // 0 to 1: a warm halo behind it
 };
 
-// Child k of `board` is there and draws a sprite.
-bool has_sprite(const GameObject& board, int k);
-// The sprite child k of `board` draws; has_sprite(board, k) must hold.
-const Sprite& sprite_of(const GameObject& board, int k);
-
 // Motion and celebrations over the scene. A motion is started by a state
 // change and drawn from game time; nothing here is read by the game, so the
 // state, the log and the colliders are the same with or without it.
@@ -95,10 +90,9 @@ class Presentation {
 
     // A board's looks before a change, to be compared after it: the sprites
     // of its children in order, up to the first without one. Empty when the
-    // board is null or motion is off.
+    // board is null or motion is off. Written into `out`, whose strings are
+    // reused from the last time.
     using Snapshot = std::vector<Sprite>;
-    Snapshot snapshot(const GameObject* board) const;
-    // The same into `out`, whose strings are reused from the last time.
     void snapshot(const GameObject* board, Snapshot& out) const;
 
     // `scale`: screen pixels per world unit.

@@ -10,6 +10,16 @@ namespace pr {
 
 namespace {
 
+// Child k of `board` is there and draws a sprite.
+bool has_sprite(const GameObject& board, int k) {
+    return k < board.child_count() && board.child(k).find_sprite_renderer() != nullptr;
+}
+
+// The sprite child k of `board` draws; has_sprite(board, k) must hold.
+const Sprite& sprite_of(const GameObject& board, int k) {
+    return board.child(k).find_sprite_renderer()->sprite;
+}
+
 Vec2 between(const GameObject& from, const GameObject& to) {
     Vec2 a = from.world_position();
     Vec2 b = to.world_position();
