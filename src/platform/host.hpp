@@ -32,6 +32,10 @@ enum class Key : unsigned {
     tab = 1u << 6,
 };
 
+// The longest frame time a front end gives the engine: after a stall the
+// game goes on from where it was rather than leaping ahead.
+inline constexpr double kMaxFrameTime = 0.1;
+
 // What one frame brings from the backend.
 struct FrameInput {
     int width = 1080;

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 #include "platform/types.hpp"
 
 namespace pr::sdl {
@@ -31,5 +33,10 @@ bool visible_part(SDL_Rect& part, SDL_Rect& dst, int w, int h);
 bool same_surface(const SDL_Surface* a, const SDL_Surface* b);
 // Same size and format.
 void copy_pixels(const SDL_Surface* from, SDL_Surface* to);
+
+// The bytes a w by h image of 32-bit pixels takes.
+inline std::size_t area_bytes(int w, int h) {
+    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
 
 }  // namespace pr::sdl

@@ -27,10 +27,6 @@ bool all_opaque(SDL_Surface* s) {
     return true;
 }
 
-std::size_t area_bytes(int w, int h) {
-    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-}
-
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path asset_root, bool software)
@@ -186,7 +182,7 @@ void ImageCache::mark_in_use(const DrawCommand& c) {
 }
 
 std::size_t ImageCache::bytes_of(const Image& img) {
-    const std::size_t one = pr::sdl::area_bytes(img.width, img.height);
+    const std::size_t one = area_bytes(img.width, img.height);
     return (img.texture != nullptr ? one : 0) + (img.pixels != nullptr ? one : 0);
 }
 

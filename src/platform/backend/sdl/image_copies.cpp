@@ -4,17 +4,10 @@
 
 #include <string>
 
+#include "platform/backend/sdl/draw_geometry.hpp"
 #include "platform/backend/sdl/image_cache.hpp"
 
 namespace pr::sdl {
-
-namespace {
-
-std::size_t area_bytes(int w, int h) {
-    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-}
-
-}  // namespace
 
 SDL_Surface* ImageCache::scale(SDL_Surface* from, SDL_Rect part, int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

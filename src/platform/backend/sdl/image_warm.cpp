@@ -79,8 +79,7 @@ void ImageCache::take_warmed() {
         Image& img = at->second;
         if (added) img.path = item.path;
         if (item.decoded.pixels != nullptr && !img.loaded() &&
-            make_room(static_cast<std::size_t>(item.decoded.pixels->w) *
-                      static_cast<std::size_t>(item.decoded.pixels->h) * 4)) {
+            make_room(area_bytes(item.decoded.pixels->w, item.decoded.pixels->h))) {
             adopt(img, std::exchange(item.decoded, {}));
         }
         // Not read, or no room: drawing reads it (and reports it) as ever.
@@ -90,8 +89,7 @@ void ImageCache::take_warmed() {
             if (copy.made == nullptr || (held != scaled_.end() && held->second.pixels != nullptr)) {
                 continue;
             }
-            const std::size_t bytes =
-                static_cast<std::size_t>(copy.width) * static_cast<std::size_t>(copy.height) * 4;
+            const std::size_t bytes = area_bytes(copy.width, copy.height);
             if (!make_room(bytes)) continue;
             add_copy(copy.key, bytes).pixels = std::exchange(copy.made, nullptr);
         }

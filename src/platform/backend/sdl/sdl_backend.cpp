@@ -38,7 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kMaxFrameTime = 0.1;
 constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
 
 bool init_fonts(std::string& error) {

@@ -37,8 +37,9 @@
     if (a.state === 0 && !a.queued) {
       a.queued = true;
       (now ? urgent : later).push(a);
-    } else if (now && a.state === 0) {
-      urgent.push(a); // ahead of its place in the background queue
+    } else if (now && a.state === 0 && !a.urgent) {
+      a.urgent = true;
+      urgent.push(a); // ahead of its place in the background queue, once
     }
     pump();
     return a;

@@ -51,7 +51,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int heigh
     pr::FrameInput in;
     in.width = std::max(1, width);
     in.height = std::max(1, height);
-    in.dt = std::clamp(dt, 0.0, pr::web::kMaxFrameTime);
+    in.dt = std::clamp(dt, 0.0, pr::kMaxFrameTime);
     in.gui_scale = scale > 0 ? scale : 1;
     // A tap on a screen still loading would act on buttons no one has seen.
     in.pointer_pressed = pressed != 0 && page->shown;

@@ -27,6 +27,4 @@ using EngineFactory = std::function<std::unique_ptr<Engine>(Host& host)>;
 // new one when it is tapped, as opening the app again would.
 void run_web(EngineFactory make_engine);
 
-constexpr double kMaxFrameTime = 0.1;
-
 }  // namespace pr::web
