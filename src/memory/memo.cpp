@@ -42,7 +42,6 @@ void memo::start() {
     counter = 0;
     show_.set_row(pairs_row);
     std::string short_set = copy_card_set();
-    random = IntTable();
     deal();
     // A short set still gets its board, with empty faces for the missing
     // entries; the fault is reported once the board is up.

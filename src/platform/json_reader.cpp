@@ -195,7 +195,7 @@ json parse(const std::string& text) {
 }
 
 std::string Value::place() const {
-    std::string out = prefix_ + pointer_to(*root_, node_);
+    std::string out = pointer_to(*root_, node_);
     return out.empty() ? "/" : out;
 }
 

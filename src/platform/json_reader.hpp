@@ -42,9 +42,6 @@ class Fields;
 class Value {
   public:
     explicit Value(const nlohmann::json& node) : node_(&node), root_(&node) {}
-    // A value whose place is given: its members' places start with it.
-    Value(const nlohmann::json& node, std::string place)
-        : node_(&node), root_(&node), prefix_(std::move(place)) {}
 
     const nlohmann::json& raw() const { return *node_; }
     // The JSON pointer of this value; "/" for the whole document.
@@ -80,7 +77,6 @@ class Value {
 
     const nlohmann::json* node_;
     const nlohmann::json* root_;
-    std::string prefix_;
 };
 
 // Reads the members of an object one by one; finish() then refuses any member

@@ -220,19 +220,19 @@ void Builder::check_needs(
         for (const auto& [f, v] : values) {
             if (f == &info) given = &v;
         }
-        const std::string at = pc.entry.place();
-        const std::string place = at + "/fields/" + name;
+        // Places are worked out only for an error: each is a walk of the document.
+        auto place = [&] { return pc.entry.place() + "/fields/" + name; };
         if (given == nullptr || unset(*given)) {
-            throw json::Error(given == nullptr ? at : place,
+            throw json::Error(given == nullptr ? pc.entry.place() : place(),
                               "the class " + pc.cls->name + " needs the field '" + name + "' set");
         }
         const int count = count_of(*given);
         if (count >= 0 && count < info.need.at_least) {
             const bool object = std::holds_alternative<GameObject*>(*given);
-            throw json::Error(place, "the field '" + name + "' has " + std::to_string(count) +
-                                         (object ? " children" : " entries") + "; the class " +
-                                         pc.cls->name + " needs at least " +
-                                         std::to_string(info.need.at_least));
+            throw json::Error(place(), "the field '" + name + "' has " + std::to_string(count) +
+                                           (object ? " children" : " entries") + "; the class " +
+                                           pc.cls->name + " needs at least " +
+                                           std::to_string(info.need.at_least));
         }
     }
 }
@@ -504,7 +504,7 @@ Builder::Head Builder::head_fields(Fields& f) {
 }
 
 void Builder::read_head(const Head& h, SceneInfo& info) const {
-    if (!h.version) Value(nlohmann::json(), "/version").fail("missing version");
+    if (!h.version) throw json::Error("/version", "missing version");
     if (!h.version->raw().is_number_integer() || h.version->raw() != kVersion) {
         h.version->fail("unsupported version, expected " + std::to_string(kVersion));
     }
@@ -545,7 +545,7 @@ void Builder::build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& 
         }
     }
     if (!objects || !objects->raw().is_array()) {
-        Value(doc.raw(), "/objects").fail("expected an array of objects");
+        throw json::Error("/objects", "expected an array of objects");
     }
     for (const Value& o : objects->items()) roots.push_back(object(o));
     // Check every field before any controller is created.
