@@ -221,7 +221,8 @@ void Builder::check_needs(
             if (f == &info) given = &v;
         }
         // Places are worked out only for an error: each is a walk of the document.
-        auto place = [&] { return pc.entry.place() + "/fields/" + name; };
+        const std::string& field = name;  // the browser build cannot capture a binding
+        auto place = [&] { return pc.entry.place() + "/fields/" + field; };
         if (given == nullptr || unset(*given)) {
             throw json::Error(given == nullptr ? pc.entry.place() : place(),
                               "the class " + pc.cls->name + " needs the field '" + name + "' set");
