@@ -58,6 +58,30 @@ function(playroom_web_gtest)
   endforeach()
 endfunction()
 
+# A browser test of tests/web (written over engines.mjs) run in each of the
+# three engines: Debian's Chromium (playwright-core) as NAME, Firefox ESR
+# (puppeteer-core) as NAME_firefox and WebKitGTK (selenium-webdriver and
+# WebKitWebDriver) as NAME_webkit, with the drivers from the committed
+# lockfile. Chromium's screenshots are compared with the headless driver's,
+# from the native build that made the pack.
+function(playroom_browser_test name file)
+  get_filename_component(native_build ${PLAYROOM_PACK_DIR} DIRECTORY)
+  foreach(engine chromium firefox webkit)
+    set(test ${name}_${engine})
+    if(engine STREQUAL chromium)
+      set(test ${name})
+    endif()
+    add_test(NAME ${test} COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/${file}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(
+      ${test}
+      PROPERTIES
+        ENVIRONMENT
+        "PLAYROOM_ENGINE=${engine};PLAYROOM_SITE=${CMAKE_BINARY_DIR}/site;PLAYROOM_DRIVER=${native_build}/playroom;PLAYROOM_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
+        TIMEOUT 300)
+  endforeach()
+endfunction()
+
 # The page: the app as WebAssembly, its JavaScript, the manifest, the service
 # worker and a copy of the pack, all in build-web/site.
 function(add_web_front_end)
@@ -87,17 +111,6 @@ function(add_web_front_end)
     VERBATIM)
   add_custom_target(site ALL DEPENDS ${site}/sw.js)
   if(PLAYROOM_TESTS)
-    # The page played by taps in Debian's Chromium (playwright-core, from
-    # the committed lockfile), every request answered without a port.
-    add_test(NAME browser_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/browser_test.mjs
-             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    # Its screenshots beside the headless driver's of the same screens, from
-    # the native build that made the pack.
-    get_filename_component(native_build ${PLAYROOM_PACK_DIR} DIRECTORY)
-    set_tests_properties(
-      browser_test
-      PROPERTIES ENVIRONMENT
-                 "PLAYROOM_SITE=${site};PLAYROOM_DRIVER=${native_build}/playroom;PLAYROOM_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
-                 TIMEOUT 300)
+    playroom_browser_test(browser_test browser_test.mjs)
   endif()
 endfunction()

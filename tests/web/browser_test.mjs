@@ -1,12 +1,14 @@
-// The phone build in Debian's Chromium, played by real taps on a 360x740
-// phone screen (device-pixel ratio 3, touch): every screen, a sound through
-// Web Audio, a puzzle solved, a memory game won, a link stopped at the gate,
-// the back gesture, and a reload with the network cut once the service
-// worker holds the build. No console error and no request off the origin.
-//   PLAYROOM_SITE=build-web/site node --test tests/web/browser_test.mjs
+// The phone build played by real taps in one browser engine (PLAYROOM_ENGINE:
+// chromium, the default, firefox or webkit; see engines.mjs): every screen, a
+// sound through Web Audio, a puzzle solved, a memory game won, a link
+// stopped at the gate, the back gesture, and a reload with the network cut
+// once the service worker holds the build. No console error and no request
+// off the origin, where the engine's automation reports them.
+//   PLAYROOM_SITE=build-web/site PLAYROOM_ENGINE=firefox node --test tests/web/browser_test.mjs
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { ORIGIN, launch, line, phone, player } from './page.mjs';
+import { player } from './page.mjs';
+import { available, openEngine } from './engines.mjs';
 import { solve3x3 } from './solve.mjs';
 import { compare } from './compare.mjs';
 import { execFileSync } from 'node:child_process';
@@ -14,27 +16,25 @@ import { existsSync, mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
 const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
+const ENGINE = process.env.PLAYROOM_ENGINE || 'chromium';
 const DRIVER = resolve(process.env.PLAYROOM_DRIVER || 'build/playroom');
 const SHOTS = resolve(process.env.PLAYROOM_SHOTS || 'build-web/screenshots');
-let browser;
-let app;
+const skip = available(ENGINE) ? false : `${ENGINE} is not installed (scripts/setup installs it)`;
 
+let b; // the engine (engines.mjs)
+let p; // the player over it (page.mjs)
 before(async () => {
-  browser = await launch();
-  app = await phone(browser, SITE);
-  bind();
+  if (skip) return;
+  b = await openEngine(ENGINE, SITE);
+  p = player(b);
 });
-after(async () => browser && browser.close());
+after(async () => b && b.close());
 
-let ask, targets, until, scene, inScene, tap, closeOverlays, query;
-const bind = () => ({ ask, targets, until, scene, inScene, tap, closeOverlays, query } = player(app));
-
-
-test('splash to menu, every tab, a sound board with a sound, and back', async () => {
-  const { page, record } = app;
-  await page.goto(ORIGIN + '/');
-  await line(record, 'web: first frame');
-  await line(record, 'log: A');
+test('splash to menu, every tab, a sound board with a sound, and back', { skip }, async () => {
+  const { line, inScene, closeOverlays, tap, query, until, state } = p;
+  await b.goto('/');
+  await line('web: first frame');
+  await line('log: A');
   await inScene(1);
   await closeOverlays();
   for (const [tab, panel] of [['puzzle', 'puzzlePanel'], ['memos', 'memosPanel'], ['about', 'aboutPanel'], ['music', 'musicPanel']]) {
@@ -43,56 +43,59 @@ test('splash to menu, every tab, a sound board with a sound, and back', async ()
   }
   await tap('musicPanel/board_birds');
   await inScene(2);
-  const from = record.lines.length;
+  const from = await p.mark();
   await tap('groups/birds/owl');
-  await line(record, /^sound: /, { from });
-  await until('a sound playing through Web Audio', async () => (await page.evaluate(() => window.playroom.state())).sounds >= 1);
+  await line(/^sound: /, { from });
+  // Decoded and started on the page's Web Audio context. Whether that
+  // context then runs is the machine's sound device's matter (Firefox on a
+  // machine without one keeps it suspended); Chromium's always runs.
+  await until('a sound started through Web Audio', async () => (await state()).sounds >= 1);
+  if (ENGINE === 'chromium') assert.equal((await state()).audio, 'running', 'the first tap unlocked the audio');
   await tap('back');
   await inScene(1);
   await closeOverlays();
 });
 
-// The same screens from the browser and from the headless driver (whose
-// screenshots SDL's software renderer draws), saved side by side in
-// PLAYROOM_SHOTS: layout, pictures and colours agree; glyphs may differ.
-test('screenshots agree with the headless driver', async (t) => {
-  if (!existsSync(DRIVER)) return t.skip('no native playroom binary at ' + DRIVER);
+// The screen's size in device pixels, as the app counts them.
+const screenSize = () => b.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+// A screenshot of the page beside the headless driver's of the same screen
+// (drawn by SDL's software renderer), both in PLAYROOM_SHOTS: layout,
+// pictures and colours agree; glyphs may differ. Chromium's only: the other
+// engines' screenshots are of the window at its own scale.
+async function agrees(name, driverScript) {
+  await b.screenshot(join(SHOTS, `browser-${name}.png`));
+  const size = await screenSize();
+  execFileSync(DRIVER, ['--headless', '--seed', '1', '--size', `${size[0]}x${size[1]}`, '--script', '-'], {
+    input: driverScript + `screenshot ${join(SHOTS, `driver-${name}.png`)}\n`,
+  });
+  const d = await compare(b.evaluate, join(SHOTS, `browser-${name}.png`), join(SHOTS, `driver-${name}.png`));
+  assert.ok(d.sameSize, `${name}: sizes ${d.sizes}`);
+  assert.ok(d.mean < 6 && d.far < 0.03, `${name}: mean difference ${d.mean.toFixed(2)}, ${(d.far * 100).toFixed(2)}% of pixels far apart`);
+}
+const compared = skip || (!existsSync(DRIVER) && 'no native playroom binary at ' + DRIVER) ||
+  (ENGINE !== 'chromium' && 'compared in Chromium only');
+
+test('screenshots agree with the headless driver', { skip: compared }, async () => {
+  const { tap, closeOverlays } = p;
   mkdirSync(SHOTS, { recursive: true });
-  const { page } = app;
-  const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
-  let script = 'wait 2.2\n';
-  const screens = [['menu-sounds', 'music'], ['menu-puzzles', 'puzzle'], ['menu-memory', 'memos'], ['menu-about', 'about']];
-  for (const [name, tab] of screens) {
+  for (const [name, tab] of [['menu-sounds', 'music'], ['menu-puzzles', 'puzzle'], ['menu-memory', 'memos'], ['menu-about', 'about']]) {
     await tap('tabs/' + tab);
     await closeOverlays();
-    await page.screenshot({ path: join(SHOTS, `browser-${name}.png`) });
-    script += `tap-object tabs/${tab}\nframes 30\nscreenshot ${join(SHOTS, `driver-${name}.png`)}\n`;
-  }
-  execFileSync(DRIVER, ['--headless', '--seed', '1', '--size', `${size[0]}x${size[1]}`, '--script', '-'], { input: script });
-  for (const [name] of screens) {
-    const d = await compare(browser, join(SHOTS, `browser-${name}.png`), join(SHOTS, `driver-${name}.png`));
-    assert.ok(d.sameSize, `${name}: sizes ${d.sizes}`);
-    assert.ok(d.mean < 6 && d.far < 0.03, `${name}: mean difference ${d.mean.toFixed(2)}, ${(d.far * 100).toFixed(2)}% of pixels far apart`);
+    await agrees(name, `wait 2.2\ntap-object tabs/${tab}\nframes 30\n`);
   }
 });
 
-test('a 3x3 puzzle shuffled and solved by taps to the win dialog', async () => {
-  const { record } = app;
+test('a 3x3 puzzle shuffled and solved by taps to the win dialog', { skip }, async () => {
+  const { tap, inScene, closeOverlays, until, ask } = p;
   await tap('tabs/puzzle');
   await tap('puzzlePanel/p2');
   await tap('puzzlePanel/canvas/card/easy');
   await inScene(4);
   await closeOverlays();
   // The picture before the shuffle, cut into its nine cells, as the driver draws it.
-  if (existsSync(DRIVER)) {
-    await app.page.screenshot({ path: join(SHOTS, 'browser-puzzle-easy.png') });
-    const size = await app.page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
-    execFileSync(DRIVER, ['--headless', '--seed', '1', '--size', `${size[0]}x${size[1]}`, '--script', '-'], {
-      input: 'wait 2.2\ntap-object tabs/puzzle\nframes 2\ntap-object puzzlePanel/p2\nframes 2\n' +
-        `tap-object puzzlePanel/canvas/card/easy\nframes 60\nscreenshot ${join(SHOTS, 'driver-puzzle-easy.png')}\n`,
-    });
-    const d = await compare(browser, join(SHOTS, 'browser-puzzle-easy.png'), join(SHOTS, 'driver-puzzle-easy.png'));
-    assert.ok(d.sameSize && d.mean < 6 && d.far < 0.03, `puzzle: ${JSON.stringify(d)}`);
+  if (!compared) {
+    await agrees('puzzle-easy', 'wait 2.2\ntap-object tabs/puzzle\nframes 2\ntap-object puzzlePanel/p2\nframes 2\n' +
+      'tap-object puzzlePanel/canvas/card/easy\nframes 60\n');
   }
   await tap('randmize_btn');
   const board = await readBoard();
@@ -109,15 +112,15 @@ test('a 3x3 puzzle shuffled and solved by taps to the win dialog', async () => {
 async function readBoard() {
   const board = [];
   for (let k = 0; k < 9; k++) {
-    const q = await query('playing_puzzle/#' + k);
+    const q = await p.query('playing_puzzle/#' + k);
     const m = /sprite=\S*#(\d+)/.exec(q);
     board.push(/sprite=\S*empty/.test(q) ? 8 : Number(m[1]));
   }
   return board;
 }
 
-test('a whole memory game won', async () => {
-  const { record } = app;
+test('a whole memory game won', { skip }, async () => {
+  const { tap, inScene, closeOverlays, until, ask, query, targets, line } = p;
   await tap('tabs/memos');
   await tap('memosPanel/set1');
   await inScene(3);
@@ -129,73 +132,74 @@ test('a whole memory game won', async () => {
     faces.set(sprite, [...(faces.get(sprite) || []), k]);
   }
   assert.equal(faces.size, 12);
-  const cards = [...(await targets()).keys()].filter((p) => p.startsWith('memos/card'));
+  const cards = [...(await targets()).keys()].filter((path) => path.startsWith('memos/card'));
   assert.equal(cards.length, 24);
   await tap('Start_btn');
-  const from = record.lines.length;
-  for (const [, [a, b]] of faces) {
-    await tap(cards[a]);
-    await tap(cards[b]);
+  const from = await p.mark();
+  for (const [, [x, y]] of faces) {
+    await tap(cards[x]);
+    await tap(cards[y]);
   }
-  await line(record, 'log: You Won', { from });
+  await line('log: You Won', { from });
   await until('the win dialog', async () => /title="Congratulation"/.test(await ask('windows')));
 });
 
-test('a link on the about page waits behind the gate; the back gesture closes it, then quits', async () => {
-  const { page, record } = app;
+test('a link on the about page waits behind the gate; the back gesture closes it, then quits', { skip }, async () => {
+  const { tap, inScene, closeOverlays, until, targets, line, lines } = p;
   await tap('gui/Exit');
   await inScene(1);
   await closeOverlays();
   await tap('tabs/about');
-  const from = record.lines.length;
+  const from = await p.mark();
   await tap('aboutPanel/app3');
-  await line(record, /^gate: shown for https?:/, { from });
+  await line(/^gate: shown for https?:/, { from });
   assert.ok((await targets()).has('gate/close'));
-  assert.ok(!record.lines.slice(from).some((l) => l.startsWith('url: ')), 'no address opened');
-  assert.equal(page.context().pages().length, 1, 'no new tab');
+  assert.ok(!lines.slice(from).some((l) => l.startsWith('url: ')), 'no address opened');
+  assert.equal(await b.tabs(), 1, 'no new tab');
   // The back gesture: the browser's back reaches the app as its back key,
   // and the page stays where it is.
-  await page.goBack();
-  await line(record, 'gate: closed', { from });
+  await b.back();
+  await line('gate: closed', { from });
   assert.ok(!(await targets()).has('gate/close'));
   // On the about tab it quits: a good-bye screen, which a tap leaves for a
   // new start. (A touch in between gives back its history entry again:
   // browsers pass over entries pushed without one.)
   await tap('tabs/about');
-  await page.goBack();
-  await line(record, 'quit', { from });
-  assert.equal(new URL(page.url()).origin, ORIGIN);
-  await until('the good-bye screen', () => page.isVisible('#bye'));
-  const again = record.lines.length;
-  await page.touchscreen.tap(180, 370);
-  await line(record, 'log: B', { from: again });
+  await b.back();
+  await line('quit', { from });
+  assert.equal(await b.evaluate(() => location.origin), b.origin);
+  await until('the good-bye screen', () => b.evaluate(() => getComputedStyle(document.getElementById('bye')).display !== 'none'));
+  const again = await p.mark();
+  await b.tap(...(await b.evaluate(() => [innerWidth / 2, innerHeight / 2])));
+  await line('log: B', { from: again });
   await inScene(1);
   await closeOverlays();
 });
 
-test('offline: a reload with the network cut plays from the service worker', async () => {
-  const { page, record, context } = app;
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await until('the build held', () => page.evaluate(async () => {
+test('offline: a reload with the network cut plays from the service worker', { skip }, async (t) => {
+  if (!b.serviceWorkers) return t.skip(`${ENGINE}'s automation runs no service worker`);
+  const { tap, inScene, closeOverlays, until, line } = p;
+  await b.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await until('the build held', () => b.evaluate(async () => {
     const names = await caches.keys();
     return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 200;
   }));
-  record.offline = true;
-  await context.setOffline(true);
-  const from = record.lines.length;
-  await page.reload();
-  await line(record, 'web: first frame', { from });
+  await b.offline(true);
+  const from = await p.mark();
+  await b.reload();
+  await line('web: first frame', { from });
   await inScene(1);
   await closeOverlays();
   await tap('tabs/puzzle');
   await tap('puzzlePanel/p7');
   await tap('puzzlePanel/canvas/card/hard');
   await inScene(5);
-  await context.setOffline(false);
-  record.offline = false;
+  await b.offline(false);
 });
 
-test('no console error and no request off the origin', () => {
-  assert.deepEqual(app.record.errors, []);
-  assert.deepEqual(app.record.offOrigin, []);
+test('no console error and no request off the origin', { skip }, (t) => {
+  if (b.errors) assert.deepEqual(b.errors, []);
+  else t.diagnostic(`${ENGINE}'s automation reports no console errors`);
+  if (b.offOrigin) assert.deepEqual(b.offOrigin, []);
+  else t.diagnostic(`${ENGINE}'s automation reports no requests`);
 });

@@ -27,6 +27,7 @@ export async function phone(browser, site, options = {}) {
     userAgent: options.userAgent,
     serviceWorkers: 'allow',
   });
+  if (options.initScript) await context.addInitScript(options.initScript);
   const record = { offOrigin: [], requests: [], errors: [], lines: [], served: 0, bytes: 0 };
   await context.route('**/*', async (route) => {
     const url = new URL(route.request().url());
@@ -68,9 +69,40 @@ export async function line(record, pattern, { from = 0, timeout = 20000 } = {}) 
 
 // Plays the page as the headless driver plays the app: its read-only
 // questions (scene, query, windows, targets) say where things are, and taps
-// are real touches at a target's centre (the app counts device pixels).
+// are real touches (or clicks) at a target's centre (the app counts device
+// pixels). `app` is an engine of engines.mjs, or { page } of a playwright
+// page. The page's own output lines (window.playroom.lines) are gathered in
+// `lines`, across reloads: line() waits for one, mark() says where now is.
 export function player(app) {
-  const ask = (q) => app.page.evaluate((question) => window.playroom.ask(question), q);
+  const evaluate = app.evaluate ? (fn, arg) => app.evaluate(fn, arg) : (fn, arg) => app.page.evaluate(fn, arg);
+  const tapAt = app.tap ? (x, y) => app.tap(x, y) : (x, y) => app.page.touchscreen.tap(x, y);
+  const lines = [];
+  let seen = { page: null, next: 0 };
+  async function sync() {
+    const got = await evaluate(([page, from]) => {
+      if (!window.playroom || !window.playroom.lines) return null;
+      const here = performance.timeOrigin;
+      return { page: here, ...window.playroom.lines(here === page ? from : 0) };
+    }, [seen.page, seen.next]).catch(() => null); // between two pages
+    if (!got) return;
+    lines.push(...got.lines);
+    seen = { page: got.page, next: got.next };
+  }
+  const mark = async () => {
+    await sync();
+    return lines.length;
+  };
+  async function line(pattern, { from = 0, timeout = 20000 } = {}) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      await sync();
+      const i = lines.findIndex((l, k) => k >= from && (typeof pattern === 'string' ? l === pattern : pattern.test(l)));
+      if (i >= 0) return i;
+      if (Date.now() > end) throw new Error(`no line ${pattern} after ${from}; last lines:\n  ` + lines.slice(-15).join('\n  '));
+      await new Promise((r) => setTimeout(r, 30));
+    }
+  }
+  const ask = (q) => evaluate((question) => (window.playroom ? window.playroom.ask(question) : ''), q);
   async function targets() {
     const out = new Map();
     for (const l of (await ask('targets')).split('\n')) {
@@ -85,21 +117,24 @@ export function player(app) {
     for (;;) {
       const v = await check();
       if (v) return v;
-      if (Date.now() > end) throw new Error('waited in vain for ' + what + '\n' + app.record.lines.slice(-12).join('\n'));
+      if (Date.now() > end) throw new Error('waited in vain for ' + what + '\n' + lines.slice(-12).join('\n'));
       await new Promise((r) => setTimeout(r, 30));
     }
   }
-  const state = () => app.page.evaluate(() => window.playroom.state());
+  const state = () => evaluate(() => (window.playroom ? window.playroom.state() : { frames: 0, drawn: 0, last: -1, sounds: 0 }));
   const scene = async () => Number(/scene: (\d+)/.exec(await ask('scene'))?.[1] ?? -1);
   const inScene = (n) => until(`scene ${n}`, async () => (await scene()) === n);
   const frames = async (n) => {
     const start = (await state()).frames;
     await until(`${n} frames`, async () => (await state()).frames >= start + n);
   };
+  // A tap on a screen still loading is dropped (the app has not shown its
+  // buttons): the tap waits for the screen drawn.
   async function tap(path) {
     const t = await until(`a target ${path}`, async () => (await targets()).get(path));
-    const dpr = await app.page.evaluate(() => window.devicePixelRatio);
-    await app.page.touchscreen.tap((t.x + t.w / 2) / dpr, (t.y + t.h / 2) / dpr);
+    await until('the screen drawn', async () => (await state()).last === 1);
+    const dpr = await evaluate(() => window.devicePixelRatio);
+    await tapAt((t.x + t.w / 2) / dpr, (t.y + t.h / 2) / dpr);
     await frames(3);
   }
   // Adverts and the rating prompt come when they will: closed as a parent would.
@@ -112,5 +147,5 @@ export function player(app) {
     }
   }
   const query = async (path) => ask('query ' + path);
-  return { ask, targets, until, state, scene, inScene, frames, tap, closeOverlays, query };
+  return { ask, targets, until, state, scene, inScene, frames, tap, closeOverlays, query, line, mark, lines, sync };
 }

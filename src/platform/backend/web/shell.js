@@ -24,6 +24,19 @@
   let fontsReady = false;
   const waiters = [];
 
+  // Every line the page prints, the last few thousand, also kept for tests
+  // in engines whose automation does not hear the console
+  // (window.playroom.lines(from), counting from the page's start).
+  const said = { first: 0, list: [] };
+  function say(s, how = 'log') {
+    said.list.push(s);
+    if (said.list.length > 4000) {
+      said.list.splice(0, 2000);
+      said.first += 2000;
+    }
+    console[how](s);
+  }
+
   function asset(path) {
     let a = assets.get(path);
     if (!a) {
@@ -111,6 +124,8 @@
   // --- sound: a board channel, where a new sound stops the one playing, and
   // an effect channel beside it, where a new effect replaces the last one ---
   let audio = null;
+  let started = 0; // sounds started, and how often each
+  const heard = new Map();
   const playing = [null, null];
   const pending = [null, null];
   function unlockAudio() {
@@ -143,7 +158,8 @@
       src.connect(audio.destination);
       src.start();
       playing[channel] = src;
-      window.playroomSounds = (window.playroomSounds || 0) + 1;
+      started++;
+      heard.set(path, (heard.get(path) || 0) + 1);
     }).catch(() => console.warn('playroom: cannot play ' + path));
   }
 
@@ -186,7 +202,7 @@
   const pr = {
     line(kind, text) {
       const s = kind === 'quit' ? 'quit' : `${kind}: ${text}`;
-      if (kind === 'error') console.error(s); else console.log(s);
+      say(s, kind === 'error' ? 'error' : 'log');
     },
     open(url) {
       let u;
@@ -417,7 +433,7 @@
     frameNo++;
     if (r === 1 && drawn++ === 0) {
       performance.mark('playroom-first-frame');
-      console.log('web: first frame');
+      say('web: first frame');
       loadFonts(); // the splash shows no text: the faces come after it
       prefetchMenu();
     }
@@ -453,7 +469,7 @@
   function keepOffline() {
     if (!workers) return;
     navigator.serviceWorker.register('sw.js').then(() => {
-      navigator.serviceWorker.ready.then(() => console.log('web: offline ready'));
+      navigator.serviceWorker.ready.then(() => say('web: offline ready'));
     }, (e) => console.warn('playroom: no offline copy: ' + e.message));
   }
   // A newer build, complete in its cache, takes over while nothing plays yet.
@@ -472,8 +488,8 @@
   script.src = 'playroom.js';
   script.onload = () => {
     window.createPlayroom({
-      print: (s) => console.log(s),
-      printErr: (s) => console.warn(s),
+      print: (s) => say(s),
+      printErr: (s) => say(s, 'warn'),
       preRun: [(mod) => {
         M = mod;
         mod.pr = pr;
@@ -510,7 +526,10 @@
     M._free(p);
     return answer;
   }
-  window.playroom = { ask, state: () => ({ frames: frameNo, drawn, last: lastResult, sounds: window.playroomSounds || 0 }),
+  window.playroom = { ask,
+    state: () => ({ frames: frameNo, drawn, last: lastResult, sounds: started, audio: audio ? audio.state : 'none' }),
+    heard: () => Object.fromEntries(heard),
+    lines: (from = 0) => ({ next: said.first + said.list.length, lines: said.list.slice(Math.max(0, from - said.first)) }),
     frameTimes,
     // How much of the pack's pictures and sounds has arrived, 0 to 1.
     loaded: () => {
