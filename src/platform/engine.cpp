@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "platform/object_path.hpp"
-#include "platform/packages/house_ads.hpp"
-#include "platform/packages/local_notifications.hpp"
-#include "platform/packages/rating_popup.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 
@@ -14,12 +11,29 @@ namespace pr {
 
 // --- Engine ---
 
-Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed, const PackageSettings& packages)
-    : host_(host), loader_(loader), random_(seed) {
-    ads_ = std::make_unique<HouseAds>(*this, packages);
-    rating_ = std::make_unique<RatingPopup>(*this, packages);
-    notifications_ = std::make_unique<LocalNotifications>(*this);
-    gate_ = std::make_unique<GrownUpGate>(*this, seed ^ 0x9e3779b97f4a7c15ULL);
+class Engine::Context final : public PackageContext {
+  public:
+    explicit Context(Engine& engine) : engine_(engine) {}
+    Host& host() override { return engine_.host(); }
+    std::uint64_t frame_count() const override { return engine_.frame_count(); }
+    void open_url(const std::string& url) override { engine_.open_url(url); }
+    bool guard(const std::string& class_name, const std::string& operation,
+               const std::function<void()>& f) override {
+        return engine_.guard(class_name, operation, f);
+    }
+
+  private:
+    Engine& engine_;
+};
+
+Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed,
+               const PackageMaker& make_packages)
+    : host_(host), loader_(loader), context_(std::make_unique<Context>(*this)), random_(seed) {
+    Packages made = make_packages(*context_, seed);
+    ads_ = std::move(made.ads);
+    rating_ = std::move(made.rating);
+    notifications_ = std::move(made.notifications);
+    gate_ = std::move(made.gate);
     pending_scene_ = 0;
 }
 

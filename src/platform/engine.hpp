@@ -16,11 +16,7 @@
 #include "platform/host.hpp"
 #include "platform/input.hpp"
 #include "platform/object.hpp"
-#include "platform/packages/advertising.hpp"
-#include "platform/packages/grown_up_gate.hpp"
-#include "platform/packages/notifications.hpp"
-#include "platform/packages/package_settings.hpp"
-#include "platform/packages/rating_prompt.hpp"
+#include "platform/packages/packages.hpp"
 #include "platform/presentation.hpp"
 #include "platform/random.hpp"
 #include "platform/routine.hpp"
@@ -31,10 +27,10 @@ namespace pr {
 
 class Engine {
   public:
-    // The packages (adverts, rating popup, notifications, gate) are made
-    // here, set up from packages.
+    // The packages (adverts, rating popup, notifications, gate) are made by
+    // make_packages, on a context of what they may use of this engine.
     Engine(Host& host, SceneLoader& loader, std::uint64_t seed = 1,
-           const PackageSettings& packages = {});
+           const PackageMaker& make_packages = house_packages());
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -205,6 +201,9 @@ class Engine {
 
     Host& host_;
     SceneLoader& loader_;
+    // What the packages see of this engine.
+    class Context;
+    std::unique_ptr<Context> context_;
     Random random_;
     gui::Gui gui_;
     std::unique_ptr<Advertising> ads_;

@@ -9,15 +9,15 @@
 
 namespace pr {
 
-class Engine;
+class PackageContext;
 
 // The app's own advertising, with no network: a house banner for our
 // colouring app along one edge of the screen, a full-screen interstitial
 // with a large close control, and the on-screen debug lines.
 class HouseAds : public Advertising {
   public:
-    HouseAds(Engine& engine, const PackageSettings& settings)
-        : engine_(engine),
+    HouseAds(PackageContext& context, const PackageSettings& settings)
+        : context_(context),
           show_debug_lines_(settings.debug_overlay),
           advert_address_(settings.advert_address) {}
 
@@ -49,7 +49,7 @@ class HouseAds : public Advertising {
     void open_advert();
     void draw_banner(DrawList& out) const;
 
-    Engine& engine_;
+    PackageContext& context_;
     bool show_debug_lines_;
     std::string advert_address_;
     bool initialized_ = false;
