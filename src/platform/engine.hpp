@@ -95,6 +95,7 @@ class Engine {
     // routine of the same owner: that one ends when its current step returns.
     int stop_routines(Controller& owner);
     gui::Gui& gui() { return gui_; }
+    const gui::Gui& gui() const { return gui_; }
     Advertising& ads() { return *ads_; }
     RatingPrompt& rating() { return *rating_; }
     Notifications& notifications() { return *notifications_; }
