@@ -60,9 +60,6 @@ class Engine {
     int screen_height() const { return gui_height_; }
     // Device pixels per GUI pixel.
     float gui_scale() const { return gui_scale_; }
-    // The screen in device pixels (the world and the overlays use these).
-    int device_width() const { return width_; }
-    int device_height() const { return height_; }
     // A GUI rectangle as it is drawn, in device pixels.
     Rect gui_to_screen(const Rect& r) const;
     void set_sleep_timeout_never();
@@ -184,7 +181,6 @@ class Engine {
     std::vector<Controller*> active_controllers() const;
     // How many the last call found, so that the next list is allocated once.
     mutable std::size_t active_seen_ = 0;
-    void forget_controller_routines(GameObject& object);
     // Maps a screen point p to p * scale + offset: the motion of the
     // objects above the one drawn.
     struct Placement {

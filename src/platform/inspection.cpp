@@ -1,25 +1,28 @@
 #include "platform/inspection.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "platform/engine.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 
-// Written with std::to_chars, not streams: the browser build answers these
-// questions and would otherwise carry the streams and locales along.
+// Written without streams: the browser build answers these questions and
+// would otherwise carry the streams and locales along.
 
 namespace pr {
 
 namespace {
 
-// As printf's %g: six significant digits, no trailing zeros.
+// Printed as %g: six significant digits, no trailing zeros. (The browser
+// build's library has no std::to_chars for floating point; the C library's
+// formatting brings no streams or locales with it.)
 void append_number(std::string& out, float v) {
     char buf[32];
-    auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 6);
-    if (ec == std::errc()) out.append(buf, end);
+    int n = std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    if (n > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
 }
 
 void append_number(std::string& out, long long v) {

@@ -36,14 +36,12 @@ class HouseAds : public Advertising {
     // The banner, as it shows where it was last asked for.
     void draw_ahead(DrawList& out) const override;
 
-    bool banner_shown() const { return banner_; }
     bool interstitial_open() const { return interstitial_open_; }
     // Screen rectangles, for the backends and the tests.
     static Rect close_rect(int w, int h);
     static Rect interstitial_rect(int w, int h);
     Rect banner_rect(int w, int h) const;
     void close_interstitial();
-    const std::vector<std::string>& debug_lines() const { return debug_lines_; }
 
   private:
     void open_advert();
