@@ -22,6 +22,7 @@
 #include "platform/routine.hpp"
 #include "platform/scene_info.hpp"
 #include "platform/scene_loader.hpp"
+#include "platform/scene_preview.hpp"
 
 namespace pr {
 
@@ -154,6 +155,7 @@ class Engine {
     int focus_index() const;
 
   private:
+    friend class ScenePreview;
     int focus_index_in(const std::vector<FocusTarget>& targets) const;
     struct RunningRoutine {
         Routine routine;
@@ -165,7 +167,6 @@ class Engine {
     };
 
     void apply_scene_load();
-    void forget_expected();
     void fit_camera();
     void end_scene();
     void start_new_controllers();
@@ -215,12 +216,7 @@ class Engine {
     std::vector<RunningRoutine> routines_;
     std::vector<ui::Button*> clicks_;
     std::optional<int> pending_scene_;
-    std::optional<int> expected_scene_;
-    std::optional<SceneInfo> expected_info_;  // read once
-    // The expected scene built aside; null until built, or when it cannot be.
-    struct Expected;
-    std::unique_ptr<Expected> expected_built_;
-    bool expected_tried_ = false;
+    ScenePreview preview_;
     std::optional<std::string> scene_error_;
     int scene_ = -1;
     int width_ = 1080;
