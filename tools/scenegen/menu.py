@@ -6,7 +6,7 @@ of the current tab below it.
 """
 
 from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, TARGET, WHITE, Node, back_button,
-                           fill, label, on_click, pill_button, scene, text, write)
+                           fill, label, nav_click, pill_button, scene, text, write)
 
 TABS = [  # object name, icon, caption
     ("music", "images/ui/tab_sounds.png", "Sounds"),
@@ -56,7 +56,7 @@ def sounds_panel():
         x = 290 + 500 * ((k - 1) % 2)
         y = 740 + 460 * ((k - 1) // 2)
         b = p.add(Node("board_" + cat, (x, y), (470, 440), fill=fill(CARD, 48),
-                       button=on_click(("soundhandler_start", "logsound%d" % k))))
+                       button=nav_click(("soundhandler_start", "logsound%d" % k))))
         b.add(Node("icon", (x, y - 40), (300, 300), sprite="images/sounds/%s/icon.png" % cat))
         b.add(label("title", (x, y + 165), (450, 70), title, 52))
     return p
@@ -75,7 +75,7 @@ def puzzles_panel():
             col = 1
         x, y = 220 + 320 * col, 770 + 320 * row
         b = p.add(Node("p%d" % k, (x, y), (290, 290), fill=fill(WHITE, 32),
-                       button=on_click(("puzzle_navigation", "logsound%d" % k))))
+                       button=nav_click(("puzzle_navigation", "logsound%d" % k))))
         b.add(Node("picture", (x, y), (268, 268), sprite="images/puzzle/picture%d.png" % k))
     last_row = 770 + 320 * 3
     p.add(pill_button("levels", (205, last_row), (370, TARGET), "blue", "Levels", 56,
@@ -90,14 +90,14 @@ def level_canvas():
     # It covers the whole menu: a tap beside the card closes it, and its
     # collider keeps taps away from the tabs while it is up.
     c = Node("canvas", (540, 960), (1080, 1920), active=False, fill=fill("#2a1f4da0"),
-             collider=True, button=on_click(("puzzle_navigation", "Cancel")))
+             collider=True, button=nav_click(("puzzle_navigation", "Cancel")))
     card = c.add(Node("card", (540, 1110), (880, 1020), sprite="images/ui/panel.png",
                       button={"interactable": False}))
     card.add(label("title", (540, 705), (800, 110), "Choose a level", 72))
     for name, colour, caption, action, y in [
-            ("easy", "green", "Easy  3 × 3", "Easy", 850),
-            ("hard", "orange", "Hard  4 × 4", "Hard", 1060),
-            ("very_hard", "pink", "Very hard  5 × 5", "Vhard", 1270)]:
+            ("easy", "green", "Easy 3×3", "Easy", 850),
+            ("hard", "orange", "Hard 4×4", "Hard", 1060),
+            ("very_hard", "pink", "Very hard 5×5", "Vhard", 1270)]:
         card.add(pill_button(name, (540, y), (620, TARGET), colour, caption, 64,
                              ("puzzle_navigation", action)))
     card.add(pill_button("cancel", (540, 1490), (500, TARGET), "blue", "Cancel", 58,
@@ -115,7 +115,7 @@ def memory_panel():
         x = 290 + 500 * ((k - 1) % 2)
         y = 930 + 640 * ((k - 1) // 2)
         b = p.add(Node("set%d" % k, (x, y), (470, 600), fill=fill(CARD, 48),
-                       button=on_click(("memo_navigation", "logsound%d" % k))))
+                       button=nav_click(("memo_navigation", "logsound%d" % k))))
         face = "images/cards/set%d/%%02d.png" % k
         # A small fan of three cards of the set.
         b.add(Node("left", (x - 105, y - 80), (230, 230), sprite=face % 2))
@@ -134,7 +134,7 @@ def about_panel():
         col, row = (k - 1) % 7, (k - 1) // 7
         x, y = 540 + (col - 3) * 148, 610 + row * 212
         tile = p.add(Node("app%d" % k, (x, y), (144, 185),
-                          button=on_click(("about", "openApp%d" % k))))
+                          button=nav_click(("about", "openApp%d" % k))))
         tile.add(Node("icon", (x, y - 22), (124, 124),
                       sprite="images/ui/app_icon_%d.png" % (((k - 1) % 7) + 1)))
         tile.add(label("name", (x, y + 66), (146, 40), name, 28))
