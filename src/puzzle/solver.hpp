@@ -88,11 +88,9 @@ class Solver {
     bool prepare(std::size_t work);
     std::optional<Plan> solve(const Board& board) const;
     std::size_t table_bytes() const;
-    void set_budget(const Budget& budget) { budget_ = budget; }
 
   private:
     int n_;
-    Budget budget_;
     std::unique_ptr<PatternTables> tables_;
 };
 

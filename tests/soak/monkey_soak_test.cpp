@@ -26,9 +26,8 @@
 #include "platform/engine.hpp"
 #include "platform/random.hpp"
 #include "platform/ui/button.hpp"
-#include "puzzle/puzzle_peek.hpp"
-#include "puzzle/sliding_puzzle.hpp"
 #include "puzzle/reference_solver.hpp"
+#include "puzzle/sliding_puzzle.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "shell/scenes.hpp"
@@ -89,8 +88,7 @@ int puzzle_size(int scene) {
 // The board map is empty or a permutation of 0..N*N-1, and once dealt only
 // the empty cell's collider is off.
 std::string check_puzzle(sliding_puzzle& p, int n) {
-    PuzzlePeek look(p);
-    IntTable& board = look.random();
+    const SlidingBoard& board = p.board();
     if (board.count() == 0) return "";
     const int cells = n * n;
     if (board.count() != cells) {
@@ -102,7 +100,6 @@ std::string check_puzzle(sliding_puzzle& p, int n) {
     }
     std::set<int> pieces;
     for (int k = 0; k < cells; ++k) {
-        if (!board.contains(k)) return "the board map lacks cell " + std::to_string(k);
         int piece = board.at(k);
         if (piece < 0 || piece >= cells || !pieces.insert(piece).second) {
             return "cell " + std::to_string(k) + " holds piece " + std::to_string(piece) +
@@ -350,11 +347,9 @@ class Monkey {
         const int scene = engine_->current_scene();
         const int n = puzzle_size(scene);
         sliding_puzzle* p = find_controller<sliding_puzzle>();
-        IntTable& map = PuzzlePeek(*p).random();
+        const SlidingBoard& map = p->board();
         if (map.count() != n * n || p->playing_puzzle == nullptr) return idle(1, "solve (no deal)");
-        std::vector<int> board;
-        for (int k = 0; k < n * n; ++k) board.push_back(map.at(k));
-        for (int k : testing::PuzzleSolver(board, n).solve()) {
+        for (int k : testing::PuzzleSolver(map.cells(), n).solve()) {
             p = find_controller<sliding_puzzle>();
             if (engine_->current_scene() != scene || p == nullptr || p->playing_puzzle == nullptr) {
                 return "";  // the scene went on
