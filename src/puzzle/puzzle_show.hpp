@@ -26,8 +26,9 @@ class PuzzleShow {
     PuzzleShow(Engine& engine, const std::vector<Sprite>& pieces)
         : engine_(engine), pieces_(pieces) {}
 
-    // What the cells show: nothing drawn by the screen yet, the board's
-    // arrangement, or the solved picture (with the picture's own last piece).
+    // What the cells show: nothing (the scene's empty cells, before the
+    // screen draws them), the board's arrangement, or the solved picture
+    // (with the picture's own last piece).
     enum class Shows { nothing, arrangement, picture };
     struct View {
         SlidingBoard board;

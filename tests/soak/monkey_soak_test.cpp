@@ -118,17 +118,16 @@ std::string check_puzzle(sliding_puzzle& p, int n) {
 
 // Each face lies on exactly two cells; counter is 0 or 2; match 0 to 12.
 std::string check_memory(const memo& m) {
-    memo::State s = m.state();
-    if (s.counter != 0 && s.counter != 2) return "counter is " + std::to_string(s.counter);
-    if (auto bad = in_range("match", s.match, 0, 12); !bad.empty()) return bad;
-    const IntTable& board = m.board_map();
+    const MemoryBoard& board = m.board();
+    if (board.counter() != 0 && board.counter() != 2)
+        return "counter is " + std::to_string(board.counter());
+    if (auto bad = in_range("match", board.match(), 0, 12); !bad.empty()) return bad;
     if (board.count() == 0) return "";
     if (board.count() != 24)
         return "the board map holds " + std::to_string(board.count()) + " cells";
     std::vector<int> seen(12, 0);
     for (int k = 0; k < 24; ++k) {
-        if (!board.contains(k)) return "the board map lacks cell " + std::to_string(k);
-        int face = board.at(k);
+        int face = board.face(k);
         if (face < 0 || face >= 12)
             return "cell " + std::to_string(k) + " holds face " + std::to_string(face);
         ++seen[static_cast<std::size_t>(face)];
@@ -366,7 +365,7 @@ class Monkey {
     // board is gone.
     std::vector<int> face_down(const memo& m) const {
         std::vector<int> out;
-        if (m.memos == nullptr || m.board_map().count() != 24) return out;
+        if (m.memos == nullptr || m.board().count() != 24) return out;
         for (int k = 0; k < 24; ++k) {
             Collider2D* c = m.memos->child(k).find_collider();
             if (c != nullptr && c->enabled) out.push_back(k);
@@ -393,27 +392,27 @@ class Monkey {
         }
         for (int pairs = rng_.range(1, 13); pairs > 0; --pairs) {
             m = find_controller<memo>();
-            if (m != nullptr && m->state().counter != 0) {
+            if (m != nullptr && m->board().counter() != 0) {
                 if (auto bad = idle(61, "wait for the miss to turn back"); !bad.empty()) return bad;
                 m = find_controller<memo>();
             }
             if (m == nullptr) return "";
             std::vector<int> down = face_down(*m);
             if (down.empty()) return "";
-            memo::State st = m->state();
+            const bool second = m->board().turn();
             int first =
-                st.turn
-                    ? st.a
+                second
+                    ? m->board().a()
                     : down[static_cast<std::size_t>(rng_.range(0, static_cast<int>(down.size())))];
-            int face = m->board_map().at(first);
-            if (!st.turn) {
+            int face = m->board().face(first);
+            if (!second) {
                 if (auto bad = tap_card(first); !bad.empty()) return bad;
                 m = find_controller<memo>();
                 if (m == nullptr) return "";
                 down = face_down(*m);
             }
             for (int k : down) {
-                if (k != first && m->board_map().at(k) == face) {
+                if (k != first && m->board().face(k) == face) {
                     if (auto bad = tap_card(k); !bad.empty()) return bad;
                     break;
                 }
