@@ -6,12 +6,6 @@
 
 namespace pr {
 
-SlidingBoard SlidingBoard::solved_board(int n) {
-    Cells cells(static_cast<std::size_t>(n * n));
-    for (int k = 0; k < n * n; ++k) cells[static_cast<std::size_t>(k)] = k;
-    return SlidingBoard(n, std::move(cells));
-}
-
 int SlidingBoard::at(int cell) const {
     if (cell < 0 || cell >= count()) {
         throw std::out_of_range("the key " + std::to_string(cell) +

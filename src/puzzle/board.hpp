@@ -43,7 +43,6 @@ class SlidingBoard {
     explicit SlidingBoard(int n) : n_(n) {}
     // The arrangement `cells` (cell -> piece) as given.
     SlidingBoard(int n, Cells cells) : n_(n), cells_(std::move(cells)) {}
-    static SlidingBoard solved_board(int n);
 
     int size() const { return n_; }
     int blank() const { return n_ * n_ - 1; }

@@ -46,7 +46,6 @@ class PuzzleShow {
 
     // Where the count of moves is written; null: nowhere.
     void set_label(ui::Text* label) { label_ = label; }
-    int moves() const { return moves_; }
 
   private:
     void show_count();

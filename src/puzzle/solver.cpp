@@ -505,8 +505,4 @@ std::optional<Plan> Solver::solve(const Board& board) const {
     return reduce_and_solve(board, n_);
 }
 
-std::size_t Solver::table_bytes() const {
-    return tables_ == nullptr ? 0 : tables_->bytes();
-}
-
 }  // namespace pr::solver
