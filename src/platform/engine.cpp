@@ -337,6 +337,7 @@ void Engine::queue_click(ui::Button& button) {
 void Engine::run_clicks() {
     auto clicks = std::exchange(clicks_, {});
     for (ui::Button* b : clicks) {
+        if (!b->click_sound().empty()) play_effect(b->click_sound());
         for (const auto& binding : b->bindings()) {
             auto dot = binding.target.find('.');
             std::string cls = binding.target.substr(0, dot);
