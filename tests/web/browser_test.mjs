@@ -32,8 +32,11 @@ const bind = () => ({ ask, targets, until, scene, inScene, tap, closeOverlays, q
 
 // The page paints the splash itself before the app's script arrives; the
 // engine's first frame draws the same screen over it.
+// A phone of its own, so that this load counts for nothing the later tests
+// see (launches, saved state).
 test('the page\'s own splash and the engine\'s first frame agree', async () => {
-  const { page, record } = app;
+  const own = await phone(browser, SITE);
+  const { page, record } = own;
   mkdirSync(SHOTS, { recursive: true });
   let release;
   const held = new Promise((ok) => (release = ok));
@@ -45,8 +48,8 @@ test('the page\'s own splash and the engine\'s first frame agree', async () => {
   release();
   await line(record, 'web: first frame', { from });
   await page.screenshot({ path: join(SHOTS, 'engine-splash.png') });
-  await page.unroute('**/playroom.js');
   assert.equal(await page.evaluate(() => document.getElementById('splash')), null, 'the page\'s splash is gone');
+  await own.context.close();
   const d = await compare(browser, join(SHOTS, 'page-splash.png'), join(SHOTS, 'engine-splash.png'));
   assert.ok(d.sameSize, `sizes ${d.sizes}`);
   assert.ok(d.mean < 6 && d.far < 0.03, `mean difference ${d.mean.toFixed(2)}, ${(d.far * 100).toFixed(2)}% of pixels far apart`);
