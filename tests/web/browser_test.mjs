@@ -7,7 +7,7 @@
 //   PLAYROOM_SITE=build-web/site PLAYROOM_ENGINE=firefox node --test tests/web/browser_test.mjs
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { player } from './page.mjs';
+import { ORIGIN, line as recordLine, phone, player } from './page.mjs';
 import { available, openEngine } from './engines.mjs';
 import { solve3x3 } from './solve.mjs';
 import { compare } from './compare.mjs';
@@ -29,6 +29,31 @@ before(async () => {
   p = player(b);
 });
 after(async () => b && b.close());
+
+// The page paints the splash itself before the app's script arrives; the
+// engine's first frame draws the same screen over it. In Chromium, which can
+// hold the script back: a phone of its own, so that this load counts for
+// nothing the later tests see (launches, saved state).
+test('the page\'s own splash and the engine\'s first frame agree', { skip: skip || (ENGINE !== 'chromium' && 'Chromium only') }, async () => {
+  const own = await phone(b.page.context().browser(), SITE);
+  const { page, record } = own;
+  mkdirSync(SHOTS, { recursive: true });
+  let release;
+  const held = new Promise((ok) => (release = ok));
+  await page.route('**/playroom.js', async (route) => { await held; return route.fallback(); });
+  await page.goto(ORIGIN + '/', { waitUntil: 'commit' });
+  await page.waitForFunction(() => document.querySelector('#splash img')?.complete);
+  await page.screenshot({ path: join(SHOTS, 'page-splash.png') });
+  const from = record.lines.length;
+  release();
+  await recordLine(record, 'web: first frame', { from });
+  await page.screenshot({ path: join(SHOTS, 'engine-splash.png') });
+  assert.equal(await page.evaluate(() => document.getElementById('splash')), null, 'the page\'s splash is gone');
+  await own.context.close();
+  const d = await compare(b.evaluate, join(SHOTS, 'page-splash.png'), join(SHOTS, 'engine-splash.png'));
+  assert.ok(d.sameSize, `sizes ${d.sizes}`);
+  assert.ok(d.mean < 6 && d.far < 0.03, `mean difference ${d.mean.toFixed(2)}, ${(d.far * 100).toFixed(2)}% of pixels far apart`);
+});
 
 test('splash to menu, every tab, a sound board with a sound, and back', { skip }, async () => {
   const { line, inScene, closeOverlays, tap, query, until, state } = p;
