@@ -314,7 +314,7 @@ void ScriptDriver::do_query(const Words& w) {
     std::string collider = "none";
     if (auto* c = o->find_collider()) collider = c->enabled ? "on" : "off";
     std::string text;
-    if (auto* t = o->find_text_in_children()) text = t->text();
+    if (auto* t = o->find_text_in_children()) text = engine_.shown_text(*t);
     out_ << "object: " << w.rest << " active=" << (o->active_self() ? 1 : 0) << " sprite=" << sprite
          << " collider=" << collider << " text=\"" << text << "\"\n";
 }
