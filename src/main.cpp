@@ -13,6 +13,7 @@
 #include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
 #include "platform/backend/sdl/asset_decoder.hpp"
+#include "platform/backend/sdl/font_set.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/text/language.hpp"
 
@@ -171,6 +172,12 @@ int main(int argc, char** argv) {
             std::cout << "error: " << e.what() << '\n';
             return 1;
         }
+        // Without its faces the app would draw no text at all.
+        if (std::string why = pr::sdl::FontSet::problem(app.asset_root()); !why.empty()) {
+            std::cout << "error: " << why << '\n';
+            return 1;
+        }
+        std::cout << "ok: fonts\n";
         return 0;
     }
 

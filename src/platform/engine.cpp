@@ -92,7 +92,8 @@ void Engine::step(const FrameInput& in) {
     run_routines();
     run_voice();
     run_gui();
-    for (Overlay* o : overlays()) o->advance(dt_);
+    const double real = std::isfinite(in.elapsed) && in.elapsed >= 0 ? in.elapsed : dt_;
+    for (Overlay* o : overlays()) o->advance(dt_, real);
 }
 
 // The world is fitted above whatever strip a package keeps at the bottom of

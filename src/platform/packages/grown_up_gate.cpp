@@ -155,9 +155,9 @@ bool GrownUpGate::type(char c, std::uint64_t received_frame) {
     return true;
 }
 
-void GrownUpGate::advance(double seconds) {
+void GrownUpGate::advance(double /*game_seconds*/, double real_seconds) {
     if (lock_left_ <= 0) return;
-    lock_left_ = std::max(0.0, lock_left_ - seconds);
+    lock_left_ = std::max(0.0, lock_left_ - real_seconds);
     if (lock_left_ > 0 || !open_) return;
     deal();
     engine_.host().emit("gate", "shown for " + url_);

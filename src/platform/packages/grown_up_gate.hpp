@@ -45,7 +45,9 @@ class GrownUpGate : public Overlay {
     bool type(char c, std::uint64_t received_frame) override;
     bool back() override;
     void draw(DrawList& out) const override;
-    void advance(double seconds) override;
+    // The lock counts real time: a page left in the background comes back
+    // with the lock as far down as the clock on the wall.
+    void advance(double game_seconds, double real_seconds) override;
     void targets(std::vector<Target>& out, int w, int h) const override;
 
     // The number to type, as shown ("seven, two, nine, four").

@@ -19,7 +19,8 @@ class LocalNotifications : public Notifications {
     void send_after(double delay_seconds, const std::string& title, const std::string& text,
                     const std::string& small_icon, const std::string& large_icon,
                     const std::string& custom_data) override;
-    void advance(double seconds) override;
+    void advance(double seconds, double /*real_seconds*/) override { advance(seconds); }
+    void advance(double seconds);
 
     struct Pending {
         double due_in;

@@ -81,7 +81,8 @@ void ScriptDriver::run_frames(long long n) {
         if (!pending_.empty()) {
             in = pending_.front();
             pending_.pop_front();
-            for (std::size_t* end : {&taps_end_, &escapes_end_, &focus_end_}) {
+            for (std::size_t* end :
+                 {&taps_end_, &escapes_end_, &keys_end_, &typed_end_, &focus_end_}) {
                 if (*end > 0) --*end;
             }
         }
@@ -106,9 +107,10 @@ FrameInput& ScriptDriver::pending_at(std::size_t i) {
     return pending_[i];
 }
 
-// Taps, keys and focus changes each fill the frames ahead from the front
-// with no gap, so each kind keeps where its queue ends instead of looking
-// for it: a script of many taps is queued in linear time.
+// Taps, keys, typing and focus changes each fill the frames ahead from the
+// front with no gap, one a frame (two keys make two moves, as in the
+// window), so each kind keeps where its queue ends instead of looking for
+// it: a script of many taps or keys is queued in linear time.
 void ScriptDriver::queue_tap(Vec2 at) {
     const std::size_t i = taps_end_;
     taps_end_ += 2;
@@ -282,9 +284,7 @@ void ScriptDriver::do_key(const Words& w) {
     if (w.args.size() == 1 && (w.args[0] == "escape" || w.args[0] == "back")) {
         pending_at(escapes_end_++).escape = true;
     } else if (unsigned bit = w.args.size() == 1 ? key_bit(w.args[0]) : 0u; bit != 0) {
-        std::size_t i = 0;
-        while (i < pending_.size() && (pending_[i].keys & bit) != 0) ++i;
-        pending_at(i).keys |= bit;
+        pending_at(keys_end_++).keys = bit;
     } else {
         error("key: expected escape, back, left, right, up, down, enter, space or tab, got " +
               quoted(w.rest));
@@ -371,9 +371,7 @@ void ScriptDriver::do_type(const Words& w) {
         error("type: expected the characters to type");
         return;
     }
-    std::size_t i = 0;
-    while (i < pending_.size() && !pending_[i].typed.empty()) ++i;
-    pending_at(i).typed = w.rest;
+    pending_at(typed_end_++).typed = w.rest;
 }
 
 // `gate answer` types the gate's number as a grown-up would, once the gate

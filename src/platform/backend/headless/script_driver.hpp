@@ -79,9 +79,11 @@ class ScriptDriver {
     double frame_time_;
     Vec2 pointer_;
     std::deque<FrameInput> pending_;
-    // Where the queued taps, keys and focus changes end in pending_.
+    // Where the queued taps, keys, typing and focus changes end in pending_.
     std::size_t taps_end_ = 0;
     std::size_t escapes_end_ = 0;
+    std::size_t keys_end_ = 0;
+    std::size_t typed_end_ = 0;
     std::size_t focus_end_ = 0;
     int errors_ = 0;
 };

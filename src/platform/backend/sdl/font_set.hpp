@@ -21,6 +21,9 @@ class FontSet final : public TextMeasure {
   public:
     explicit FontSet(const std::filesystem::path& asset_root);
     ~FontSet() override;
+    // For the scene check: what keeps a face of the pack from drawing
+    // ("fonts/NAME: why"), or "" when both open.
+    static std::string problem(const std::filesystem::path& asset_root);
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
@@ -46,6 +49,8 @@ class FontSet final : public TextMeasure {
   private:
     TTF_Font* open(const std::vector<char>& data, int key, int px);
 
+    static constexpr const char* kFiles[2] = {"fonts/ComicNeue-Regular.otf",
+                                              "fonts/ComicNeue-Bold.otf"};
     std::filesystem::path root_;
     TextFace face_;
     std::vector<char> face_data_;

@@ -58,7 +58,9 @@ class WindowInput {
     Vec2 pointer_;
     bool down_ = false;                   // as queued, not as delivered
     std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
-    int escapes_ = 0;
+    // Presses of back between two frames are one back, as a burst of taps is
+    // one tap: a second one must not act on the screen the first one opens.
+    bool escape_ = false;
     std::string typed_;
     std::uint64_t frames_ = 0;  // FrameInputs handed out
     // One key a frame, so that two quick presses make two moves.

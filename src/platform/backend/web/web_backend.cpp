@@ -46,12 +46,13 @@ using pr::web::page;
 extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int height, float scale,
                                                  int pressed, int released, float x, float y,
                                                  int press_age, int escape, int keys, int focus,
-                                                 const char* typed) {
+                                                 const char* typed, double elapsed) {
     if (page == nullptr || !page->engine) return 2;
     pr::FrameInput in;
     in.width = std::max(1, width);
     in.height = std::max(1, height);
     in.dt = std::clamp(dt, 0.0, pr::kMaxFrameTime);
+    in.elapsed = std::max(0.0, elapsed);
     in.gui_scale = scale > 0 ? scale : 1;
     // A tap on a screen still loading would act on buttons no one has seen.
     in.pointer_pressed = pressed != 0 && page->shown;
