@@ -57,6 +57,21 @@ def pictures(manifest):
     return out, titles
 
 
+def images(manifest):
+    """Which picture each of the pack's images shows, by the pack's paths
+    (as the packer names them, see assets/PACK.md)."""
+    out = {}
+    for n, p in enumerate(manifest["puzzle"]["pictures"], start=1):
+        out["images/puzzle/picture%d.png" % n] = p["name"]
+    for s in manifest["cards"]["sets"]:
+        for n, f in enumerate(s["faces"], start=1):
+            out["images/cards/%s/%02d.png" % (s["id"], n)] = f["name"]
+    for c in manifest["sounds"]["categories"]:
+        for i in c["items"]:
+            out["images/sounds/%s/%s.png" % (c["id"], i["name"])] = i["name"]
+    return out
+
+
 def captions(stamps, stamp):
     """A stamp's captions, language -> text, from its .txt file."""
     txt = (stamps / stamp).with_suffix(".txt")
@@ -235,7 +250,8 @@ def build(manifest_path, stamps, comic, noto_dirs, out, cache):
     for src, to in jobs:
         shutil.copyfile(encoded[src], to)
     (out / "index.json").write_text(
-        json.dumps({"version": 1, "languages": index}, ensure_ascii=False, indent=1) + "\n",
+        json.dumps({"version": 1, "languages": index, "pictures": images(manifest)},
+                   ensure_ascii=False, indent=1) + "\n",
         encoding="utf-8")
 
 

@@ -22,6 +22,7 @@ std::map<std::string, std::string> string_table(const json::Value& v) {
 void Words::load(const std::string& asset_root) {
     root_ = asset_root;
     languages_.clear();
+    pictures_.clear();
     const std::filesystem::path file = std::filesystem::path(asset_root) / "lang" / "index.json";
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
@@ -38,11 +39,18 @@ void Words::load(const std::string& asset_root) {
             info.right_to_left = l.has("direction") && l["direction"].string() == "rtl";
             languages_.push_back(std::move(info));
         }
+        if (root.has("pictures")) pictures_ = string_table(root["pictures"]);
     } catch (const std::exception& e) {
         std::cerr << "playroom: " << file.string() << ": " << e.what()
                   << "; names are shown in English\n";
         languages_.clear();
+        pictures_.clear();
     }
+}
+
+const std::string* Words::picture_of(const std::string& image) const {
+    auto it = pictures_.find(image);
+    return it == pictures_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> Words::codes() const {

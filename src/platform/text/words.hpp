@@ -40,11 +40,17 @@ class Words {
     // Its recording (a pack path naming the language), or null: a language
     // without one speaks nothing for it.
     const std::string* voice(const std::string& picture) const;
+    // The picture a pack image shows ("images/cards/set1/01.png" -> "cow"),
+    // or null.
+    const std::string* picture_of(const std::string& image) const;
+    // Every name of the current language, by picture.
+    const std::map<std::string, std::string>& names() const { return names_; }
 
   private:
     std::string root_;  // the pack folder (no <filesystem> here: it drags std::quoted into
                         // every unqualified call the engine's users make)
     std::vector<LanguageInfo> languages_;
+    std::map<std::string, std::string> pictures_;
     std::string code_ = "en";
     std::map<std::string, std::string> names_;
     std::map<std::string, std::string> voices_;

@@ -82,6 +82,16 @@ bool FontSet::own_face_draws(bool bold, std::string_view text) {
     return true;
 }
 
+std::vector<std::uint32_t> FontSet::missing_glyphs(bool bold, std::string_view text) {
+    std::vector<std::uint32_t> out;
+    TTF_Font* f = font_for(bold, 24, text);
+    for (std::size_t i = 0; i < text.size();) {
+        const Uint32 cp = next_code_point(text, i);
+        if (cp > ' ' && (f == nullptr || TTF_GlyphIsProvided32(f, cp) == 0)) out.push_back(cp);
+    }
+    return out;
+}
+
 TTF_Font* FontSet::font_for(bool bold, int px, std::string_view text) {
     if (face_data_.empty() || own_face_draws(bold, text)) return font(bold, px);
     TTF_Font* f = open(face_data_, 2, px);

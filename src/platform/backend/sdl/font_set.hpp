@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,6 +39,9 @@ class FontSet final : public TextMeasure {
     const TextFace& face() const { return face_; }
     // Whether the app's own face draws every character of text.
     bool own_face_draws(bool bold, std::string_view text);
+    // The characters of text (spaces aside) that the face font_for picks
+    // cannot draw.
+    std::vector<std::uint32_t> missing_glyphs(bool bold, std::string_view text);
     bool has_face(bool bold) const override { return !data_[bold ? 1 : 0].empty(); }
 
     int width(bool bold, int px, std::string_view run) override;
