@@ -47,12 +47,29 @@ void PuzzleShow::fade_changed(const GameObject& board, const Snapshot& before, i
     }
 }
 
+// The solved picture's name, shown once the last piece is in and said in
+// the chosen language.
+void PuzzleShow::show_picture_name(const GameObject& board) {
+    for (int k = 0; k < board.child_count() && has_sprite(board, k); ++k) {
+        const std::string* picture = engine_.words().picture_of(sprite_of(board, k).image);
+        if (picture == nullptr) continue;
+        Presentation& p = engine_.presentation();
+        const double delay = p.enabled() ? Presentation::kSlide + Presentation::kFade / 2 : 0;
+        if (const std::string* name = engine_.words().name(*picture)) {
+            p.show_name(board.world_rect(), *name, delay, Presentation::kCelebration);
+        }
+        engine_.say_after(*picture, delay);
+        return;
+    }
+}
+
 void PuzzleShow::moved(const GameObject& board, const Snapshot& before, int from, int to,
                        bool solved) {
     if (counting_) {
         ++moves_;
         show_count();
     }
+    if (solved) show_picture_name(board);
     if (!engine_.presentation().enabled()) return;
     if (to >= static_cast<int>(before.size()) || from >= static_cast<int>(before.size())) return;
     Presentation& p = engine_.presentation();

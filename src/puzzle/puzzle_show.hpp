@@ -39,6 +39,7 @@ class PuzzleShow {
 
   private:
     void show_count();
+    void show_picture_name(const GameObject& board);
     // Every cell not in `skip` whose picture changed comes up through the old one.
     void fade_changed(const GameObject& board, const Snapshot& before, int skip_a, int skip_b,
                       double delay = 0);
