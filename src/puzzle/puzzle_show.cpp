@@ -54,7 +54,9 @@ void PuzzleShow::show_picture_name(const GameObject& board) {
         const std::string* picture = engine_.words().picture_of(sprite_of(board, k).image);
         if (picture == nullptr) continue;
         Presentation& p = engine_.presentation();
-        const double delay = p.enabled() ? Presentation::kSlide + Presentation::kFade / 2 : 0;
+        // As the celebration comes, with motion or without: the name said
+        // is printed, and what is printed never waits on motion.
+        const double delay = Presentation::kSlide + Presentation::kFade / 2;
         if (const std::string* name = engine_.words().name(*picture)) {
             p.show_name(board.world_rect(), *name, delay, Presentation::kCelebration);
         }

@@ -15,12 +15,14 @@ std::string farm(const std::string& then) {
     return "wait 2.1\nframes 2\nclick soundhandler_start.logsound1\nframes 3\n" + then;
 }
 
+// The sounds played, but for the effects that answer a tap.
 std::vector<std::string> sounds(const std::string& output) {
     std::vector<std::string> out;
     std::size_t at = 0;
     while ((at = output.find("sound: ", at)) != std::string::npos) {
         const auto end = output.find('\n', at);
-        out.push_back(output.substr(at + 7, end - at - 7));
+        std::string clip = output.substr(at + 7, end - at - 7);
+        if (!clip.starts_with("sounds/effects/")) out.push_back(std::move(clip));
         at = end;
     }
     return out;
