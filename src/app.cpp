@@ -40,7 +40,7 @@ std::unique_ptr<Engine> App::make_engine(Host& host, std::uint64_t seed, bool de
     packages.store_address = shell::links::kThisApp;
     packages.advert_address = shell::links::kHouseAdvert;
     packages.debug_overlay = debug_overlay;
-    auto engine = std::make_unique<Engine>(host, loader_, seed, packages);
+    auto engine = std::make_unique<Engine>(host, loader_, seed, house_packages(packages));
     engine->words() = words_;
     engine->words().set_language(language);
     return engine;
