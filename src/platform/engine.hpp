@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera.hpp"
 #include "platform/controller.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/gui/gui.hpp"
 #include "platform/host.hpp"
+#include "platform/input.hpp"
 #include "platform/object.hpp"
 #include "platform/packages/advertising.hpp"
 #include "platform/packages/grown_up_gate.hpp"
@@ -22,83 +24,10 @@
 #include "platform/presentation.hpp"
 #include "platform/random.hpp"
 #include "platform/routine.hpp"
+#include "platform/scene_info.hpp"
+#include "platform/scene_loader.hpp"
 
 namespace pr {
-
-class Engine;
-
-// What a scene looks like beyond its objects.
-struct SceneInfo {
-    float world_width = 1080;   // the camera shows this much of the world,
-    float world_height = 1920;  // scaled to fit the screen and centred
-    Color background{255, 244, 214, 255};
-    // Drawn over the whole screen behind everything, cropped to its shape.
-    Sprite backdrop;
-};
-
-// Builds scene n into the engine: objects, controllers and their fields.
-// Throws SceneError (scene/scene_error.hpp) on bad scene data.
-class SceneLoader {
-  public:
-    virtual ~SceneLoader() = default;
-    virtual void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
-                       SceneInfo& info) = 0;
-    // What scene n looks like beyond its objects, without building it;
-    // false when that cannot be told (building it then says why).
-    virtual bool read_info(Engine& engine, int number, SceneInfo& info) {
-        (void)engine;
-        (void)number;
-        (void)info;
-        return false;
-    }
-};
-
-// Maps screen pixels to the world and back.
-class Camera {
-  public:
-    void fit(const SceneInfo& info, int screen_w, int screen_h);
-    Vec3 screen_to_world(Vec3 screen) const;
-    Vec2 world_to_screen(Vec2 world) const;
-    Rect world_rect_to_screen(const Rect& world) const;
-    float scale() const { return scale_; }
-
-  private:
-    float scale_ = 1;
-    float offset_x_ = 0;
-    float offset_y_ = 0;
-};
-
-// The input of the current frame, as controllers read it.
-class Input {
-  public:
-    bool mouse_button_down(int button) const { return button == 0 && pressed_; }
-    Vec3 mouse_position() const { return {pointer_.x, pointer_.y, 0}; }
-    bool escape_down() const { return escape_; }
-    bool key_down(Key key) const { return (keys_ & static_cast<unsigned>(key)) != 0; }
-    // Where the pointer is in the world the camera shows.
-    Vec2 pointer_world(const Camera& camera) const {
-        Vec3 w = camera.screen_to_world(mouse_position());
-        return {w.x, w.y};
-    }
-
-    // A press at a screen point this frame, as a tap would bring.
-    void press_at(Vec2 pointer) {
-        pressed_ = true;
-        pointer_ = pointer;
-    }
-    void set(bool pressed, Vec2 pointer, bool escape, unsigned keys = 0) {
-        pressed_ = pressed;
-        pointer_ = pointer;
-        escape_ = escape;
-        keys_ = keys;
-    }
-
-  private:
-    bool pressed_ = false;
-    Vec2 pointer_;
-    bool escape_ = false;
-    unsigned keys_ = 0;
-};
 
 class Engine {
   public:

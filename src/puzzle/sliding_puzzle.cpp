@@ -102,6 +102,7 @@ void sliding_puzzle::update() {
             if (hit != nullptr && hit == &cell(k).collider()) tap(k);
         }
     }
+    if (engine().input().escape_down()) go_back();
     read_keys();
     run_showme();
     if (checkbtn1) solver_.prepare(kTableWorkPerFrame);
@@ -460,6 +461,20 @@ void sliding_puzzle::refresh_help() {
     if (hint_btn != nullptr) hint_btn->set_active(live);
     if (showme_btn != nullptr) showme_btn->set_active(live);
     if (undo_btn != nullptr) undo_btn->set_active(!history_.empty() && !winchecker());
+}
+
+// The back gesture closes the level dialog first, as its CANCEL would; over
+// the win dialog it does what that dialog's Exit does; otherwise what the
+// back arrow does.
+void sliding_puzzle::go_back() {
+    if (show1) {
+        show1 = false;
+    } else if (show) {
+        engine().load_scene(shell::kMenuScene);
+        show = false;
+    } else {
+        back();
+    }
 }
 
 void sliding_puzzle::back() {

@@ -121,6 +121,7 @@ class sliding_puzzle : public Controller {
     // tap's own handling.
     void tap(int k);
     void read_keys();
+    void go_back();
     bool board_tapped() const;
     bool playing();
     solver::Board arrangement() const;

@@ -59,6 +59,7 @@ class puzzle_navigation : public Controller {
 
   private:
     void pick(std::int32_t k);
+    void go_back();
     void set_buttons(bool on);
     void enablebtn();
     void disablebtn();
