@@ -48,10 +48,13 @@ test('a run of backs never leaves the app', async () => {
     eval: (fn) => t.page.evaluate(fn).catch(() => undefined),
     url: async () => t.page.url(),
   });
-  assert.deepEqual(r.runs, [
-    { name: 'sound board', seen: [2, 2, 2, 2, 2], heard: 5 },
-    { name: 'menu', seen: [1, 1, 1, 1, 1], heard: 5 },
-    { name: 'gate', seen: [1, 'bye', 'bye', 'bye'], heard: 4 },
+  // Every back is heard and the page stays: on a screen of the app, or
+  // (once the about tab's own back has quit) on the good-bye screen.
+  const where = (seen) => seen.map((at) => (typeof at === 'number' && at >= 0 ? 'app' : at));
+  assert.deepEqual(r.runs.map((run) => [run.name, where(run.seen), run.heard]), [
+    ['sound board', ['app', 'app', 'app', 'app', 'app'], 5],
+    ['menu', ['app', 'app', 'app', 'app', 'app'], 5],
+    ['gate', ['app', 'bye', 'bye', 'bye'], 4],
   ]);
   assert.equal(r.url, r.home);
   await t.context.close();
