@@ -24,7 +24,7 @@ const state = (app) => app.eval(() => window.playroom && {
 // the about tab's own back: the app quits to its good-bye screen.
 export const RUNS = [
   { name: 'sound board', taps: ['musicPanel/board_birds'], backs: 5 },
-  { name: 'menu', taps: ['back', 'tabs/puzzle'], backs: 5 },
+  { name: 'menu', taps: ['tabs/puzzle'], backs: 5 }, // the first back of the board's run went there
   { name: 'gate', taps: ['tabs/about', 'aboutPanel/app3'], backs: 4 },
 ];
 
