@@ -81,6 +81,33 @@ test('splash to menu, every tab, a sound board with a sound, and back', { skip }
   await closeOverlays();
 });
 
+// What an iPhone or iPad (and any phone) needs of the page itself: the
+// home screen's icon and metas, a page that neither zooms, scrolls, pulls
+// to refresh nor selects under a child's fingers, and an installed app that
+// may turn with the device.
+test('the page keeps still under fingers, and installs with its icon, either way up', { skip }, async () => {
+  const page = await b.evaluate(async () => {
+    const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content;
+    const icon = new Image();
+    icon.src = document.querySelector('link[rel="apple-touch-icon"]').href;
+    await icon.decode();
+    const style = (e) => {
+      const c = getComputedStyle(e);
+      return [c.touchAction, c.overscrollBehaviorY, c.userSelect || c.webkitUserSelect, c.position];
+    };
+    const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+    return { capable: meta('apple-mobile-web-app-capable'), viewport: meta('viewport'), icon: [icon.naturalWidth, icon.naturalHeight],
+      html: style(document.documentElement), body: style(document.body), orientation: manifest.orientation, display: manifest.display };
+  });
+  assert.equal(page.capable, 'yes');
+  assert.match(page.viewport, /user-scalable=no/);
+  assert.deepEqual(page.icon, [180, 180]);
+  assert.deepEqual(page.html.slice(0, 3), ['none', 'none', 'none']);
+  assert.deepEqual(page.body, ['none', 'none', 'none', 'fixed']);
+  assert.equal(page.orientation, 'any');
+  assert.equal(page.display, 'standalone');
+});
+
 // The screen's size in device pixels, as the app counts them.
 const screenSize = () => b.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
 // A screenshot of the page beside the headless driver's of the same screen

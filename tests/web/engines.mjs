@@ -113,7 +113,9 @@ async function openFirefox(root) {
   return Object.assign(b, {
     goto: (path) => page.goto(server.origin + path).then(() => {}),
     reload: () => page.reload().then(() => {}),
-    back: () => page.goBack().then(() => {}),
+    // The browser's own back (BiDi's traverseHistory); puppeteer then waits
+    // for a navigation, which a step within the page never makes.
+    back: () => Promise.race([page.goBack().catch(() => {}), new Promise((ok) => setTimeout(ok, 300))]),
     tap: (x, y) => page.touchscreen.tap(x, y),
     key: (k) => page.keyboard.press(k),
     evaluate: (fn, arg) => page.evaluate(fn, arg),

@@ -12,7 +12,8 @@ export const CHROMIUM = process.env.PLAYROOM_CHROMIUM || '/usr/lib/chromium/chro
 export async function launch() {
   return chromium.launch({
     executablePath: CHROMIUM,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-fake-ui-for-media-stream'],
+    // Sound as a phone allows it: only from a touch's (or key's) own handler.
+    args: ['--no-sandbox', '--use-fake-ui-for-media-stream'],
   });
 }
 

@@ -137,6 +137,10 @@ for (const size of [48, 192, 512]) {
     '-strip', `PNG32:${join(out, `icon-${size}.png`)}`]);
 }
 const theme = '#4fc3f7';
+// The home screen's icon on an iPhone or iPad: 180 px and opaque (iOS
+// fills what is transparent with black), on the app's own colour.
+execFileSync('convert', [icon, '-filter', 'Lanczos', '-resize', '180x180', '-background', theme, '-flatten',
+  '-strip', `PNG24:${join(out, 'icon-180.png')}`]);
 writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
   name: 'Playroom',
   short_name: 'Playroom',
@@ -144,7 +148,7 @@ writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
   start_url: './',
   scope: './',
   display: 'standalone',
-  orientation: 'portrait',
+  orientation: 'any',
   background_color: theme,
   theme_color: theme,
   icons: [192, 512].map((s) => ({ src: `icon-${s}.png`, sizes: `${s}x${s}`, type: 'image/png', purpose: 'any' })),
@@ -153,7 +157,7 @@ writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
 // Everything the service worker holds, and one stamp over all of it: a new
 // build with any file changed is a new cache, taken whole.
 const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'manifest.webmanifest',
-  'icon-48.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone)];
+  'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone)];
 first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
 const boot = { fonts: index.fonts, files, scenes, needs, first, phone };
 const bootText = JSON.stringify(boot);

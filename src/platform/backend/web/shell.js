@@ -193,14 +193,29 @@
   const heard = new Map();
   const playing = [null, null];
   const pending = [null, null];
+  // Called in a touch's, a click's or a key's own handler: Safari on an
+  // iPhone or iPad starts sound only there, and counts the end of a touch,
+  // so a silent moment is played too, which unlocks the context for good.
   function unlockAudio() {
     if (!audio) {
       const AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return;
       audio = new AC();
     }
-    if (audio.state === 'suspended') audio.resume();
+    if (audio.state === 'running') return;
+    audio.resume();
+    try {
+      const src = audio.createBufferSource();
+      src.buffer = audio.createBuffer(1, 1, audio.sampleRate);
+      src.connect(audio.destination);
+      src.start();
+    } catch (e) { /* no sound on this device */ }
   }
+  for (const type of ['touchstart', 'touchend']) document.addEventListener(type, unlockAudio, { passive: true });
+  // Older Safari knows no overscroll-behavior: the page's rubber band and
+  // its pinch zoom are stopped by hand.
+  document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
   async function buffer(a) {
     if (!a.buffer) {
       a.buffer = audio.decodeAudioData(a.data.slice(0));
