@@ -14,12 +14,10 @@ namespace pr {
 
 // --- Camera ---
 
-void Camera::fit(const SceneInfo& info, int screen_w, int screen_h) {
-    float sx = static_cast<float>(screen_w) / info.world_width;
-    float sy = static_cast<float>(screen_h) / info.world_height;
-    scale_ = std::max(0.0001f, std::min(sx, sy));
-    offset_x_ = (static_cast<float>(screen_w) - info.world_width * scale_) / 2;
-    offset_y_ = (static_cast<float>(screen_h) - info.world_height * scale_) / 2;
+void Camera::fit(Vec2 world, const Rect& area) {
+    scale_ = fit_scale(world, area);
+    offset_x_ = area.x + (area.width - world.x * scale_) / 2;
+    offset_y_ = area.y + (area.height - world.y * scale_) / 2;
 }
 
 Vec3 Camera::screen_to_world(Vec3 s) const {
@@ -62,6 +60,13 @@ void Engine::step(const FrameInput& in) {
     ++frames_;
     width_ = std::max(1, in.width);
     height_ = std::max(1, in.height);
+    // Insets that leave no room are ignored rather than trusted.
+    auto inset = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    insets_ = {inset(in.insets.left), inset(in.insets.top), inset(in.insets.right),
+               inset(in.insets.bottom)};
+    if (insets_.left + insets_.right > static_cast<float>(width_) * 0.5f ||
+        insets_.top + insets_.bottom > static_cast<float>(height_) * 0.5f)
+        insets_ = {};
     gui_scale_ = std::isfinite(in.gui_scale) && in.gui_scale > 0
                      ? std::clamp(in.gui_scale, 0.5f, 8.0f)
                      : 1.0f;
@@ -94,14 +99,32 @@ void Engine::step(const FrameInput& in) {
     for (Overlay* o : overlays()) o->advance(dt_);
 }
 
-// The world is fitted above whatever strip a package keeps at the bottom of
-// the screen (the banner), so that no scene's buttons end up beneath it.
+Rect Engine::safe_area() const {
+    return {insets_.left, insets_.top,
+            std::max(1.0f, static_cast<float>(width_) - insets_.left - insets_.right),
+            std::max(1.0f, static_cast<float>(height_) - insets_.top - insets_.bottom)};
+}
+
+std::string Engine::layout_name() const {
+    return layout_ > 0 ? info_.layouts[static_cast<std::size_t>(layout_ - 1)].name : "";
+}
+
+// The world is fitted inside the safe area, above whatever strip a package
+// keeps at the bottom of it (the banner), so that no scene's buttons end up
+// beneath it; the scene takes the layout that shows largest there, and its
+// objects move to it at once when that changes (a turn, a resize).
 void Engine::fit_camera() {
     float reserved = 0;
     for (Overlay* o : overlays())
         reserved = std::max(reserved, o->reserved_bottom(width_, height_));
-    int usable = std::max(1, height_ - static_cast<int>(std::ceil(reserved)));
-    camera_.fit(info_, width_, usable);
+    Rect area = safe_area();
+    area.height = std::max(1.0f, area.height - std::ceil(reserved));
+    int k = choose_layout(info_.world(), info_.layouts, area);
+    if (k != layout_) {
+        apply_layout(roots_, k);
+        layout_ = k;
+    }
+    camera_.fit(info_.world_of(k), area);
 }
 
 Vec2 Engine::to_gui(Vec2 screen) const {
@@ -246,6 +269,7 @@ bool Engine::draw_expected(DrawList& out) {
         Engine& aside = expected_built_->engine;
         aside.width_ = width_;
         aside.height_ = height_;
+        aside.insets_ = insets_;
         aside.fit_camera();
         aside.draw(out);
         // What this engine's packages will draw over it.
@@ -284,6 +308,7 @@ void Engine::apply_scene_load() {
     scene_ = number;
     scene_error_.reset();
     info_ = SceneInfo{};
+    layout_ = -1;
     std::vector<std::unique_ptr<GameObject>> built;
     try {
         loader_.build(*this, number, built, info_);
@@ -415,6 +440,7 @@ void Engine::run_routines() {
 }
 
 void Engine::run_gui() {
+    gui_.set_screen({static_cast<float>(gui_width_), static_cast<float>(gui_height_)});
     gui_.begin_pass(nullptr, gui_pressed_this_frame_, released_this_frame_, to_gui(press_at_),
                     to_gui(release_at_));
     for (Controller* c : active_controllers()) {

@@ -13,6 +13,7 @@
 #include "platform/draw_list.hpp"
 #include "platform/gui/gui.hpp"
 #include "platform/host.hpp"
+#include "platform/layout.hpp"
 #include "platform/object.hpp"
 #include "platform/packages/advertising.hpp"
 #include "platform/packages/grown_up_gate.hpp"
@@ -34,6 +35,15 @@ struct SceneInfo {
     Color background{255, 244, 214, 255};
     // Drawn over the whole screen behind everything, cropped to its shape.
     Sprite backdrop;
+    // Other ways the scene sets its objects out (platform/layout.hpp).
+    std::vector<SceneLayout> layouts;
+    Vec2 world() const { return {world_width, world_height}; }
+    // The world of layout k (0: the one above).
+    Vec2 world_of(int k) const {
+        return k > 0 && k <= static_cast<int>(layouts.size())
+                   ? layouts[static_cast<std::size_t>(k - 1)].world
+                   : world();
+    }
 };
 
 // Builds scene n into the engine: objects, controllers and their fields.
@@ -56,7 +66,8 @@ class SceneLoader {
 // Maps screen pixels to the world and back.
 class Camera {
   public:
-    void fit(const SceneInfo& info, int screen_w, int screen_h);
+    // Shows `world`, scaled to fit `area` (screen pixels) and centred there.
+    void fit(Vec2 world, const Rect& area);
     Vec3 screen_to_world(Vec3 screen) const;
     Vec2 world_to_screen(Vec2 world) const;
     Rect world_rect_to_screen(const Rect& world) const;
@@ -138,6 +149,13 @@ class Engine {
     // The screen in device pixels (the world and the overlays use these).
     int device_width() const { return width_; }
     int device_height() const { return height_; }
+    // The part of the screen inside the safe-area insets, in device pixels:
+    // every target stands in it.
+    Rect safe_area() const;
+    // The layout the scene is set out in (platform/layout.hpp; 0: its own
+    // world), and its name ("" for that one).
+    int layout() const { return layout_; }
+    std::string layout_name() const;
     // A GUI rectangle as it is drawn, in device pixels.
     Rect gui_to_screen(const Rect& r) const;
     void set_sleep_timeout_never();
@@ -300,6 +318,9 @@ class Engine {
     int scene_ = -1;
     int width_ = 1080;
     int height_ = 1920;
+    Insets insets_;
+    // The layout the objects stand in; -1 after a load, until set.
+    int layout_ = -1;
     float gui_scale_ = 1;
     int gui_width_ = 1080;
     int gui_height_ = 1920;

@@ -18,6 +18,12 @@ constexpr float kButtonInset = 3;
 }  // namespace
 
 Rect Gui::window(int id, Rect rect, std::string title, std::function<void(int)> content) {
+    if (screen_.x > 0 && screen_.y > 0) {
+        rect.width = std::min(rect.width, screen_.x);
+        rect.height = std::min(rect.height, screen_.y);
+        rect.x = std::clamp(rect.x, 0.0f, screen_.x - rect.width);
+        rect.y = std::clamp(rect.y, 0.0f, screen_.y - rect.height);
+    }
     queue_.push_back({id, rect, std::move(title), std::move(content), owner_});
     return rect;
 }

@@ -37,6 +37,10 @@ class Gui {
         Rect rect;
     };
 
+    // Returns the rectangle the window is drawn at: `rect` where it fits the
+    // screen, else moved (and, if larger, shrunk) onto it, so that a window
+    // left open across a turn of the screen stays whole on it. A caller
+    // keeps the returned rectangle, as a window dragged would be kept.
     Rect window(int id, Rect rect, std::string title, std::function<void(int)> content);
     void label(Rect rect, std::string text);
     bool button(Rect rect, std::string text);
@@ -56,6 +60,8 @@ class Gui {
     void begin_pass(Controller* owner_hint, bool pressed, bool released, Vec2 press_at,
                     Vec2 release_at);
     void set_owner(Controller* owner) { owner_ = owner; }
+    // The screen in GUI pixels, which windows are kept on.
+    void set_screen(Vec2 size) { screen_ = size; }
     std::vector<Queued> take_queue() { return std::exchange(queue_, {}); }
     void begin_window(const Queued& w);
     void end_window();
@@ -74,6 +80,7 @@ class Gui {
 
   private:
     Skin skin_;
+    Vec2 screen_;
     std::vector<Queued> queue_;
     Controller* owner_ = nullptr;
     bool released_ = false;
