@@ -448,24 +448,36 @@ struct RectRow {
     int width;
     Rect win;
     Rect level;
+    Rect win_on_700x701;  // where the GUI keeps it once the screen is that small
 };
 
-TEST(PuzzleDialogs, RectanglesUseTruncatingHalvingAndStayPut) {
-    for (const RectRow& row : {RectRow{1080, {440, 860, 200, 200}, {415, 860, 250, 300}},
-                               RectRow{1081, {440, 860, 200, 200}, {415, 860, 250, 300}},
-                               RectRow{199, {0, 860, 200, 200}, {-25, 860, 250, 300}},
-                               RectRow{150, {-25, 860, 200, 200}, {-50, 860, 250, 300}}}) {
+// The rectangles are made from the screen at creation and stand while they
+// fit; a window open across a change of screen that no longer fits is kept
+// on the screen by the GUI, and the controller keeps what it was drawn at.
+TEST(PuzzleDialogs, RectanglesUseTruncatingHalvingAndStayPutWhereTheyFit) {
+    for (const RectRow& row :
+         {RectRow{1080, {440, 860, 200, 200}, {415, 860, 250, 300}, {440, 501, 200, 200}},
+          RectRow{1081, {440, 860, 200, 200}, {415, 860, 250, 300}, {440, 501, 200, 200}},
+          RectRow{199, {0, 860, 200, 200}, {-25, 860, 250, 300}, {0, 501, 200, 200}},
+          RectRow{150, {-25, 860, 200, 200}, {-50, 860, 250, 300}, {0, 501, 200, 200}}}) {
         PuzzleScreen s(shell::kEasyScene, 1, row.width, 1920);
         auto in = s.peek();
         EXPECT_EQ(in.windowRect(), row.win) << row.width;
         EXPECT_EQ(in.windowRect1(), row.level) << row.width;
-        s.frames.width = 700;
-        s.frames.height = 701;
+        s.frames.width = 1600;
+        s.frames.height = 1200;
         s.puzzle().Open();
         s.frames.run();
-        EXPECT_EQ(in.windowRect(), row.win) << row.width;
         ASSERT_EQ(s.engine->gui().last_windows().size(), 1u);
-        EXPECT_EQ(s.engine->gui().last_windows()[0].rect, row.win);
+        if (row.win.x >= 0) {
+            EXPECT_EQ(in.windowRect(), row.win) << row.width << ": it fits, so it stays";
+            EXPECT_EQ(s.engine->gui().last_windows()[0].rect, row.win);
+        }
+        s.frames.width = 700;
+        s.frames.height = 701;
+        s.frames.run();
+        EXPECT_EQ(in.windowRect(), row.win_on_700x701) << row.width;
+        EXPECT_EQ(s.engine->gui().last_windows()[0].rect, row.win_on_700x701);
     }
 }
 
