@@ -5,6 +5,7 @@ Layout, world units (1080 x 1920): logo 0-200, tab bar 200-400, the panel
 of the current tab below it.
 """
 
+from layouts import BANNER_ROOM, LAND_H, LAND_W, find, land, targets
 from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, TARGET, WHITE, Node, back_button,
                            fill, label, on_click, pill_button, scene, text, write)
 
@@ -166,7 +167,86 @@ def main():
     ]
     doc = scene(objects)
     assert all_above(doc["objects"], (0, 0)), "something tappable reaches the world's edge"
+    landscape(doc["objects"])
+    check_landscape(doc["objects"])
     write(doc, "menu.json")
+
+
+# Landscape (1920 x 1080): the logo and the tabs down the left side, the
+# current tab's panel in the rest of the width.
+PANEL = (1115, 540)
+PANEL_SIZE = (1570, 1080)
+TAB_X = 165
+
+
+def landscape(objects):
+    def put(path, at, scale=1.0, parent=PANEL, size=None):
+        return land(find(objects, path), at, scale, parent, size)
+
+    put("logo", (TAB_X, 82), 0.66, (0, 0))
+    put("tabs", (TAB_X, 580), 1.0, (0, 0), size=(270, 830))
+    for i, (name, _, _) in enumerate(TABS):
+        put("tabs/" + name, (TAB_X, 268 + 208 * i), 1.0, (TAB_X, 580))
+    for panel in PANELS:
+        put(panel, PANEL, parent=(0, 0), size=PANEL_SIZE)
+    landscape_sounds(put)
+    landscape_puzzles(put)
+    landscape_memory(put)
+    landscape_about(put)
+
+
+def landscape_header(put, panel, with_back=True):
+    if with_back:
+        put(panel + "/back", (PANEL[0] - 640, 105))
+    put(panel + "/title", (PANEL[0], 105))
+
+
+def landscape_sounds(put):
+    put("musicPanel/title", (PANEL[0], 80))
+    for k, (cat, _, _, _) in enumerate(SOUND_CATEGORIES):
+        col, row = k % 3, k // 3
+        put("musicPanel/board_" + cat, (PANEL[0] + (col - 1) * 470, 350 + 420 * row), 0.88)
+
+
+def landscape_puzzles(put):
+    landscape_header(put, "puzzlePanel")
+    for k in range(1, 11):
+        col, row = (k - 1) % 5, (k - 1) // 5
+        put("puzzlePanel/p%d" % k, (PANEL[0] + (col - 2) * 295, 345 + 285 * row), 0.9)
+    put("puzzlePanel/levels", (PANEL[0] - 300, 880), 0.9)
+    put("puzzlePanel/t", (PANEL[0] + 250, 880))
+    # The level card covers the whole world, its card in the middle.
+    put("puzzlePanel/canvas", (LAND_W / 2, LAND_H / 2), size=(LAND_W, LAND_H))
+    put("puzzlePanel/canvas/card", (LAND_W / 2, 505), 0.8, (LAND_W / 2 - 0, LAND_H / 2 - 0))
+
+
+def landscape_memory(put):
+    landscape_header(put, "memosPanel")
+    put("memosPanel/t", (PANEL[0] + 560, 105))
+    for k in range(1, len(CARD_SETS) + 1):
+        put("memosPanel/set%d" % k, (PANEL[0] + (k - 2.5) * 385, 590), 0.78)
+
+
+def landscape_about(put):
+    left = PANEL[0] - 270  # the app tiles; the buttons in a column right of them
+    put("aboutPanel/title", (left, 62), 0.9)
+    for k in range(1, len(APPS) + 1):
+        col, row = (k - 1) % 7, (k - 1) // 7
+        put("aboutPanel/app%d" % k, (left + (col - 3) * 150, 225 + row * 212))
+    right = PANEL[0] + 545
+    put("aboutPanel/otherapp", (right, 240))
+    put("aboutPanel/email", (right, 460))
+    put("aboutPanel/address", (right, 575))
+    put("aboutPanel/colouring", (right, 760), 0.8)
+    put("aboutPanel/footer", (PANEL[0], 1045))
+
+
+def check_landscape(objects):
+    for name, x0, y0, x1, y1, size in targets(objects, "landscape"):
+        if size == [LAND_W, LAND_H]:
+            continue
+        assert x0 >= 0 and y0 >= 0 and x1 <= LAND_W and y1 <= LAND_H - BANNER_ROOM, \
+            "landscape: %s stands outside the world or too near the banner" % name
 
 
 def all_above(objects, parent):
