@@ -73,8 +73,8 @@ bool parse_insets(const std::string& s, pr::Insets& out) {
     for (std::size_t i = 0; i < 4; ++i) {
         std::size_t end = i < 3 ? s.find(',', at) : s.size();
         std::uint64_t v = 0;
-        if (end == std::string::npos || !parse_digits(std::string_view(s).substr(at, end - at),
-                                                      kMaxSide, v))
+        if (end == std::string::npos ||
+            !parse_digits(std::string_view(s).substr(at, end - at), kMaxSide, v))
             return false;
         *edges[i] = static_cast<float>(v);
         at = end + 1;

@@ -48,8 +48,9 @@ std::vector<Rect> grid_cells(int count, const Rect& area, float gap) {
     float best = -1;
     for (int cols = 1; cols <= count; ++cols) {
         int rows = (count + cols - 1) / cols;
-        float s = std::min((area.width - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols),
-                           (area.height - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
+        float s =
+            std::min((area.width - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols),
+                     (area.height - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
         if (s > best + 1e-3f) {
             best = s;
             best_cols = cols;
@@ -65,7 +66,8 @@ std::vector<Rect> grid_cells(int count, const Rect& area, float gap) {
         // A short last row is centred.
         int in_row = row == rows - 1 ? count - row * cols : cols;
         float left = area.x + (area.width - (pitch * static_cast<float>(in_row) - gap)) / 2;
-        out.push_back({left + pitch * static_cast<float>(i % cols), top + pitch * static_cast<float>(row), s, s});
+        out.push_back({left + pitch * static_cast<float>(i % cols),
+                       top + pitch * static_cast<float>(row), s, s});
     }
     return out;
 }

@@ -12,8 +12,8 @@
 #include "puzzle/hard_puzzle.hpp"
 #include "puzzle/puzzle_easy.hpp"
 #include "puzzle_screen.hpp"
-#include "shell/scenes.hpp"
 #include "reference_solver.hpp"
+#include "shell/scenes.hpp"
 
 namespace pr {
 namespace {

@@ -128,7 +128,8 @@ TEST(LevelWindowRect, HalvingTruncatesTowardZeroAndASmallerScreenKeepsItOn) {
         m.frames->height = 600;
         picker.Open();
         m.frames->run(3);
-        EXPECT_EQ(picker.windowRect, c.on_800x600) << c.width << "x" << c.height << " after a resize";
+        EXPECT_EQ(picker.windowRect, c.on_800x600)
+            << c.width << "x" << c.height << " after a resize";
     }
 }
 

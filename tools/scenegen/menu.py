@@ -55,11 +55,11 @@ def sounds_panel():
     p.add(label("title", (540, 462), (1000, 90), "Tap a sound board!", 64))
     for k, (cat, title, colour, _) in enumerate(SOUND_CATEGORIES, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 740 + 460 * ((k - 1) // 2)
-        b = p.add(Node("board_" + cat, (x, y), (470, 440), fill=fill(CARD, 48),
+        y = 735 + 425 * ((k - 1) // 2)
+        b = p.add(Node("board_" + cat, (x, y), (470, 410), fill=fill(CARD, 48),
                        button=on_click(("soundhandler_start", "logsound%d" % k))))
-        b.add(Node("icon", (x, y - 40), (300, 300), sprite="images/sounds/%s/icon.png" % cat))
-        b.add(label("title", (x, y + 165), (450, 70), title, 52))
+        b.add(Node("icon", (x, y - 35), (280, 280), sprite="images/sounds/%s/icon.png" % cat))
+        b.add(label("title", (x, y + 150), (450, 70), title, 52))
     return p
 
 
@@ -74,11 +74,11 @@ def puzzles_panel():
         col, row = (k - 1) % 3, (k - 1) // 3
         if k == 10:
             col = 1
-        x, y = 220 + 320 * col, 770 + 320 * row
+        x, y = 220 + 320 * col, 750 + 315 * row
         b = p.add(Node("p%d" % k, (x, y), (290, 290), fill=fill(WHITE, 32),
                        button=on_click(("puzzle_navigation", "logsound%d" % k))))
         b.add(Node("picture", (x, y), (268, 268), sprite="images/puzzle/picture%d.png" % k))
-    last_row = 770 + 320 * 3
+    last_row = 750 + 315 * 3
     p.add(pill_button("levels", (205, last_row), (370, TARGET), "blue", "Levels", 56,
                       ("puzzle_navigation", "Open")))
     p.add(Node("t", (875, last_row), (350, 120), active=False, fill=fill("#fff59d", 44),
@@ -114,15 +114,15 @@ def memory_panel():
     p.add(label("t", (950, HEADER_Y), (240, 80), "", 36))
     for k, title in enumerate(CARD_SETS, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 930 + 640 * ((k - 1) // 2)
-        b = p.add(Node("set%d" % k, (x, y), (470, 600), fill=fill(CARD, 48),
+        y = 900 + 620 * ((k - 1) // 2)
+        b = p.add(Node("set%d" % k, (x, y), (470, 580), fill=fill(CARD, 48),
                        button=on_click(("memo_navigation", "logsound%d" % k))))
         face = "images/cards/set%d/%%02d.png" % k
         # A small fan of three cards of the set.
         b.add(Node("left", (x - 105, y - 80), (230, 230), sprite=face % 2))
         b.add(Node("right", (x + 105, y - 80), (230, 230), sprite=face % 3))
         b.add(Node("front", (x, y - 50), (280, 280), sprite=face % 1))
-        b.add(label("title", (x, y + 205), (450, 80), title, 54))
+        b.add(label("title", (x, y + 195), (450, 80), title, 54))
     return p
 
 
@@ -174,19 +174,20 @@ def main():
 
 # Landscape (1920 x 1080): the logo and the tabs down the left side, the
 # current tab's panel in the rest of the width.
-PANEL = (1115, 540)
-PANEL_SIZE = (1570, 1080)
-TAB_X = 165
+PANEL = (1092, 540)
+PANEL_SIZE = (1655, 1080)
+TAB_X = 135
+TAB_SCALE = 0.85
 
 
 def landscape(objects):
     def put(path, at, scale=1.0, parent=PANEL, size=None):
         return land(find(objects, path), at, scale, parent, size)
 
-    put("logo", (TAB_X, 82), 0.66, (0, 0))
-    put("tabs", (TAB_X, 580), 1.0, (0, 0), size=(270, 830))
+    put("logo", (TAB_X, 78), 0.56, (0, 0))
+    put("tabs", (TAB_X, 545), 1.0, (0, 0), size=(270 * TAB_SCALE, 760))
     for i, (name, _, _) in enumerate(TABS):
-        put("tabs/" + name, (TAB_X, 268 + 208 * i), 1.0, (TAB_X, 580))
+        put("tabs/" + name, (TAB_X, 260 + 190 * i), TAB_SCALE, (TAB_X, 545))
     for panel in PANELS:
         put(panel, PANEL, parent=(0, 0), size=PANEL_SIZE)
     landscape_sounds(put)
@@ -228,17 +229,16 @@ def landscape_memory(put):
 
 
 def landscape_about(put):
-    left = PANEL[0] - 270  # the app tiles; the buttons in a column right of them
-    put("aboutPanel/title", (left, 62), 0.9)
+    # The app tiles ten across, the buttons in a row under them.
+    put("aboutPanel/title", (PANEL[0], 62), 0.9)
     for k in range(1, len(APPS) + 1):
-        col, row = (k - 1) % 7, (k - 1) // 7
-        put("aboutPanel/app%d" % k, (left + (col - 3) * 150, 225 + row * 212))
-    right = PANEL[0] + 545
-    put("aboutPanel/otherapp", (right, 240))
-    put("aboutPanel/email", (right, 460))
-    put("aboutPanel/address", (right, 575))
-    put("aboutPanel/colouring", (right, 760), 0.8)
-    put("aboutPanel/footer", (PANEL[0], 1045))
+        col, row = (k - 1) % 10, (k - 1) // 10
+        put("aboutPanel/app%d" % k, (PANEL[0] + (col - 4.5) * 163, 225 + row * 222), 1.1)
+    put("aboutPanel/otherapp", (PANEL[0] - 560, 880), 0.9)
+    put("aboutPanel/email", (PANEL[0] - 110, 880), 0.9)
+    put("aboutPanel/address", (PANEL[0] - 110, 985), 0.9)
+    put("aboutPanel/colouring", (PANEL[0] + 470, 880), 0.85)
+    put("aboutPanel/footer", (PANEL[0] + 470, 1000))
 
 
 def check_landscape(objects):

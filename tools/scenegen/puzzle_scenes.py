@@ -136,7 +136,7 @@ def scene(cls, n, title):
 LAND_BOARD = (575, 505)
 LAND_BOARD_SCALE = 0.86
 HELP_X, GAME_X = 1235, 1665
-ROWS_Y = [390, 570, 750]
+ROWS_Y = [390, 580, 770]
 
 
 def landscape(objects):
@@ -149,9 +149,9 @@ def landscape(objects):
     put("title", ((HELP_X + GAME_X) / 2 + 120, 115), 0.8)
     put("moves", ((HELP_X + GAME_X) / 2 + 120, 240))
     for name, y in zip(["hint", "showme", "undo"], ROWS_Y):
-        put(name, (HELP_X, y))
+        put(name, (HELP_X, y), size=(HELP_SIZE[0], 165))
     for name, y in zip(["SetPre_btn", "randmize_btn", "level_btn"], ROWS_Y):
-        put(name, (GAME_X, y), size=(460, 150))
+        put(name, (GAME_X, y), size=(460, 165))
 
 
 def main():

@@ -20,7 +20,6 @@ constexpr Color kAccent{123, 97, 255, 255};
 constexpr Color kKey{92, 84, 140, 255};
 constexpr Color kSlot{236, 232, 250, 255};
 
-
 }  // namespace
 
 void GrownUpGate::ask(const std::string& url) {
@@ -116,7 +115,7 @@ Rect GrownUpGate::key_rect(int i, const Rect& area) {
 
 Rect GrownUpGate::close_rect(const Rect& area) {
     Rect c = card_rect(area);
-    float s = c.width * 0.14f;
+    float s = c.width * 0.155f;
     return {c.x + c.width - s * 1.1f, c.y + s * 0.1f, s, s};
 }
 
@@ -164,8 +163,8 @@ void GrownUpGate::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const 
     out.push_back({"gate/close", close_rect(engine_.safe_area())});
     if (!asking()) return;
     for (int i = 0; i < 10; ++i) {
-        out.push_back(
-            {"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]), key_rect(i, engine_.safe_area())});
+        out.push_back({"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]),
+                       key_rect(i, engine_.safe_area())});
     }
 }
 

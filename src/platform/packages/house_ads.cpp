@@ -51,10 +51,10 @@ void HouseAds::open_advert() {
     if (!advert_address_.empty()) engine_.open_url(advert_address_);
 }
 
-// Big enough for a small finger at any window size: an eighth of the
+// Big enough for a small finger at any window size: over an eighth of the
 // shorter side, and never under 48 pixels; in the safe area's top right.
 Rect HouseAds::close_rect(const Rect& area) {
-    float s = std::max(48.0f, std::min(area.width, area.height) * 0.125f);
+    float s = std::max(48.0f, std::min(area.width, area.height) * 0.135f);
     float margin = s * 0.3f;
     return {area.x + area.width - s - margin, area.y + margin, s, s};
 }
@@ -111,7 +111,8 @@ void HouseAds::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const {
 }
 
 float HouseAds::reserved_bottom(int /*w*/, int /*h*/) const {
-    return banner_ && position_ == BannerPosition::bottom ? banner_rect(engine_.safe_area()).height : 0;
+    return banner_ && position_ == BannerPosition::bottom ? banner_rect(engine_.safe_area()).height
+                                                          : 0;
 }
 
 void HouseAds::draw_banner(DrawList& out) const {

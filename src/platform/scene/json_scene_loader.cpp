@@ -320,7 +320,8 @@ void Builder::read_places(const Value& v, GameObject& o) const {
     for (const auto& [layout, place] : v.members("an object of layout: {position, size}")) {
         auto named = std::find(layout_names_.begin(), layout_names_.end(), layout);
         if (named == layout_names_.end()) place.fail("the scene has no layout '" + layout + "'");
-        GameObject::Place& p = o.places[static_cast<std::size_t>(named - layout_names_.begin()) + 1];
+        GameObject::Place& p =
+            o.places[static_cast<std::size_t>(named - layout_names_.begin()) + 1];
         Fields f(place);
         auto position = f.get("position");
         auto size = f.get("size");
@@ -543,7 +544,8 @@ void Builder::read_head(const Head& h, SceneInfo& info) const {
     if (h.background) info.background = color(*h.background);
     if (h.backdrop) info.backdrop = sprite(*h.backdrop);
     if (h.layouts) {
-        for (const auto& [name, world] : h.layouts->members("an object of layout: [width, height]")) {
+        for (const auto& [name, world] :
+             h.layouts->members("an object of layout: [width, height]")) {
             Vec2 w = pair(world);
             if (!(w.x > 0 && w.y > 0)) world.fail("the world size must be positive");
             if (info.layouts.size() == kMaxLayouts)
