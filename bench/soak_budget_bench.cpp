@@ -212,7 +212,8 @@ void BM_TurnRelaidAndDrawn(benchmark::State& state) {
         p.engine->step(p.input);
         p.render();
         state.PauseTiming();
-        if (state.range(1) != 2 && p.engine->layout_name() != "") state.SkipWithError("the portrait layout was not taken");
+        if (state.range(1) != 2 && p.engine->layout_name() != "")
+            state.SkipWithError("the portrait layout was not taken");
         p.check(state);
         state.ResumeTiming();
     }
