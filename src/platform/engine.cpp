@@ -113,12 +113,17 @@ std::string Engine::layout_name() const {
 // keeps at the bottom of it (the banner), so that no scene's buttons end up
 // beneath it; the scene takes the layout that shows largest there, and its
 // objects move to it at once when that changes (a turn, a resize).
-void Engine::fit_camera() {
+Rect Engine::free_area() const {
     float reserved = 0;
     for (Overlay* o : overlays())
         reserved = std::max(reserved, o->reserved_bottom(width_, height_));
     Rect area = safe_area();
     area.height = std::max(1.0f, area.height - std::ceil(reserved));
+    return area;
+}
+
+void Engine::fit_camera() {
+    Rect area = free_area();
     int k = choose_layout(info_.world(), info_.layouts, area);
     if (k != layout_) {
         apply_layout(roots_, k);
@@ -440,7 +445,9 @@ void Engine::run_routines() {
 }
 
 void Engine::run_gui() {
-    gui_.set_screen({static_cast<float>(gui_width_), static_cast<float>(gui_height_)});
+    Rect free = free_area();
+    gui_.set_screen({free.x / gui_scale_, free.y / gui_scale_, free.width / gui_scale_,
+                     free.height / gui_scale_});
     gui_.begin_pass(nullptr, gui_pressed_this_frame_, released_this_frame_, to_gui(press_at_),
                     to_gui(release_at_));
     for (Controller* c : active_controllers()) {

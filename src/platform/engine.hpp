@@ -152,6 +152,9 @@ class Engine {
     // The part of the screen inside the safe-area insets, in device pixels:
     // every target stands in it.
     Rect safe_area() const;
+    // The safe area less the strip a package keeps at its bottom (the
+    // banner): where the world and the dialogs stand.
+    Rect free_area() const;
     // The layout the scene is set out in (platform/layout.hpp; 0: its own
     // world), and its name ("" for that one).
     int layout() const { return layout_; }

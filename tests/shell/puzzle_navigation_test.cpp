@@ -110,7 +110,8 @@ TEST_F(Picker, ATapOnTheLevelWindowDoesNotReachThePictureUnderIt) {
 }
 
 // Made from the screen at creation; the GUI keeps the window on a smaller
-// screen it no longer fits, and the picker keeps what it was drawn at.
+// screen it no longer fits, above the menu's banner (54 pixels at 800x600),
+// and the picker keeps what it was drawn at.
 TEST(LevelWindowRect, HalvingTruncatesTowardZeroAndASmallerScreenKeepsItOn) {
     struct Case {
         int width;
@@ -118,7 +119,7 @@ TEST(LevelWindowRect, HalvingTruncatesTowardZeroAndASmallerScreenKeepsItOn) {
         Rect rect;
         Rect on_800x600;
     };
-    for (const Case& c : {Case{1080, 1920, {415, 860, 250, 300}, {415, 300, 250, 300}},
+    for (const Case& c : {Case{1080, 1920, {415, 860, 250, 300}, {415, 245, 250, 300}},
                           Case{200, 400, {-25, 100, 250, 300}, {0, 100, 250, 300}},
                           Case{249, 201, {0, 0, 250, 300}, {0, 0, 250, 300}}}) {
         MenuApp m(shell::kMenuScene, 2, c.width, c.height);

@@ -231,6 +231,9 @@ TEST_P(EveryShape, EveryTargetIsOnScreenInsideTheInsetsLargeEnoughAndClearOfTheB
         states.insert(t.state);
         const std::string at = t.state + ": " + t.name;
         EXPECT_TRUE(inside(t.rect, t.kind == "dialog" ? screen : safe)) << at << " stands outside";
+        if (auto b = banner.find(t.state); t.kind == "dialog" && b != banner.end()) {
+            EXPECT_LE(t.rect.y + t.rect.height, b->second.y + 0.5f) << at << " is under the banner";
+        }
         if (t.kind == "dialog" || t.name == "ads/banner") continue;
         if (shape.least_mm > 0) {
             float side = std::min(t.rect.width, t.rect.height) * shape.mm_per_pixel;
