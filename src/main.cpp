@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
 #include "platform/backend/sdl/asset_decoder.hpp"
+#include "platform/backend/sdl/font_set.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
+#include "platform/line_host.hpp"
 
 namespace {
 
@@ -178,6 +179,12 @@ int main(int argc, char** argv) {
             std::cout << "error: " << e.what() << '\n';
             return 1;
         }
+        // Without its faces the app would draw no text at all.
+        if (std::string why = pr::sdl::FontSet::problem(app.asset_root()); !why.empty()) {
+            std::cout << "error: " << why << '\n';
+            return 1;
+        }
+        std::cout << "ok: fonts\n";
         return 0;
     }
 
@@ -218,7 +225,7 @@ int main(int argc, char** argv) {
         }
         in = &file;
     }
-    pr::HeadlessHost host(std::cout, platform);
+    pr::LineHost host(std::cout, platform);
     auto engine = app.make_engine(host, seed, debug_overlay);
     pr::ScriptDriver driver(*engine, host, std::cout, width, height);
     if (gui_scale > 0) driver.gui_scale = gui_scale;

@@ -12,6 +12,10 @@ void memo_navigation::start() {
     require(t, "t").set_text("");
 }
 
+void memo_navigation::update() {
+    if (engine().input().escape_down()) back();
+}
+
 void memo_navigation::pick(std::int32_t set) {
     require(t, "t").set_text("LOADING.....");
     memo = set;

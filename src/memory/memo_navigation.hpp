@@ -19,6 +19,9 @@ class memo_navigation : public Controller {
     static std::int32_t memo;
 
     void start() override;
+    // The back gesture does what the back arrow does (on the memory screen
+    // too, where it is also what the win dialog's Exit does).
+    void update() override;
     void logsound1() { pick(1); }
     void logsound2() { pick(2); }
     void logsound3() { pick(3); }

@@ -75,13 +75,13 @@ std::string picture_header_problem(std::string_view bytes) {
     if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR") {
         return "is not a PNG picture";
     }
-    // Both below 2^32, so their product fits 64 unsigned bits.
     const std::uint64_t w = big_endian(bytes, 16);
     const std::uint64_t h = big_endian(bytes, 20);
     if (w == 0 || h == 0) return "claims a picture of no pixels";
-    if (w * h > static_cast<std::uint64_t>(kMaxPicturePixels)) {
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        const std::string side = std::to_string(kMaxPictureSide);
         return "claims " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than the " +
-               std::to_string(kMaxPicturePixels) + " a picture may have";
+               side + "x" + side + " a picture may have";
     }
     return "";
 }

@@ -15,7 +15,8 @@ namespace pr {
 // would hurt a phone.
 inline constexpr std::size_t kMaxSceneFileBytes = std::size_t{4} << 20;
 inline constexpr std::size_t kMaxAssetFileBytes = std::size_t{32} << 20;
-inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{4096} * 4096;
+// Each side on its own: a 20000x1 strip is as much a fault as a huge square.
+inline constexpr std::uint32_t kMaxPictureSide = 4096;
 
 // A file that cannot be used as it is; problem() says why, without the path.
 class FileError : public std::runtime_error {
@@ -33,7 +34,7 @@ class FileError : public std::runtime_error {
 std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
 
 // What is wrong with a picture's header, or "" when it is a PNG whose size
-// is within kMaxPicturePixels. Only the first 24 bytes are looked at, so a
+// sides are each within kMaxPictureSide. Only the first 24 bytes are looked at, so a
 // picture is judged before anything decodes it.
 std::string picture_header_problem(std::string_view bytes);
 

@@ -9,114 +9,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera.hpp"
 #include "platform/controller.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/gui/gui.hpp"
 #include "platform/host.hpp"
+#include "platform/input.hpp"
 #include "platform/layout.hpp"
 #include "platform/object.hpp"
-#include "platform/packages/advertising.hpp"
-#include "platform/packages/grown_up_gate.hpp"
-#include "platform/packages/notifications.hpp"
-#include "platform/packages/package_settings.hpp"
-#include "platform/packages/rating_prompt.hpp"
+#include "platform/packages/packages.hpp"
 #include "platform/presentation.hpp"
 #include "platform/random.hpp"
 #include "platform/routine.hpp"
+#include "platform/scene_info.hpp"
+#include "platform/scene_loader.hpp"
+#include "platform/scene_preview.hpp"
 
 namespace pr {
 
-class Engine;
-
-// What a scene looks like beyond its objects.
-struct SceneInfo {
-    float world_width = 1080;   // the camera shows this much of the world,
-    float world_height = 1920;  // scaled to fit the screen and centred
-    Color background{255, 244, 214, 255};
-    // Drawn over the whole screen behind everything, cropped to its shape.
-    Sprite backdrop;
-    // Other ways the scene sets its objects out (platform/layout.hpp).
-    std::vector<SceneLayout> layouts;
-    Vec2 world() const { return {world_width, world_height}; }
-    // The world of layout k (0: the one above).
-    Vec2 world_of(int k) const {
-        return k > 0 && k <= static_cast<int>(layouts.size())
-                   ? layouts[static_cast<std::size_t>(k - 1)].world
-                   : world();
-    }
-};
-
-// Builds scene n into the engine: objects, controllers and their fields.
-// Throws SceneError (scene/scene_error.hpp) on bad scene data.
-class SceneLoader {
-  public:
-    virtual ~SceneLoader() = default;
-    virtual void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
-                       SceneInfo& info) = 0;
-    // What scene n looks like beyond its objects, without building it;
-    // false when that cannot be told (building it then says why).
-    virtual bool read_info(Engine& engine, int number, SceneInfo& info) {
-        (void)engine;
-        (void)number;
-        (void)info;
-        return false;
-    }
-};
-
-// Maps screen pixels to the world and back.
-class Camera {
-  public:
-    // Shows `world`, scaled to fit `area` (screen pixels) and centred there.
-    void fit(Vec2 world, const Rect& area);
-    Vec3 screen_to_world(Vec3 screen) const;
-    Vec2 world_to_screen(Vec2 world) const;
-    Rect world_rect_to_screen(const Rect& world) const;
-    float scale() const { return scale_; }
-
-  private:
-    float scale_ = 1;
-    float offset_x_ = 0;
-    float offset_y_ = 0;
-};
-
-// The input of the current frame, as controllers read it.
-class Input {
-  public:
-    bool mouse_button_down(int button) const { return button == 0 && pressed_; }
-    Vec3 mouse_position() const { return {pointer_.x, pointer_.y, 0}; }
-    bool escape_down() const { return escape_; }
-    bool key_down(Key key) const { return (keys_ & static_cast<unsigned>(key)) != 0; }
-    // Where the pointer is in the world the camera shows.
-    Vec2 pointer_world(const Camera& camera) const {
-        Vec3 w = camera.screen_to_world(mouse_position());
-        return {w.x, w.y};
-    }
-
-    // A press at a screen point this frame, as a tap would bring.
-    void press_at(Vec2 pointer) {
-        pressed_ = true;
-        pointer_ = pointer;
-    }
-    void set(bool pressed, Vec2 pointer, bool escape, unsigned keys = 0) {
-        pressed_ = pressed;
-        pointer_ = pointer;
-        escape_ = escape;
-        keys_ = keys;
-    }
-
-  private:
-    bool pressed_ = false;
-    Vec2 pointer_;
-    bool escape_ = false;
-    unsigned keys_ = 0;
-};
-
 class Engine {
   public:
-    // The packages (adverts, rating popup, notifications, gate) are made
-    // here, set up from packages.
+    // The packages (adverts, rating popup, notifications, gate) are made by
+    // make_packages, on a context of what they may use of this engine.
     Engine(Host& host, SceneLoader& loader, std::uint64_t seed = 1,
-           const PackageSettings& packages = {});
+           const PackageMaker& make_packages = house_packages());
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -146,9 +62,6 @@ class Engine {
     int screen_height() const { return gui_height_; }
     // Device pixels per GUI pixel.
     float gui_scale() const { return gui_scale_; }
-    // The screen in device pixels (the world and the overlays use these).
-    int device_width() const { return width_; }
-    int device_height() const { return height_; }
     // The part of the screen inside the safe-area insets, in device pixels:
     // every target stands in it.
     Rect safe_area() const;
@@ -191,6 +104,7 @@ class Engine {
     // routine of the same owner: that one ends when its current step returns.
     int stop_routines(Controller& owner);
     gui::Gui& gui() { return gui_; }
+    const gui::Gui& gui() const { return gui_; }
     Advertising& ads() { return *ads_; }
     RatingPrompt& rating() { return *rating_; }
     Notifications& notifications() { return *notifications_; }
@@ -252,6 +166,7 @@ class Engine {
     int focus_index() const;
 
   private:
+    friend class ScenePreview;
     int focus_index_in(const std::vector<FocusTarget>& targets) const;
     struct RunningRoutine {
         Routine routine;
@@ -263,7 +178,6 @@ class Engine {
     };
 
     void apply_scene_load();
-    void forget_expected();
     void fit_camera();
     void end_scene();
     void start_new_controllers();
@@ -279,7 +193,6 @@ class Engine {
     std::vector<Controller*> active_controllers() const;
     // How many the last call found, so that the next list is allocated once.
     mutable std::size_t active_seen_ = 0;
-    void forget_controller_routines(GameObject& object);
     // Maps a screen point p to p * scale + offset: the motion of the
     // objects above the one drawn.
     struct Placement {
@@ -297,6 +210,9 @@ class Engine {
 
     Host& host_;
     SceneLoader& loader_;
+    // What the packages see of this engine.
+    class Context;
+    std::unique_ptr<Context> context_;
     Random random_;
     gui::Gui gui_;
     std::unique_ptr<Advertising> ads_;
@@ -311,12 +227,7 @@ class Engine {
     std::vector<RunningRoutine> routines_;
     std::vector<ui::Button*> clicks_;
     std::optional<int> pending_scene_;
-    std::optional<int> expected_scene_;
-    std::optional<SceneInfo> expected_info_;  // read once
-    // The expected scene built aside; null until built, or when it cannot be.
-    struct Expected;
-    std::unique_ptr<Expected> expected_built_;
-    bool expected_tried_ = false;
+    ScenePreview preview_;
     std::optional<std::string> scene_error_;
     int scene_ = -1;
     int width_ = 1080;

@@ -41,6 +41,10 @@ struct FrameInput {
     int width = 1080;
     int height = 1920;
     double dt = 1.0 / 60.0;
+    // Wall-clock seconds since the last frame, not capped and counting any
+    // time without frames (a page in the background); below 0, dt. Only
+    // what must count real time (the gate's lock) reads it.
+    double elapsed = -1;
     bool pointer_pressed = false;   // primary pointer went down this frame
     bool pointer_released = false;  // and up this frame
     Vec2 pointer;                   // position in screen pixels, origin top left

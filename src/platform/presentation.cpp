@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/camera.hpp"
 #include "platform/draw_list.hpp"
-#include "platform/engine.hpp"
 #include "platform/object.hpp"
 
 namespace pr {

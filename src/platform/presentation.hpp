@@ -21,6 +21,8 @@ inline constexpr const char* kFlip = "sounds/effects/flip.wav";
 inline constexpr const char* kMatch = "sounds/effects/match.wav";
 inline constexpr const char* kMiss = "sounds/effects/miss.wav";
 inline constexpr const char* kWin = "sounds/effects/win.wav";
+// A soft tick: a tab, a picture or a back arrow was pressed.
+inline constexpr const char* kTap = "sounds/effects/tap.wav";
 }  // namespace effects
 
 // How one object is drawn in this frame beyond what its own state says: a

@@ -43,13 +43,6 @@ void menu_handler::start() {
     engine().notifications().initialize();
 }
 
-// A tab without a collider must not match the empty result of a tap on empty
-// space, or every stray tap would switch to it.
-bool menu_handler::tapped(GameObject* tab, const char* field, Vec2 world) const {
-    Collider2D* own = require(tab, field).find_collider();
-    return own != nullptr && engine().overlap_point(world) == own;
-}
-
 void menu_handler::update() {
     if (!engine().input().mouse_button_down(0)) return;
     Vec2 at = engine().input().pointer_world(engine().main_camera());
@@ -57,6 +50,17 @@ void menu_handler::update() {
     if (tapped(puzzle, "puzzle", at)) switch_tab(2);
     if (tapped(memos, "memos", at)) switch_tab(3);
     if (tapped(about, "about", at)) switch_tab(4);
+}
+
+// A tab without a collider must not match the empty result of a tap on empty
+// space, or every stray tap would switch to it.
+bool menu_handler::tapped(GameObject* tab, const char* field, Vec2 world) const {
+    Collider2D* own = require(tab, field).find_collider();
+    if (own == nullptr || engine().overlap_point(world) != own) return false;
+    // The tab answers the finger as a button does.
+    engine().presentation().pop(*tab);
+    engine().play_effect(effects::kTap);
+    return true;
 }
 
 void menu_handler::on_application_focus(bool focused) {

@@ -25,6 +25,20 @@ void puzzle_navigation::start() {
 
 void puzzle_navigation::update() {
     ab = true;
+    if (engine().input().escape_down()) go_back();
+}
+
+// The back gesture closes what is open over the pictures first, as its own
+// CANCEL would, and only then does what the back arrow does.
+void puzzle_navigation::go_back() {
+    if (show) {
+        show = false;
+        enablebtn();
+    } else if (require(canvas, "canvas").active_self()) {
+        Cancel();
+    } else {
+        back();
+    }
 }
 
 void puzzle_navigation::logsound1() {

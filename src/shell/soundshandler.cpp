@@ -21,6 +21,10 @@ void soundshandler::start() {
     if (soundhandler_start::sound == 6) show_group(sound6, "sound6");
 }
 
+void soundshandler::update() {
+    if (engine().input().escape_down()) back();
+}
+
 void soundshandler::back() {
     engine().load_scene(shell::kMenuScene);
 }

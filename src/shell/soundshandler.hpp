@@ -20,6 +20,8 @@ class soundshandler : public Controller {
     ui::Button* sound6 = nullptr;
 
     void start() override;
+    // The back gesture does what the back arrow does.
+    void update() override;
     void back();
 
   private:

@@ -69,6 +69,16 @@ TEST(CommandLine, CheckScenesFailsOnWhatTheAppCouldNotUse) {
              fs::create_directory(p / "scenes/memory.json");
          },
          "error: scenes/memory.json: -: the scene file is a folder, not a file"},
+        // Without its faces the app draws no text.
+        {"no fonts",
+         [](const fs::path& p) {
+             fs::remove_all(p / "fonts");
+             fs::create_directory(p / "fonts");
+         },
+         "error: fonts/ComicNeue-Regular.otf: "},
+        {"a font that is not one",
+         [](const fs::path& p) { std::ofstream(p / "fonts/ComicNeue-Bold.otf") << "not a font"; },
+         "error: fonts/ComicNeue-Bold.otf: does not open as a font"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +93,8 @@ TEST(CommandLine, CheckScenesFailsOnWhatTheAppCouldNotUse) {
 }
 
 // A picture whose header claims 20000x20000 pixels is refused before it is
-// decoded (it would take 1.6 GB); the screenshot is taken without it.
+// decoded (it would take 1.6 GB); the screenshot is taken without it, and
+// the run fails: a screenshot short of a picture is not a success.
 TEST(CommandLine, AScreenshotRefusesAPictureTooLargeBeforeDecodingIt) {
     namespace fs = std::filesystem;
     const fs::path copy =
@@ -114,9 +125,10 @@ TEST(CommandLine, AScreenshotRefusesAPictureTooLargeBeforeDecodingIt) {
     const fs::path shot = copy / "shot.png";
     auto run = run_playroom("--headless --assets '" + copy.string() + "' --script -",
                             "frames 1\nscreenshot " + shot.string() + "\n");
-    EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_NE(run.output.find("playroom: cannot draw the image 'images/ui/splash.png': claims "
-                              "20000x20000 pixels, more than the 16777216 a picture may have"),
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("error: screenshot: cannot draw the image 'images/ui/splash.png': "
+                              "claims 20000x20000 pixels, more than the 4096x4096 a picture may "
+                              "have"),
               std::string::npos)
         << run.output;
     EXPECT_GT(fs::file_size(shot), 0u);

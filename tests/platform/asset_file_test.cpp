@@ -78,16 +78,20 @@ TEST(AssetFile, APictureIsJudgedByItsHeaderBeforeDecoding) {
     const std::string tile = read_regular_file(PLAYROOM_FIXTURES "/images/tile.png", 1 << 20);
     EXPECT_EQ(picture_header_problem(tile), "");
     EXPECT_EQ(picture_header_problem(png_header(4096, 4096)), "");
+    EXPECT_EQ(picture_header_problem(png_header(4096, 1)), "");
     const struct {
         std::string bytes;
         const char* problem;
     } cases[] = {
         {png_header(20000, 20000),
-         "claims 20000x20000 pixels, more than the 16777216 a picture may have"},
+         "claims 20000x20000 pixels, more than the 4096x4096 a picture may have"},
         {png_header(4096, 4097),
-         "claims 4096x4097 pixels, more than the 16777216 a picture may have"},
+         "claims 4096x4097 pixels, more than the 4096x4096 a picture may have"},
+        // Each side is checked, not the count: a thin strip is refused too.
+        {png_header(20000, 1), "claims 20000x1 pixels, more than the 4096x4096 a picture may have"},
+        {png_header(1, 4097), "claims 1x4097 pixels, more than the 4096x4096 a picture may have"},
         {png_header(0xffffffff, 0xffffffff),
-         "claims 4294967295x4294967295 pixels, more than the 16777216 a picture may have"},
+         "claims 4294967295x4294967295 pixels, more than the 4096x4096 a picture may have"},
         {png_header(0, 10), "claims a picture of no pixels"},
         {png_header(10, 10).substr(0, 23), "is not a PNG picture"},
         {"GIF89a" + png_header(10, 10).substr(6), "is not a PNG picture"},

@@ -111,6 +111,29 @@ TEST_F(GateTest, AWrongAnswerLocksItForThirtySecondsThatNoTryShortens) {
     EXPECT_EQ(host.of("url"), std::vector<std::string>{kUrl});
 }
 
+// The lock counts the wall clock, not game time (capped a frame at a time):
+// a page back from the background, or a window after a stall, shows what is
+// left of the thirty seconds.
+TEST_F(GateTest, TheLockCountsRealTimeNotGameTime) {
+    const struct {
+        double elapsed;  // of the one frame after the wrong answer
+        double left;
+    } cases[] = {
+        {-1, 30.0 - 2 / 60.0}, {0.1, 30.0 - 1 / 60.0 - 0.1}, {25, 5.0 - 1 / 60.0}, {40, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        ask();
+        tap_digits(wrong());
+        ASSERT_TRUE(gate().locked());
+        FrameInput in = frames->frame();
+        in.elapsed = c.elapsed;
+        engine->step(in);
+        EXPECT_NEAR(gate().lock_left(), c.left, 1e-6);
+        frames->run(30 * 60 + 1);
+        ASSERT_FALSE(gate().locked());
+    }
+}
+
 TEST_F(GateTest, OnlyPressesThatBeginOnceTheGateIsOnScreenCount) {
     engine->open_url(kUrl);
     std::string answer = gate().answer();

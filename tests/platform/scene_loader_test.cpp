@@ -431,7 +431,7 @@ TEST(SceneCheck, RefusesNeededFieldsUnsetOrShortAndAssetsThatWouldNotDraw) {
         {scene(good, R"(, {"name": "t", "sprite": "images/text.png"})"), "/objects/4/sprite",
          "image 'images/text.png' is not a PNG picture"},
         {scene(good, R"(, {"name": "h", "sprite": "images/huge.png"})"), "/objects/4/sprite",
-         "image 'images/huge.png' claims 20000x20000 pixels, more than the 16777216 a picture may "
+         "image 'images/huge.png' claims 20000x20000 pixels, more than the 4096x4096 a picture may "
          "have"},
         {scene(good), n + "/fields/back", "image 'images/tile.png' does not decode: broken",
          "broken"},

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/engine.hpp"
+#include "platform/line_host.hpp"
 #include "platform/ui/text.hpp"
 #include "support/test_host.hpp"
 
@@ -27,6 +27,12 @@ class echo : public Controller {
             engine().log("tap " + std::string(hit != nullptr ? hit->owner->name() : "nothing"));
         }
         if (engine().input().escape_down()) engine().log("escape");
+        // One line a frame for every key down in it.
+        std::string keys;
+        for (auto [key, name] : {std::pair{Key::right, " right"}, std::pair{Key::down, " down"}}) {
+            if (engine().input().key_down(key)) keys += name;
+        }
+        if (!keys.empty()) engine().log("keys" + keys);
     }
     void on_gui() override {
         engine().gui().window(3, {10, 20, 200, 100}, "Box", [this](int) {
@@ -45,7 +51,7 @@ struct ScriptDriverTest : ::testing::Test {
     scene::Registry reg;
     std::unique_ptr<testing::TextSceneLoader> loader;
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<ScriptDriver> driver;
 
@@ -92,6 +98,23 @@ TEST_F(ScriptDriverTest, TapPressesInTheNextFrameAndReleasesInTheOneAfter) {
     EXPECT_EQ(run("tap-object board/#0\nframes 1\ntap-object board/#0\nkey escape\nframes 4\n"),
               "log: tap cell\nlog: escape\nlog: tap cell\n");
     EXPECT_EQ(last_exit, 0);
+}
+
+// Each key and each typed run is a frame of its own, in the order given,
+// beside the other kinds of input: two arrows make two moves.
+TEST_F(ScriptDriverTest, KeysQueueOneAFrameInOrder) {
+    const struct {
+        const char* script;
+        const char* log;
+    } cases[] = {
+        {"key right\nkey down\nframes 3\n", "log: keys right\nlog: keys down\n"},
+        {"key down\nkey down\nkey right\nframes 4\n",
+         "log: keys down\nlog: keys down\nlog: keys right\n"},
+        // Escape and typing keep queues of their own, beside the keys'.
+        {"key right\nkey escape\nkey down\nframes 3\n",
+         "log: escape\nlog: keys right\nlog: keys down\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.script), c.log) << c.script;
 }
 
 // A runaway line is quoted cut short, at a whole character.

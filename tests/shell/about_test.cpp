@@ -54,6 +54,23 @@ TEST(About, EachAppTileOpensItsOwnStorePage) {
     EXPECT_EQ(m.host.of("url"), want);
 }
 
+// On a 6-inch 1080x1920 phone a device pixel is 0.0692 mm: each tile shows a
+// picture of its own and a name at least 2.5 mm tall.
+TEST(About, EachAppTileHasItsOwnPictureAndANameAPhoneShowsLargeEnough) {
+    MenuApp m(shell::kMenuScene, 4);
+    constexpr float kMmPerPixel = 0.0692f;
+    std::set<std::string> pictures;
+    for (int k = 1; k <= 28; ++k) {
+        const std::string tile = "/aboutPanel/app" + std::to_string(k);
+        pictures.insert(m.at(tile + "/icon").sprite_renderer().sprite.name());
+        const ui::Text* name = m.at(tile + "/name").find_text();
+        ASSERT_NE(name, nullptr) << tile;
+        EXPECT_GE(name->font_size * m.engine->main_camera().scale() * kMmPerPixel, 2.5f) << tile;
+    }
+    EXPECT_EQ(pictures.size(), 28u);
+    EXPECT_EQ(pictures.count(""), 0u);
+}
+
 TEST(About, EveryLinkIsAnHttpsStorePageWithItsIdAndTheAppLinksDiffer) {
     std::vector<std::string_view> all(shell::links::kApps.begin(), shell::links::kApps.end());
     all.insert(all.end(), {shell::links::kDeveloperAndroid, shell::links::kDeveloperIos,

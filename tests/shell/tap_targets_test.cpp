@@ -11,8 +11,8 @@
 
 #include "app.hpp"
 #include "memory/memo.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/line_host.hpp"
 #include "puzzle/sliding_puzzle.hpp"
 
 namespace pr {
@@ -65,7 +65,7 @@ struct Target {
 struct Phone {
     App app{PLAYROOM_PACK_DIR};
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     std::unique_ptr<Engine> engine = app.make_engine(host, 5);
     ScriptDriver driver;
     std::vector<Target> seen;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
+#include "platform/line_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
 #include "shell/scenes.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 struct Device {
     App app{PLAYROOM_PACK_DIR};
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     std::unique_ptr<Engine> engine = app.make_engine(host, 7);
     ScriptDriver driver{*engine, host, out, 1080, 1920};
 

@@ -201,7 +201,7 @@ TEST_F(BuiltPack, EveryEffectIsAnAudibleBlipUnderThreeSeconds) {
     ASSERT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
     const json m = manifest();
     const json index = json::parse(read_file(kPack / "index.json"));
-    ASSERT_EQ(m["effects"].size(), 6u);
+    ASSERT_EQ(m["effects"].size(), 7u);
     for (const json& effect : m["effects"]) {
         const std::string name = effect["name"];
         SCOPED_TRACE(name);

@@ -149,11 +149,16 @@ TEST_F(WindowInputTest, LosingFocusEndsAPressAndIsReportedOnce) {
     EXPECT_FALSE(c.pointer_pressed);
 }
 
-TEST_F(WindowInputTest, EscapeAndBackKeysAreEscapeOncePerPress) {
+// Backs between two frames are one back (as a mash of taps is one tap): the
+// second must not act on the screen the first opens.
+TEST_F(WindowInputTest, EscapeAndBackKeysBetweenTwoFramesAreOneBack) {
     input_.handle(key(SDLK_ESCAPE));
     input_.handle(key(SDLK_AC_BACK));
+    input_.handle(key(SDLK_ESCAPE));
     input_.handle(key(SDLK_a));
     EXPECT_TRUE(input_.next().escape);
+    EXPECT_FALSE(input_.next().escape);
+    input_.handle(key(SDLK_AC_BACK));
     EXPECT_TRUE(input_.next().escape);
     EXPECT_FALSE(input_.next().escape);
     SDL_Event held = key(SDLK_ESCAPE);

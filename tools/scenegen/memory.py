@@ -52,7 +52,8 @@ def scene():
     home = {"name": "home_btn", "position": [110, 100], "size": [200, 200],
             "sprite": "images/ui/back.png",
             "button": {"onClick": [{"class": "memo_navigation", "action": "back",
-                                    "target": "/home_btn"}]},
+                                    "target": "/home_btn"}],
+                       "sound": "sounds/effects/tap.wav"},
             "controllers": [{"class": "memo_navigation", "fields": {"t": "/home_btn/status"}}],
             "children": [{"name": "status", "text": {"text": ""}}]}
     title = {"name": "title", "position": [540, 100], "size": [640, 120],

@@ -7,7 +7,7 @@ of the current tab below it.
 
 from layouts import BANNER_ROOM, LAND_H, LAND_W, find, land, targets
 from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, TARGET, WHITE, Node, back_button,
-                           fill, label, on_click, pill_button, scene, text, write)
+                           fill, label, nav_click, pill_button, scene, text, write)
 
 TABS = [  # object name, icon, caption
     ("music", "images/ui/tab_sounds.png", "Sounds"),
@@ -17,11 +17,22 @@ TABS = [  # object name, icon, caption
 ]
 PANELS = ["musicPanel", "puzzlePanel", "memosPanel", "aboutPanel"]
 CARD_SETS = ["Farm", "Wild", "Birds", "Sea and garden"]
-# Titles of the 28 app tiles, in the order of the app link table.
-APPS = ["Colouring", "ABC", "Numbers", "Shapes", "Piano", "Drums", "Farm", "Zoo", "Cars",
-        "Trains", "Dinos", "Ocean", "Space", "Bugs", "Birds", "Pets", "Bakery", "Dress up",
-        "Bath time", "Bedtime", "Weather", "Garden", "Songs", "Drawing", "Stickers", "Tidy up",
-        "Builder", "Counting"]
+# The 28 app tiles, in the order of the app link table: title and a picture
+# of the pack that says what the app is about, a different one for each.
+APPS = [
+    ("Colouring", "cards/set4/07"), ("ABC", "cards/set3/03"), ("Numbers", "cards/set3/10"),
+    ("Shapes", "cards/set4/09"), ("Piano", "sounds/music/violin"),
+    ("Drums", "sounds/music/drums"), ("Farm", "cards/set1/01"), ("Zoo", "cards/set2/01"),
+    ("Cars", "sounds/music/fire_engine"), ("Trains", "puzzle/picture10"),
+    ("Dinos", "cards/set2/11"), ("Ocean", "cards/set4/05"), ("Space", "sounds/music/fireworks"),
+    ("Bugs", "cards/set4/08"), ("Birds", "cards/set3/01"), ("Pets", "cards/set1/07"),
+    ("Bakery", "sounds/home/apple"), ("Dress up", "cards/set3/04"),
+    ("Bath time", "sounds/home/rubber_duck"), ("Bedtime", "cards/set2/12"),
+    ("Weather", "sounds/music/thunder"), ("Garden", "cards/set4/10"),
+    ("Songs", "sounds/birds/lark"), ("Drawing", "sounds/home/camera"),
+    ("Stickers", "cards/set4/01"), ("Tidy up", "sounds/home/vacuum_cleaner"),
+    ("Builder", "sounds/home/hammer"), ("Counting", "cards/set1/12"),
+]
 CARD = "#fffdf7f0"
 HEADER_Y = 510
 
@@ -57,7 +68,7 @@ def sounds_panel():
         x = 290 + 500 * ((k - 1) % 2)
         y = 735 + 425 * ((k - 1) // 2)
         b = p.add(Node("board_" + cat, (x, y), (470, 410), fill=fill(CARD, 48),
-                       button=on_click(("soundhandler_start", "logsound%d" % k))))
+                       button=nav_click(("soundhandler_start", "logsound%d" % k))))
         b.add(Node("icon", (x, y - 35), (280, 280), sprite="images/sounds/%s/icon.png" % cat))
         b.add(label("title", (x, y + 150), (450, 70), title, 52))
     return p
@@ -76,7 +87,7 @@ def puzzles_panel():
             col = 1
         x, y = 220 + 320 * col, 750 + 315 * row
         b = p.add(Node("p%d" % k, (x, y), (290, 290), fill=fill(WHITE, 32),
-                       button=on_click(("puzzle_navigation", "logsound%d" % k))))
+                       button=nav_click(("puzzle_navigation", "logsound%d" % k))))
         b.add(Node("picture", (x, y), (268, 268), sprite="images/puzzle/picture%d.png" % k))
     last_row = 750 + 315 * 3
     p.add(pill_button("levels", (205, last_row), (370, TARGET), "blue", "Levels", 56,
@@ -91,14 +102,14 @@ def level_canvas():
     # It covers the whole menu: a tap beside the card closes it, and its
     # collider keeps taps away from the tabs while it is up.
     c = Node("canvas", (540, 960), (1080, 1920), active=False, fill=fill("#2a1f4da0"),
-             collider=True, button=on_click(("puzzle_navigation", "Cancel")))
+             collider=True, button=nav_click(("puzzle_navigation", "Cancel")))
     card = c.add(Node("card", (540, 1110), (880, 1020), sprite="images/ui/panel.png",
                       button={"interactable": False}))
     card.add(label("title", (540, 705), (800, 110), "Choose a level", 72))
     for name, colour, caption, action, y in [
-            ("easy", "green", "Easy  3 × 3", "Easy", 850),
-            ("hard", "orange", "Hard  4 × 4", "Hard", 1060),
-            ("very_hard", "pink", "Very hard  5 × 5", "Vhard", 1270)]:
+            ("easy", "green", "Easy 3×3", "Easy", 850),
+            ("hard", "orange", "Hard 4×4", "Hard", 1060),
+            ("very_hard", "pink", "Very hard 5×5", "Vhard", 1270)]:
         card.add(pill_button(name, (540, y), (620, TARGET), colour, caption, 64,
                              ("puzzle_navigation", action)))
     card.add(pill_button("cancel", (540, 1490), (500, TARGET), "blue", "Cancel", 58,
@@ -116,7 +127,7 @@ def memory_panel():
         x = 290 + 500 * ((k - 1) % 2)
         y = 900 + 620 * ((k - 1) // 2)
         b = p.add(Node("set%d" % k, (x, y), (470, 580), fill=fill(CARD, 48),
-                       button=on_click(("memo_navigation", "logsound%d" % k))))
+                       button=nav_click(("memo_navigation", "logsound%d" % k))))
         face = "images/cards/set%d/%%02d.png" % k
         # A small fan of three cards of the set.
         b.add(Node("left", (x - 105, y - 80), (230, 230), sprite=face % 2))
@@ -131,23 +142,26 @@ def about_panel():
     p = Node("aboutPanel", size=(1080, 1920), active=False,
              controllers=[{"class": "about", "fields": actions}])
     p.add(label("title", (540, 462), (1000, 90), "More apps for little ones", 58))
-    for k, name in enumerate(APPS, start=1):
-        col, row = (k - 1) % 7, (k - 1) // 7
-        x, y = 540 + (col - 3) * 148, 610 + row * 212
-        tile = p.add(Node("app%d" % k, (x, y), (144, 185),
-                          button=on_click(("about", "openApp%d" % k))))
-        tile.add(Node("icon", (x, y - 22), (124, 124),
-                      sprite="images/ui/app_icon_%d.png" % (((k - 1) % 7) + 1)))
-        tile.add(label("name", (x, y + 66), (146, 40), name, 28))
-    p.add(pill_button("otherapp", (290, 1470), (480, TARGET - 10), "blue", "More apps", 54,
+    # Five to a row, so that each name can be written 2.7 mm tall on a
+    # 6-inch phone (44 units of about 0.063 mm) and still fit its tile.
+    for k, (name, picture) in enumerate(APPS, start=1):
+        col, row = (k - 1) % 5, (k - 1) // 5
+        in_row = min(5, len(APPS) - 5 * row)
+        x, y = 540 + (col - (in_row - 1) / 2) * 206, 575 + row * 158
+        tile = p.add(Node("app%d" % k, (x, y), (200, 150),
+                          button=nav_click(("about", "openApp%d" % k))))
+        tile.add(Node("icon", (x, y - 24), (104, 104), fill=fill(WHITE, 26),
+                      sprite="images/%s.png" % picture))
+        tile.add(label("name", (x, y + 52), (204, 48), name, 44))
+    p.add(pill_button("otherapp", (290, 1545), (480, 170), "blue", "More apps", 54,
                       ("about", "openother"), icon="images/ui/more_apps.png"))
-    p.add(pill_button("email", (790, 1470), (480, TARGET - 10), "green", "Write to us", 50,
+    p.add(pill_button("email", (790, 1545), (480, 170), "green", "Write to us", 50,
                       ("about", "openoemail"), icon="images/ui/email.png"))
-    p.add(label("address", (790, 1590), (480, 40), "hello@playroom-kids.example", 28, INK,
+    p.add(label("address", (790, 1652), (480, 40), "hello@playroom-kids.example", 28, INK,
                 bold=False))
-    p.add(pill_button("colouring", (540, 1730), (640, TARGET - 10), "pink", "Playroom Colouring",
-                      44, ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
-    p.add(label("footer", (540, 1868), (1000, 40), "Made with love by Playroom Kids Studio", 28,
+    p.add(pill_button("colouring", (290, 1740), (480, 170), "pink", "Playroom Colouring",
+                      40, ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
+    p.add(label("footer", (790, 1745), (480, 80), "Made with love by Playroom Kids Studio", 28,
                 INK, bold=False))
     return p
 
@@ -229,16 +243,18 @@ def landscape_memory(put):
 
 
 def landscape_about(put):
-    # The app tiles ten across, the buttons in a row under them.
+    # The app tiles seven across, the buttons in a row under them.
     put("aboutPanel/title", (PANEL[0], 62), 0.9)
     for k in range(1, len(APPS) + 1):
-        col, row = (k - 1) % 10, (k - 1) // 10
-        put("aboutPanel/app%d" % k, (PANEL[0] + (col - 4.5) * 163, 225 + row * 222), 1.1)
-    put("aboutPanel/otherapp", (PANEL[0] - 560, 880), 0.9)
-    put("aboutPanel/email", (PANEL[0] - 110, 880), 0.9)
-    put("aboutPanel/address", (PANEL[0] - 110, 985), 0.9)
-    put("aboutPanel/colouring", (PANEL[0] + 470, 880), 0.85)
-    put("aboutPanel/footer", (PANEL[0] + 470, 1000))
+        col, row = (k - 1) % 7, (k - 1) // 7
+        in_row = min(7, len(APPS) - 7 * row)
+        put("aboutPanel/app%d" % k, (PANEL[0] + (col - (in_row - 1) / 2) * 228, 205 + row * 170),
+            1.1)
+    put("aboutPanel/otherapp", (PANEL[0] - 540, 885), 0.9)
+    put("aboutPanel/email", (PANEL[0], 885), 0.9)
+    put("aboutPanel/address", (PANEL[0], 990), 0.9)
+    put("aboutPanel/colouring", (PANEL[0] + 540, 885), 0.9)
+    put("aboutPanel/footer", (PANEL[0] + 540, 1000), size=(480, 40))
 
 
 def check_landscape(objects):

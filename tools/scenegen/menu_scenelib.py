@@ -85,6 +85,16 @@ def on_click(*bindings):
     return {"onClick": [{"class": c, "action": a} for c, a in bindings]}
 
 
+# The soft tick that answers a press of a way somewhere: a tab, a board, a
+# picture, a level or a back arrow (the game's own buttons answer with their
+# moves).
+TAP = "sounds/effects/tap.wav"
+
+
+def nav_click(*bindings):
+    return dict(on_click(*bindings), sound=TAP)
+
+
 def label(name, center, size, s, font, color=INK, bold=True):
     return Node(name, center, size, text=text(s, font, color, bold))
 
@@ -98,13 +108,13 @@ TARGET = 200
 def back_button(binding, center=(110, 110)):
     """The round back arrow, large enough for a small finger."""
     return Node("back", center, (TARGET, TARGET), sprite="images/ui/back.png",
-                button=on_click(binding))
+                button=nav_click(binding))
 
 
 def pill_button(name, center, size, colour, caption, font, binding, icon=None):
     """A rounded button from the pack's button art (3:1) with a caption."""
     b = Node(name, center, size, sprite="images/ui/button_%s.png" % colour,
-             button=on_click(binding))
+             button=nav_click(binding))
     cx, cy = center
     if icon:
         ih = size[1] * 0.62

@@ -22,9 +22,9 @@ ROW_Y = 1545         # PREVIEW and RANDOMIZE; CHANGE LEVEL under them
 LEVEL_Y = 1745
 
 LEVELS = [
-    ("puzzle_easy", 3, "puzzle_easy.json", "Easy  3 x 3"),
-    ("hard_puzzle", 4, "puzzle_hard.json", "Hard  4 x 4"),
-    ("Very_hard_puzzle", 5, "puzzle_very_hard.json", "Very hard  5 x 5"),
+    ("puzzle_easy", 3, "puzzle_easy.json", "Easy 3×3"),
+    ("hard_puzzle", 4, "puzzle_hard.json", "Hard 4×4"),
+    ("Very_hard_puzzle", 5, "puzzle_very_hard.json", "Very hard 5×5"),
 ]
 
 
@@ -37,10 +37,17 @@ def caption(text, size=64):
             "text": {"text": text, "size": size, "color": "#ffffff", "bold": True}}
 
 
-def button(name, cls, action, art, position, size, text):
+# The soft tick of a way somewhere (back, the levels); the game's own
+# buttons answer with their moves.
+TAP = "sounds/effects/tap.wav"
+
+
+def button(name, cls, action, art, position, size, text, sound=None):
+    click = {"onClick": [{"class": cls, "action": action}]}
+    if sound:
+        click["sound"] = sound
     return {"name": name, "position": position, "size": size,
-            "sprite": f"images/ui/{art}.png",
-            "button": {"onClick": [{"class": cls, "action": action}]},
+            "sprite": f"images/ui/{art}.png", "button": click,
             "children": [caption(text)]}
 
 
@@ -108,7 +115,7 @@ def scene(cls, n, title):
              "text": {"text": "", "size": 50, "color": "#5b2a9a", "bold": True}},
             {"name": "back_btn", "position": [120, TITLE_Y], "size": [200, 200],
              "sprite": "images/ui/back.png",
-             "button": {"onClick": [{"class": cls, "action": "back"}]}},
+             "button": {"onClick": [{"class": cls, "action": "back"}], "sound": TAP}},
             {"name": "board_frame", "position": [540, BOARD_Y], "size": [edge + 40, edge + 40],
              "fill": {"color": "#ff9f43", "radius": 44}},
             {"name": "playing_puzzle", "position": [540, BOARD_Y], "size": [edge, edge],
@@ -122,7 +129,7 @@ def scene(cls, n, title):
             button("randmize_btn", cls, "Randomize", "button_orange", [795, ROW_Y], [490, 190],
                    "RANDOMIZE"),
             button("level_btn", cls, "Open1", "button_blue", [540, LEVEL_Y], [600, 190],
-                   "CHANGE LEVEL"),
+                   "CHANGE LEVEL", TAP),
             {"name": "puzzle", "controllers": [{"class": cls, "fields": fields}]},
         ],
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/engine.hpp"
+#include "platform/packages/package_context.hpp"
 
 namespace pr {
 
@@ -28,13 +28,13 @@ void GrownUpGate::ask(const std::string& url) {
     open_ = true;
     press_counts_ = false;
     if (locked()) {
-        engine_.host().emit("gate", "locked for " + url_ + ", " +
-                                        std::to_string(static_cast<int>(std::ceil(lock_left_))) +
-                                        " s to wait");
+        context_.host().emit("gate", "locked for " + url_ + ", " +
+                                         std::to_string(static_cast<int>(std::ceil(lock_left_))) +
+                                         " s to wait");
         return;
     }
     deal();
-    engine_.host().emit("gate", "shown for " + url_);
+    context_.host().emit("gate", "shown for " + url_);
 }
 
 void GrownUpGate::deal() {
@@ -45,7 +45,7 @@ void GrownUpGate::deal() {
                   keys_[static_cast<std::size_t>(random_.range(0, i + 1))]);
     }
     typed_.clear();
-    shown_frame_ = engine_.frame_count();
+    shown_frame_ = context_.frame_count();
     press_counts_ = false;
 }
 
@@ -60,7 +60,7 @@ void GrownUpGate::close() {
 bool GrownUpGate::back() {
     if (!open_) return false;
     close();
-    engine_.host().emit("gate", "closed");
+    context_.host().emit("gate", "closed");
     return true;
 }
 
@@ -78,11 +78,11 @@ void GrownUpGate::enter(int digit) {
     bool right = typed_ == answer_;
     close();
     if (right) {
-        engine_.host().emit("gate", "passed");
-        engine_.host().open_url(url);
+        context_.host().emit("gate", "passed");
+        context_.host().open_url(url);
     } else {
         lock_left_ = kLockSeconds;
-        engine_.host().emit("gate", "wrong answer");
+        context_.host().emit("gate", "wrong answer");
     }
 }
 
@@ -121,7 +121,7 @@ Rect GrownUpGate::close_rect(const Rect& area) {
 
 std::optional<int> GrownUpGate::key_at(Vec2 p, int /*w*/, int /*h*/) const {
     for (int i = 0; i < 10; ++i) {
-        if (key_rect(i, engine_.safe_area()).contains(p)) return i;
+        if (key_rect(i, context_.safe_area()).contains(p)) return i;
     }
     return std::nullopt;
 }
@@ -134,7 +134,7 @@ bool GrownUpGate::click(Vec2 press, Vec2 release, int w, int h) {
     if (!open_) return false;
     bool counts = std::exchange(press_counts_, false);
     if (!counts) return true;
-    if (tapped(close_rect(engine_.safe_area()), press, release)) {
+    if (tapped(close_rect(context_.safe_area()), press, release)) {
         back();
         return true;
     }
@@ -150,21 +150,21 @@ bool GrownUpGate::type(char c, std::uint64_t received_frame) {
     return true;
 }
 
-void GrownUpGate::advance(double seconds) {
+void GrownUpGate::advance(double /*game_seconds*/, double real_seconds) {
     if (lock_left_ <= 0) return;
-    lock_left_ = std::max(0.0, lock_left_ - seconds);
+    lock_left_ = std::max(0.0, lock_left_ - real_seconds);
     if (lock_left_ > 0 || !open_) return;
     deal();
-    engine_.host().emit("gate", "shown for " + url_);
+    context_.host().emit("gate", "shown for " + url_);
 }
 
 void GrownUpGate::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const {
     if (!open_) return;
-    out.push_back({"gate/close", close_rect(engine_.safe_area())});
+    out.push_back({"gate/close", close_rect(context_.safe_area())});
     if (!asking()) return;
     for (int i = 0; i < 10; ++i) {
         out.push_back({"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]),
-                       key_rect(i, engine_.safe_area())});
+                       key_rect(i, context_.safe_area())});
     }
 }
 
@@ -172,13 +172,13 @@ void GrownUpGate::draw(DrawList& out) const {
     if (!open_) return;
     out.box({0, 0, static_cast<float>(out.width), static_cast<float>(out.height)},
             {20, 20, 50, 170});
-    Rect c = card_rect(engine_.safe_area());
+    Rect c = card_rect(context_.safe_area());
     float r = c.width * 0.06f;
     out.box(c, {255, 252, 240, 255}, r);
     out.frame(c, kAccent, c.width * 0.012f, r);
     out.text({c.x, c.y + c.height * 0.05f, c.width, c.height * 0.12f}, "For grown-ups",
              c.width * 0.08f, kAccent);
-    Rect x = close_rect(engine_.safe_area());
+    Rect x = close_rect(context_.safe_area());
     out.sprite(x, Sprite{"images/ui/close.png"});
     if (locked()) {
         out.text({c.x, c.y + c.height * 0.24f, c.width, c.height * 0.1f},
@@ -208,7 +208,7 @@ void GrownUpGate::draw(DrawList& out) const {
         }
     }
     for (int i = 0; i < 10; ++i) {
-        Rect k = key_rect(i, engine_.safe_area());
+        Rect k = key_rect(i, context_.safe_area());
         out.box(k, kKey, k.width * 0.22f);
         out.text(k, std::to_string(keys_[static_cast<std::size_t>(i)]), k.height * 0.5f,
                  {255, 255, 255, 255});

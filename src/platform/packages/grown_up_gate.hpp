@@ -11,7 +11,7 @@
 
 namespace pr {
 
-class Engine;
+class PackageContext;
 
 // Stands between a small child and every link out of the app. It asks for
 // a number written out in words ("seven, two, nine, four"), typed on a pad
@@ -26,7 +26,7 @@ class GrownUpGate : public Overlay {
     static constexpr int kDigits = 4;
     static constexpr double kLockSeconds = 30.0;
 
-    GrownUpGate(Engine& engine, std::uint64_t seed) : engine_(engine), random_(seed) {}
+    GrownUpGate(PackageContext& context, std::uint64_t seed) : context_(context), random_(seed) {}
 
     // Shows the gate for this address (a newer request replaces an older
     // one). While it is locked after a wrong answer it shows the countdown.
@@ -45,7 +45,9 @@ class GrownUpGate : public Overlay {
     bool type(char c, std::uint64_t received_frame) override;
     bool back() override;
     void draw(DrawList& out) const override;
-    void advance(double seconds) override;
+    // The lock counts real time: a page left in the background comes back
+    // with the lock as far down as the clock on the wall.
+    void advance(double game_seconds, double real_seconds) override;
     void targets(std::vector<Target>& out, int w, int h) const override;
 
     // The number to type, as shown ("seven, two, nine, four").
@@ -70,7 +72,7 @@ class GrownUpGate : public Overlay {
     void enter(int digit);
     std::optional<int> key_at(Vec2 p, int w, int h) const;
 
-    Engine& engine_;
+    PackageContext& context_;
     Random random_;
     bool open_ = false;
     std::string url_;

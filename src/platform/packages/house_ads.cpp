@@ -1,8 +1,9 @@
 #include "platform/packages/house_ads.hpp"
 
 #include <algorithm>
+#include <utility>
 
-#include "platform/engine.hpp"
+#include "platform/packages/package_context.hpp"
 
 namespace pr {
 
@@ -16,25 +17,25 @@ constexpr std::size_t kDebugLines = 6;
 
 void HouseAds::initialize() {
     initialized_ = true;
-    engine_.host().emit("ads", "initialize");
+    context_.host().emit("ads", "initialize");
 }
 
 void HouseAds::show_banner(BannerPosition position, BannerType type) {
     banner_ = true;
     position_ = position;
-    engine_.host().emit("ads", std::string("banner ") +
-                                   (position == BannerPosition::bottom ? "bottom" : "top") + " " +
-                                   (type == BannerType::smart ? "smart" : "standard"));
+    context_.host().emit("ads", std::string("banner ") +
+                                    (position == BannerPosition::bottom ? "bottom" : "top") + " " +
+                                    (type == BannerType::smart ? "smart" : "standard"));
 }
 
 void HouseAds::show_interstitial(std::function<void()> on_closed) {
-    engine_.host().emit("ads", "interstitial");
+    context_.host().emit("ads", "interstitial");
     interstitial_open_ = true;
     on_closed_ = std::move(on_closed);
 }
 
 void HouseAds::screen_write(const std::string& text) {
-    engine_.host().emit("screen", text);
+    context_.host().emit("screen", text);
     debug_lines_.push_back(text);
     if (debug_lines_.size() > kDebugLines) debug_lines_.erase(debug_lines_.begin());
 }
@@ -42,13 +43,13 @@ void HouseAds::screen_write(const std::string& text) {
 void HouseAds::close_interstitial() {
     if (!interstitial_open_) return;
     interstitial_open_ = false;
-    engine_.host().emit("ads", "interstitial closed");
+    context_.host().emit("ads", "interstitial closed");
     auto done = std::exchange(on_closed_, {});
-    if (done) engine_.guard("advertising", "interstitial closed", done);
+    if (done) context_.guard("advertising", "interstitial closed", done);
 }
 
 void HouseAds::open_advert() {
-    if (!advert_address_.empty()) engine_.open_url(advert_address_);
+    if (!advert_address_.empty()) context_.open_url(advert_address_);
 }
 
 // Big enough for a small finger at any window size: over an eighth of the
@@ -81,14 +82,14 @@ Rect HouseAds::banner_rect(const Rect& area) const {
 
 bool HouseAds::click(Vec2 press, Vec2 release, int /*w*/, int /*h*/) {
     if (interstitial_open_) {
-        if (tapped(close_rect(engine_.safe_area()), press, release)) {
+        if (tapped(close_rect(context_.safe_area()), press, release)) {
             close_interstitial();
-        } else if (tapped(interstitial_rect(engine_.safe_area()), press, release)) {
+        } else if (tapped(interstitial_rect(context_.safe_area()), press, release)) {
             open_advert();
         }
         return true;
     }
-    if (banner_ && tapped(banner_rect(engine_.safe_area()), press, release)) {
+    if (banner_ && tapped(banner_rect(context_.safe_area()), press, release)) {
         open_advert();
         return true;
     }
@@ -103,20 +104,20 @@ bool HouseAds::back() {
 
 void HouseAds::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const {
     if (interstitial_open_) {
-        out.push_back({"ads/close", close_rect(engine_.safe_area())});
-        out.push_back({"ads/interstitial", interstitial_rect(engine_.safe_area())});
+        out.push_back({"ads/close", close_rect(context_.safe_area())});
+        out.push_back({"ads/interstitial", interstitial_rect(context_.safe_area())});
     } else if (banner_) {
-        out.push_back({"ads/banner", banner_rect(engine_.safe_area())});
+        out.push_back({"ads/banner", banner_rect(context_.safe_area())});
     }
 }
 
 float HouseAds::reserved_bottom(int /*w*/, int /*h*/) const {
-    return banner_ && position_ == BannerPosition::bottom ? banner_rect(engine_.safe_area()).height
+    return banner_ && position_ == BannerPosition::bottom ? banner_rect(context_.safe_area()).height
                                                           : 0;
 }
 
 void HouseAds::draw_banner(DrawList& out) const {
-    Rect b = banner_rect(engine_.safe_area());
+    Rect b = banner_rect(context_.safe_area());
     out.box(b, {255, 214, 102, 255});
     float aw = std::min(b.width, b.height * kBannerArtRatio);
     Rect art{b.x + (b.width - aw) / 2, b.y, aw, b.height};
@@ -136,10 +137,10 @@ void HouseAds::draw(DrawList& out) const {
     if (banner_) draw_banner(out);
     if (interstitial_open_) {
         out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {40, 26, 80, 240});
-        Rect r = interstitial_rect(engine_.safe_area());
+        Rect r = interstitial_rect(context_.safe_area());
         out.box(r, {255, 250, 240, 255}, r.width * 0.05f);
         out.sprite(r, Sprite{"images/ui/interstitial_ad.png"});
-        Rect c = close_rect(engine_.safe_area());
+        Rect c = close_rect(context_.safe_area());
         out.text({c.height * 0.3f, c.y, static_cast<float>(w) * 0.4f, c.height}, "Advert",
                  c.height * 0.4f, {255, 255, 255, 220}, ui::Align::left);
         out.box(c, {255, 255, 255, 255}, c.width / 2);

@@ -39,7 +39,8 @@ class Overlay {
     // often do (an advert's banner), whether it shows now or not: drawn
     // ahead so that a front end can get it ready (Engine::draw_expected).
     virtual void draw_ahead(DrawList& /*out*/) const {}
-    virtual void advance(double /*seconds*/) {}
+    // A frame's game time and the wall-clock time it stands for.
+    virtual void advance(double /*game_seconds*/, double /*real_seconds*/) {}
     virtual void targets(std::vector<Target>& /*out*/, int /*w*/, int /*h*/) const {}
 
     // A whole screen of w x h pixels, as an area to lay out in.

@@ -1,33 +1,34 @@
 #include "platform/packages/rating_popup.hpp"
 
 #include <algorithm>
+#include <utility>
 
-#include "platform/engine.hpp"
+#include "platform/packages/package_context.hpp"
 
 namespace pr {
 
 void RatingPopup::show_popup(std::function<void()> on_closed) {
     if (shown_once_ || ++requests_ < 2) {
-        engine_.host().emit("rating", "declined");
+        context_.host().emit("rating", "declined");
         return;
     }
     shown_once_ = true;
     open_ = true;
     on_closed_ = std::move(on_closed);
-    engine_.host().emit("rating", "show");
+    context_.host().emit("rating", "show");
 }
 
 void RatingPopup::close() {
     if (!open_) return;
     open_ = false;
-    engine_.host().emit("rating", "closed");
+    context_.host().emit("rating", "closed");
     auto done = std::exchange(on_closed_, {});
-    if (done) engine_.guard("rating", "closed", done);
+    if (done) context_.guard("rating", "closed", done);
 }
 
 void RatingPopup::rate() {
-    engine_.host().emit("rating", "rate");
-    if (!store_address_.empty()) engine_.open_url(store_address_);
+    context_.host().emit("rating", "rate");
+    if (!store_address_.empty()) context_.open_url(store_address_);
     close();
 }
 
@@ -51,9 +52,9 @@ Rect RatingPopup::close_rect(const Rect& area) {
 
 bool RatingPopup::click(Vec2 press, Vec2 release, int /*w*/, int /*h*/) {
     if (!open_) return false;
-    if (tapped(rate_rect(engine_.safe_area()), press, release)) {
+    if (tapped(rate_rect(context_.safe_area()), press, release)) {
         rate();
-    } else if (tapped(close_rect(engine_.safe_area()), press, release)) {
+    } else if (tapped(close_rect(context_.safe_area()), press, release)) {
         close();
     }
     return true;
@@ -67,8 +68,8 @@ bool RatingPopup::back() {
 
 void RatingPopup::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const {
     if (!open_) return;
-    out.push_back({"rating/rate", rate_rect(engine_.safe_area())});
-    out.push_back({"rating/not_now", close_rect(engine_.safe_area())});
+    out.push_back({"rating/rate", rate_rect(context_.safe_area())});
+    out.push_back({"rating/not_now", close_rect(context_.safe_area())});
 }
 
 void RatingPopup::draw(DrawList& out) const {
@@ -76,7 +77,7 @@ void RatingPopup::draw(DrawList& out) const {
     int w = out.width;
     int h = out.height;
     out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {20, 20, 50, 150});
-    Rect p = panel_rect(engine_.safe_area());
+    Rect p = panel_rect(context_.safe_area());
     out.box(p, {255, 252, 240, 255}, p.width * 0.06f);
     out.frame(p, {255, 190, 60, 255}, p.width * 0.015f, p.width * 0.06f);
     out.text({p.x, p.y + p.height * 0.06f, p.width, p.height * 0.2f}, "Do you like Playroom?",
@@ -86,10 +87,10 @@ void RatingPopup::draw(DrawList& out) const {
         float x = p.x + (p.width - star * 5.4f) / 2 + static_cast<float>(i) * star * 1.1f;
         out.sprite({x, p.y + p.height * 0.3f, star, star}, Sprite{"images/ui/star.png"});
     }
-    Rect r = rate_rect(engine_.safe_area());
+    Rect r = rate_rect(context_.safe_area());
     out.box(r, {76, 200, 120, 255}, r.height * 0.4f);
     out.text(r, "Rate", r.height * 0.45f, {255, 255, 255, 255});
-    Rect c = close_rect(engine_.safe_area());
+    Rect c = close_rect(context_.safe_area());
     out.box(c, {170, 170, 190, 255}, c.height * 0.4f);
     out.text(c, "Not now", c.height * 0.4f, {255, 255, 255, 255});
 }

@@ -366,9 +366,14 @@ void Builder::read_button(const Value& v, GameObject& o) {
     Fields f(v);
     auto interactable = f.get("interactable");
     auto on_click = f.get("onClick");
+    auto sound = f.get("sound");
     f.finish();
     ui::Button& b = o.add_button();
     if (interactable) b.set_interactable(interactable->boolean());
+    if (sound) {
+        need_file(sound->string(), *sound, "sound");
+        b.set_click_sound(sound->string());
+    }
     if (on_click) {
         for (const Value& entry : on_click->items("an array of bindings")) {
             bindings_.push_back({&o, entry});

@@ -30,6 +30,11 @@ class Button {
         std::function<void()> call;
     };
 
+    // A short sound that answers a click on the effect channel, before the
+    // bound operations run (empty: none). Presentation only.
+    const std::string& click_sound() const { return click_sound_; }
+    void set_click_sound(std::string clip) { click_sound_ = std::move(clip); }
+
     bool interactable() const { return interactable_; }
     void set_interactable(bool on) { interactable_ = on; }
 
@@ -47,6 +52,7 @@ class Button {
   private:
     GameObject* owner_ = nullptr;
     bool interactable_ = true;
+    std::string click_sound_;
     std::vector<Binding> bindings_;
 };
 

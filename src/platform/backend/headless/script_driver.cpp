@@ -1,11 +1,10 @@
 #include "platform/backend/headless/script_driver.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
+#include "platform/inspection.hpp"
 #include "platform/ui/button.hpp"
-#include "platform/ui/text.hpp"
 
 namespace pr {
 
@@ -40,28 +39,12 @@ bool parse_double(const std::string& s, double& out) {
     return used == s.size() && std::isfinite(out);
 }
 
-std::string format_float(float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
-
 constexpr long long kMaxFrames = 100'000'000;
-
-// Script text quoted in a message, cut short (at a whole UTF-8 character)
-// so that a runaway line is not echoed back whole.
-std::string quoted(const std::string& s, char mark = '\'') {
-    constexpr std::size_t kMax = 80;
-    if (s.size() <= kMax) return mark + s + mark;
-    std::size_t end = kMax;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    return mark + s.substr(0, end) + "..." + mark + " (" + std::to_string(s.size()) + " bytes)";
-}
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(Engine& engine, HeadlessHost& host, std::ostream& out, int width,
-                           int height, double frame_time)
+ScriptDriver::ScriptDriver(Engine& engine, LineHost& host, std::ostream& out, int width, int height,
+                           double frame_time)
     : engine_(engine),
       host_(host),
       out_(out),
@@ -81,7 +64,8 @@ void ScriptDriver::run_frames(long long n) {
         if (!pending_.empty()) {
             in = pending_.front();
             pending_.pop_front();
-            for (std::size_t* end : {&taps_end_, &escapes_end_, &focus_end_}) {
+            for (std::size_t* end :
+                 {&taps_end_, &escapes_end_, &keys_end_, &typed_end_, &focus_end_}) {
                 if (*end > 0) --*end;
             }
         }
@@ -107,9 +91,10 @@ FrameInput& ScriptDriver::pending_at(std::size_t i) {
     return pending_[i];
 }
 
-// Taps, keys and focus changes each fill the frames ahead from the front
-// with no gap, so each kind keeps where its queue ends instead of looking
-// for it: a script of many taps is queued in linear time.
+// Taps, keys, typing and focus changes each fill the frames ahead from the
+// front with no gap, one a frame (two keys make two moves, as in the
+// window), so each kind keeps where its queue ends instead of looking for
+// it: a script of many taps or keys is queued in linear time.
 void ScriptDriver::queue_tap(Vec2 at) {
     const std::size_t i = taps_end_;
     taps_end_ += 2;
@@ -302,9 +287,7 @@ void ScriptDriver::do_key(const Words& w) {
     if (w.args.size() == 1 && (w.args[0] == "escape" || w.args[0] == "back")) {
         pending_at(escapes_end_++).escape = true;
     } else if (unsigned bit = w.args.size() == 1 ? key_bit(w.args[0]) : 0u; bit != 0) {
-        std::size_t i = 0;
-        while (i < pending_.size() && (pending_[i].keys & bit) != 0) ++i;
-        pending_at(i).keys |= bit;
+        pending_at(keys_end_++).keys = bit;
     } else {
         error("key: expected escape, back, left, right, up, down, enter, space or tab, got " +
               quoted(w.rest));
@@ -319,71 +302,29 @@ void ScriptDriver::do_focus(const Words& w) {
     }
 }
 
+// The questions are answered by the engine layer, as for every front end.
+void ScriptDriver::answer(const inspect::Answer& a) {
+    if (!a.error.empty()) {
+        error(a.error);
+    } else {
+        out_ << a.lines;
+    }
+}
+
 void ScriptDriver::do_scene(const Words&) {
-    out_ << "scene: " << engine_.current_scene() << '\n';
+    answer(inspect::ask(engine_, "scene"));
 }
 
 void ScriptDriver::do_query(const Words& w) {
-    GameObject* o = w.rest.empty() ? nullptr : engine_.find(w.rest);
-    if (o == nullptr) {
-        error("query: no object at path " + quoted(w.rest));
-        return;
-    }
-    std::string sprite;
-    if (auto* s = o->find_sprite_renderer()) sprite = s->sprite.name();
-    std::string collider = "none";
-    if (auto* c = o->find_collider()) collider = c->enabled ? "on" : "off";
-    std::string text;
-    if (auto* t = o->find_text_in_children()) text = t->text();
-    out_ << "object: " << w.rest << " active=" << (o->active_self() ? 1 : 0) << " sprite=" << sprite
-         << " collider=" << collider << " text=\"" << text << "\"\n";
+    answer(inspect::ask(engine_, "query " + w.rest));
 }
-
-namespace {
-
-std::string rect_text(const Rect& r) {
-    return format_float(r.x) + "," + format_float(r.y) + "," + format_float(r.width) + "," +
-           format_float(r.height);
-}
-
-}  // namespace
 
 void ScriptDriver::do_windows(const Words&) {
-    for (const auto& win : engine_.gui().last_windows()) {
-        out_ << "window: id=" << win.id << " title=\"" << win.title
-             << "\" rect=" << rect_text(win.rect)
-             << " screen=" << rect_text(engine_.gui_to_screen(win.rect)) << '\n';
-    }
-    const auto& skin = engine_.gui().skin();
-    out_ << "skin: window=" << format_float(skin.window.font_size)
-         << " label=" << format_float(skin.label.font_size)
-         << " button=" << format_float(skin.button.font_size) << '\n';
+    answer(inspect::ask(engine_, "windows"));
 }
 
-// Everything on screen that takes a tap, in device pixels: retained-UI
-// buttons and colliders of active objects, the last GUI pass's buttons and
-// the overlays' controls.
 void ScriptDriver::do_targets(const Words&) {
-    engine_.for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        ui::Button* b = o.find_button();
-        Collider2D* c = o.find_collider();
-        bool button = b != nullptr && b->interactable();
-        bool collider = c != nullptr && c->enabled;
-        if (!button && !collider) return;
-        Rect r = engine_.main_camera().world_rect_to_screen(o.world_rect());
-        out_ << "target: " << o.path() << " kind=" << (button ? "button" : "collider")
-             << " rect=" << rect_text(r) << '\n';
-    });
-    const auto& captions = engine_.gui().last_buttons();
-    const auto& rects = engine_.gui().last_button_rects();
-    for (std::size_t i = 0; i < captions.size() && i < rects.size(); ++i) {
-        out_ << "target: gui/" << captions[i]
-             << " kind=dialog rect=" << rect_text(engine_.gui_to_screen(rects[i])) << '\n';
-    }
-    for (const auto& t : engine_.overlay_targets()) {
-        out_ << "target: " << t.name << " kind=overlay rect=" << rect_text(t.rect) << '\n';
-    }
+    answer(inspect::ask(engine_, "targets"));
 }
 
 void ScriptDriver::do_type(const Words& w) {
@@ -391,9 +332,7 @@ void ScriptDriver::do_type(const Words& w) {
         error("type: expected the characters to type");
         return;
     }
-    std::size_t i = 0;
-    while (i < pending_.size() && !pending_[i].typed.empty()) ++i;
-    pending_at(i).typed = w.rest;
+    pending_at(typed_end_++).typed = w.rest;
 }
 
 // `gate answer` types the gate's number as a grown-up would, once the gate

@@ -46,6 +46,9 @@ class DrawRenderer {
     // (Engine::draw_expected), an empty list when nothing is.
     void warm(const DrawList& frame);
 
+    // The first picture that could not be drawn and why, or "".
+    const std::string& image_problem() const { return images_.first_problem(); }
+
     // For tests and benchmarks: what the caches hold right now.
     std::size_t images_loaded() const { return images_.loaded(); }
     std::size_t text_entries() const { return text_.entries(); }

@@ -22,14 +22,28 @@ std::vector<char> read_file(const std::filesystem::path& file) {
 }  // namespace
 
 FontSet::FontSet(const std::filesystem::path& asset_root) {
-    const char* files[2] = {"fonts/ComicNeue-Regular.otf", "fonts/ComicNeue-Bold.otf"};
     for (int i = 0; i < 2; ++i) {
-        data_[i] = read_file(asset_root / files[i]);
+        data_[i] = read_file(asset_root / kFiles[i]);
         if (data_[i].empty()) {
-            std::cerr << "playroom: cannot read the font " << (asset_root / files[i]).string()
+            std::cerr << "playroom: cannot read the font " << (asset_root / kFiles[i]).string()
                       << "; its text is not drawn\n";
         }
     }
+}
+
+std::string FontSet::problem(const std::filesystem::path& asset_root) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) return std::string("fonts: ") + TTF_GetError();
+    FontSet set(asset_root);
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = kFiles[i];
+        try {
+            read_regular_file(asset_root / name, kMaxAssetFileBytes);
+        } catch (const FileError& e) {
+            return name + ": " + e.problem();
+        }
+        if (set.font(i == 1, 16) == nullptr) return name + ": does not open as a font";
+    }
+    return "";
 }
 
 FontSet::~FontSet() {

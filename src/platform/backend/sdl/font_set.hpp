@@ -20,6 +20,9 @@ class FontSet final : public TextMeasure {
   public:
     explicit FontSet(const std::filesystem::path& asset_root);
     ~FontSet() override;
+    // For the scene check: what keeps a face of the pack from drawing
+    // ("fonts/NAME: why"), or "" when both open.
+    static std::string problem(const std::filesystem::path& asset_root);
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
@@ -34,6 +37,8 @@ class FontSet final : public TextMeasure {
     static constexpr std::size_t kMaxOpen = 24;
 
   private:
+    static constexpr const char* kFiles[2] = {"fonts/ComicNeue-Regular.otf",
+                                              "fonts/ComicNeue-Bold.otf"};
     std::vector<char> data_[2];
     std::map<std::pair<int, int>, TTF_Font*> open_;
     std::vector<std::pair<int, int>> order_;  // oldest first

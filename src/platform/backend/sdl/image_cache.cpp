@@ -57,7 +57,9 @@ Image& ImageCache::image(const std::string& path) {
     if (added || (img.known && !img.loaded())) {
         std::string problem;
         if (!decode(img, problem) && reported_.insert(path).second) {
-            std::cerr << "playroom: cannot draw the image '" << path << "': " << problem << '\n';
+            std::string line = "cannot draw the image '" + path + "': " + problem;
+            std::cerr << "playroom: " << line << '\n';
+            if (first_problem_.empty()) first_problem_ = std::move(line);
         }
     }
     return img;

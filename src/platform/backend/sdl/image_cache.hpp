@@ -51,6 +51,8 @@ class ImageCache {
 
     // Decoded on first use (a missing one is reported once); marked in use.
     Image& image(const std::string& path);
+    // The first picture that could not be drawn and why, or "".
+    const std::string& first_problem() const { return first_problem_; }
     // The part of the image a sprite shows: one grid cell or all of it.
     // False when there is none.
     static bool cell_rect(const Sprite& sprite, const Image& img, SDL_Rect& src);
@@ -174,6 +176,7 @@ class ImageCache {
     ScaledCopies scaled_;
     std::size_t bytes_ = 0;  // held by both
     std::set<std::string> reported_;
+    std::string first_problem_;
 };
 
 }  // namespace pr::sdl

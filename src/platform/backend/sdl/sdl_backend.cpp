@@ -190,6 +190,7 @@ bool WindowApp::step() {
     in.gui_scale = gui_scale_;
     std::chrono::duration<double> dt = start - last_;
     in.dt = std::clamp(dt.count(), 0.0, kMaxFrameTime);
+    in.elapsed = std::max(0.0, dt.count());
     last_ = start;
 
     // The app runs on while minimised (its timers are game time), unseen.
@@ -265,10 +266,14 @@ bool write_screenshot(const DrawList& frame, const std::filesystem::path& asset_
     if (!ok) {
         error = std::string("cannot draw the frame: ") + SDL_GetError();
     } else {
+        // A picture that cannot be drawn fails the screenshot, which is
+        // still written without it.
+        std::string missing;
         {
             sdl::DrawRenderer draw(renderer, asset_root, surface);
             draw.draw(frame);
             SDL_RenderFlush(renderer);
+            missing = draw.image_problem();
         }
         // Without its alpha: blending leaves the target a shade short of
         // opaque in places, which a window ignores and a PNG viewer would not.
@@ -277,6 +282,9 @@ bool write_screenshot(const DrawList& frame, const std::filesystem::path& asset_
             error = "cannot write '" + file + "': " + SDL_GetError();
             ok = false;
         } else if (!sdl::save_png_file(rgb, file, error)) {
+            ok = false;
+        } else if (!missing.empty()) {
+            error = missing;
             ok = false;
         }
         if (rgb != nullptr) SDL_FreeSurface(rgb);

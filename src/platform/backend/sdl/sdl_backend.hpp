@@ -34,7 +34,8 @@ int run_window(const EngineFactory& make_engine, const std::filesystem::path& as
                const WindowOptions& options);
 
 // Draws a frame with SDL's software renderer into a PNG file, with no
-// display needed.
+// display needed. False (with the file still written) when a picture in it
+// could not be drawn.
 bool write_screenshot(const DrawList& frame, const std::filesystem::path& asset_root,
                       const std::string& file, std::string& error);
 

@@ -95,7 +95,7 @@ bool WindowInput::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.repeat == 0 &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
-                ++escapes_;
+                escape_ = true;
             } else if (unsigned bit = key_bit(e.key.keysym.sym); bit != 0) {
                 // Held keys repeat for the arrows only, as a moving piece would.
                 bool arrow = bit <= static_cast<unsigned>(Key::down);
@@ -167,10 +167,7 @@ FrameInput WindowInput::next() {
     ++frames_;
     in.typed = std::exchange(typed_, {});
     in.pointer = pointer_;
-    if (escapes_ > 0) {
-        --escapes_;
-        in.escape = true;
-    }
+    in.escape = std::exchange(escape_, false);
     if (!keys_.empty()) {
         in.keys = keys_.front();
         keys_.pop_front();

@@ -33,8 +33,6 @@ class WindowInput {
 
     // False while the window is minimised or hidden: nothing to draw.
     bool visible() const { return visible_; }
-    int output_width() const { return output_w_; }
-    int output_height() const { return output_h_; }
 
   private:
     struct Edge {
@@ -58,7 +56,9 @@ class WindowInput {
     Vec2 pointer_;
     bool down_ = false;                   // as queued, not as delivered
     std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
-    int escapes_ = 0;
+    // Presses of back between two frames are one back, as a burst of taps is
+    // one tap: a second one must not act on the screen the first one opens.
+    bool escape_ = false;
     std::string typed_;
     std::uint64_t frames_ = 0;  // FrameInputs handed out
     // One key a frame, so that two quick presses make two moves.

@@ -372,8 +372,9 @@
       focus = -1;
       step(0);
     } else {
+      // The first frame back brings the whole time away: the engine caps
+      // the game's step, and the gate's lock counts it as it passed.
       focus = 1;
-      last = performance.now();
       stayAwake();
     }
   });
@@ -428,12 +429,15 @@
     M.stringToUTF8(typed.slice(0, 31), typedBuf, 32);
     typed = '';
     const r = M._pr_web_frame(dt, canvas.width, canvas.height, scale(), pressed, released, p.x, p.y, age,
-      escape ? 1 : 0, keys, focus, typedBuf);
+      escape ? 1 : 0, keys, focus, typedBuf, dt);
     escape = false;
     keys = 0;
     focus = 0;
     frameNo++;
     if (r === 1 && drawn++ === 0) {
+      // The canvas now shows what the page's own splash showed: it goes
+      // before this frame is painted.
+      document.getElementById('splash')?.remove();
       performance.mark('playroom-first-frame');
       console.log('web: first frame');
       loadFonts(); // the splash shows no text: the faces come after it

@@ -3,13 +3,12 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <utility>
 
-#include "platform/backend/headless/script_driver.hpp"
 #include "platform/backend/web/web_canvas.hpp"
 #include "platform/backend/web/web_host.hpp"
+#include "platform/inspection.hpp"
 
 namespace pr::web {
 
@@ -47,12 +46,13 @@ using pr::web::page;
 extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int height, float scale,
                                                  int pressed, int released, float x, float y,
                                                  int press_age, int escape, int keys, int focus,
-                                                 const char* typed) {
+                                                 const char* typed, double elapsed) {
     if (page == nullptr || !page->engine) return 2;
     pr::FrameInput in;
     in.width = std::max(1, width);
     in.height = std::max(1, height);
     in.dt = std::clamp(dt, 0.0, pr::kMaxFrameTime);
+    in.elapsed = std::max(0.0, elapsed);
     in.gui_scale = scale > 0 ? scale : 1;
     in.insets = page->insets;
     // A tap on a screen still loading would act on buttons no one has seen.
@@ -109,16 +109,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pr_web_ask(const char* line) {
     static std::string answer;
     answer.clear();
     if (page == nullptr || !page->engine || line == nullptr) return answer.c_str();
-    std::string command(line);
-    std::string name = command.substr(0, command.find(' '));
-    if (name != "scene" && name != "query" && name != "windows" && name != "targets") {
-        answer = "error: not a question: " + command + "\n";
-        return answer.c_str();
-    }
-    std::ostringstream out;
-    pr::HeadlessHost lines(out);
-    pr::ScriptDriver driver(*page->engine, lines, out, page->list.width, page->list.height);
-    driver.run_line(command);
-    answer = out.str();
+    pr::inspect::Answer a = pr::inspect::ask(*page->engine, line);
+    answer = a.error.empty() ? std::move(a.lines) : "error: " + a.error + "\n";
     return answer.c_str();
 }
