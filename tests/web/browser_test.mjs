@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { ORIGIN, line as recordLine, phone, player } from './page.mjs';
-import { available, openEngine } from './engines.mjs';
+import { PHONE, available, openEngine } from './engines.mjs';
 import { solve3x3 } from './solve.mjs';
 import { compare } from './compare.mjs';
 import { execFileSync } from 'node:child_process';
@@ -138,7 +138,7 @@ test('screenshots agree with the headless driver', { skip: compared }, async () 
 });
 
 test('a 3x3 puzzle shuffled and solved by taps to the win dialog', { skip }, async () => {
-  const { tap, inScene, closeOverlays, until, ask } = p;
+  const { tap, inScene, closeOverlays, until, ask, targets } = p;
   await tap('tabs/puzzle');
   await tap('puzzlePanel/p2');
   await tap('puzzlePanel/canvas/card/easy');
@@ -155,21 +155,22 @@ test('a 3x3 puzzle shuffled and solved by taps to the win dialog', { skip }, asy
   // The phone turned mid-game: the page passes its new size, the board is
   // laid out beside its buttons and played on by taps where it now stands.
   const before = (await targets()).get('playing_puzzle/cell0');
-  await app.page.setViewportSize({ width: 740, height: 360 });
+  await b.resize(PHONE.height, PHONE.width);
   await until('the puzzle laid out for landscape', async () => {
     const t = (await targets()).get('playing_puzzle/cell0');
     return t && t.x !== before.x;
   });
   const board = await readBoard();
   assert.deepEqual(board, shuffled, 'the turn kept the board');
+  const [w, h] = await screenSize();
   for (const [name, t] of await targets()) {
-    assert.ok(t.x >= 0 && t.y >= 0 && t.x + t.w <= 2220.5 && t.y + t.h <= 1080.5, `${name} on screen`);
+    assert.ok(t.x >= 0 && t.y >= 0 && t.x + t.w <= w + 0.5 && t.y + t.h <= h + 0.5, `${name} on screen`);
   }
   for (const k of solve3x3(board)) await tap('playing_puzzle/cell' + k);
   await until('the win dialog', async () => /title="Congratulation"/.test(await ask('windows')));
   await tap('gui/Exit');
   await inScene(1);
-  await app.page.setViewportSize({ width: 360, height: 740 });
+  await b.resize(PHONE.width, PHONE.height);
   await closeOverlays();
 });
 

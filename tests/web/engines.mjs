@@ -11,7 +11,8 @@
 // tap(x, y) at a CSS point (a touch where the engine has one, else a mouse
 // click), key(name) ('Escape', 'Enter', 'ArrowLeft', a digit...),
 // evaluate(fn, arg) (fn runs in the page; a promise is awaited),
-// screenshot(file), tabs() (how many pages are open), offline(on) (the
+// screenshot(file), resize(width, height) (the page's size in CSS pixels: a
+// phone turned, a window resized), tabs() (how many pages are open), offline(on) (the
 // network cut or back), close(); and what it can tell: errors (console
 // errors and page errors, or null where the engine's automation reports
 // none), offOrigin (requests for another origin, or null), touch (taps are
@@ -71,6 +72,7 @@ async function openChromium(root, { initScript } = {}) {
     key: (k) => page.keyboard.press(k),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     screenshot: (file) => page.screenshot({ path: file }).then(() => {}),
+    resize: (width, height) => page.setViewportSize({ width, height }),
     tabs: async () => context.pages().length,
     offline: async (on) => {
       record.offline = on;
@@ -120,6 +122,7 @@ async function openFirefox(root) {
     key: (k) => page.keyboard.press(k),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     screenshot: (file) => page.screenshot({ path: file }).then(() => {}),
+    resize: (width, height) => page.setViewport({ width, height, deviceScaleFactor: PHONE.dpr, hasTouch: true, isMobile: true }),
     tabs: async () => (await browser.pages()).length,
     offline: (on) => server.cut(on),
     close: async () => {
@@ -169,6 +172,8 @@ async function openWebKit(root) {
     key: (k) => driver.actions({ async: true }).sendKeys(KEYS[k] ?? k).perform(),
     evaluate,
     screenshot: async (file) => writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64')),
+    // The window's outer size: the page gets what its toolbar leaves.
+    resize: (width, height) => driver.manage().window().setRect({ width, height }),
     tabs: async () => (await driver.getAllWindowHandles()).length,
     offline: (on) => server.cut(on),
     close: async () => {
