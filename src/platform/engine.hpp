@@ -182,18 +182,6 @@ class Engine {
     std::vector<Controller*> active_controllers() const;
     // How many the last call found, so that the next list is allocated once.
     mutable std::size_t active_seen_ = 0;
-    // Maps a screen point p to p * scale + offset: the motion of the
-    // objects above the one drawn.
-    struct Placement {
-        Vec2 scale{1, 1};
-        Vec2 offset;
-    };
-    struct Lifted {
-        const GameObject* object;
-        Placement placement;
-    };
-    void draw_object(const GameObject& o, DrawList& out, Placement placement,
-                     std::vector<Lifted>* lifted) const;
     // Bottom to top, as they are drawn.
     std::array<Overlay*, 4> overlays() const;
 
