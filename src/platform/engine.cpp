@@ -33,6 +33,7 @@ Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed,
       loader_(loader),
       context_(std::make_unique<Context>(*this)),
       random_(seed),
+      router_(*this),
       preview_(*this) {
     Packages made = make_packages(*context_, seed);
     ads_ = std::move(made.ads);
@@ -69,7 +70,7 @@ void Engine::step(const FrameInput& in) {
     presentation_.begin_frame(time_, dt_);
     fit_camera();
 
-    handle_pointer(in);
+    router_.route(in);
     if (in.focus != 0) {
         for (Controller* c : active_controllers()) {
             guard(c->class_name(), "OnApplicationFocus",
@@ -78,10 +79,11 @@ void Engine::step(const FrameInput& in) {
     }
 
     if (pending_scene_) apply_scene_load();
-    handle_focus_keys(input_.key_down(Key::tab) || input_.key_down(Key::enter) ||
-                              input_.key_down(Key::space)
-                          ? in.keys
-                          : 0u);
+    const Input& input = router_.input();
+    router_.handle_focus_keys(input.key_down(Key::tab) || input.key_down(Key::enter) ||
+                                      input.key_down(Key::space)
+                                  ? in.keys
+                                  : 0u);
     start_new_controllers();
     run_clicks();
     run_updates();
@@ -109,77 +111,6 @@ Rect Engine::gui_to_screen(const Rect& r) const {
     return {r.x * gui_scale_, r.y * gui_scale_, r.width * gui_scale_, r.height * gui_scale_};
 }
 
-// Back or Escape goes to the topmost overlay that is up and closes it; only
-// when none takes it does the scene see it.
-bool Engine::handle_back(const FrameInput& in) {
-    if (!in.escape) return false;
-    auto stack = overlays();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if ((*it)->back()) return false;
-    }
-    for (Overlay* o : stack) {
-        if (o->modal()) return false;
-    }
-    return true;
-}
-
-void Engine::handle_typing(const FrameInput& in) {
-    auto stack = overlays();
-    for (char c : in.typed) {
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            if ((*it)->type(c, frames_)) break;
-        }
-    }
-}
-
-void Engine::handle_pointer(const FrameInput& in) {
-    bool modal = false;
-    for (Overlay* o : overlays()) modal = modal || o->modal();
-    bool scene_pointer = !modal && !pointer_down_on_overlay_;
-    if (in.pointer_pressed) {
-        // A finger or a mouse takes over from the keyboard: the ring goes.
-        focused_.reset();
-        press_at_ = in.pointer;
-        pointer_down_on_overlay_ = modal;
-        std::uint64_t received =
-            frames_ - std::min<std::uint64_t>(
-                          frames_, static_cast<std::uint64_t>(std::max(0, in.pointer_press_age)));
-        for (Overlay* o : overlays()) o->press(in.pointer, received, width_, height_);
-        // A press on an open dialog window is the dialog's: the picture or
-        // tile under its button must not take it as well.
-        bool on_window = false;
-        for (const auto& w : gui_.last_windows())
-            on_window = on_window || w.rect.contains(to_gui(in.pointer));
-        scene_pointer = !modal && !on_window;
-        pressed_button_ = scene_pointer ? button_at(in.pointer) : nullptr;
-        // The tap acts on the state as it is: what was moving is there now.
-        if (scene_pointer) presentation_.finish();
-    }
-    bool escape = handle_back(in);
-    input_.set(in.pointer_pressed && scene_pointer, in.pointer, escape, modal ? 0u : in.keys);
-    gui_pressed_this_frame_ = in.pointer_pressed && !modal;
-    handle_typing(in);
-
-    released_this_frame_ = false;
-    if (in.pointer_released) {
-        bool used = false;
-        // The topmost overlay (the last drawn) has the first say.
-        auto stack = overlays();
-        for (auto it = stack.rbegin(); it != stack.rend() && !used; ++it) {
-            used = (*it)->click(press_at_, in.pointer, width_, height_);
-        }
-        if (!used && !pointer_down_on_overlay_ && !modal) {
-            released_this_frame_ = true;
-            release_at_ = in.pointer;
-            if (pressed_button_ != nullptr && button_at(in.pointer) == pressed_button_) {
-                queue_click(*pressed_button_);
-            }
-        }
-        pressed_button_ = nullptr;
-        pointer_down_on_overlay_ = false;
-    }
-}
-
 void Engine::load_scene(int number) {
     pending_scene_ = number;
 }
@@ -193,7 +124,7 @@ void Engine::end_scene() {
     roots_ = std::move(survivors);
     presentation_.clear();
     clicks_.clear();
-    pressed_button_ = nullptr;
+    router_.scene_ended();
     gui_.take_queue();
 }
 
@@ -209,7 +140,7 @@ void Engine::apply_scene_load() {
     int number = *pending_scene_;
     pending_scene_.reset();
     preview_.forget();
-    focused_.reset();
+    router_.forget_focus();
     // Routines of surviving objects live on; the scene's own end with it.
     std::vector<RunningRoutine> keep;
     for (auto& r : routines_) {
@@ -356,8 +287,8 @@ void Engine::run_routines() {
 }
 
 void Engine::run_gui() {
-    gui_.begin_pass(nullptr, gui_pressed_this_frame_, released_this_frame_, to_gui(press_at_),
-                    to_gui(release_at_));
+    gui_.begin_pass(nullptr, router_.gui_pressed(), router_.released(), to_gui(router_.press_at()),
+                    to_gui(router_.release_at()));
     for (Controller* c : active_controllers()) {
         gui_.set_owner(c);
         guard(c->class_name(), "OnGUI", [c] { c->on_gui(); });
@@ -431,81 +362,6 @@ Collider2D* Engine::overlap_point(Vec2 world) const {
     return found;
 }
 
-ui::Button* Engine::button_at(Vec2 screen) const {
-    Vec3 w = camera_.screen_to_world({screen.x, screen.y, 0});
-    ui::Button* found = nullptr;
-    for_each_object([&](GameObject& o) {
-        ui::Button* b = o.find_button();
-        if (b != nullptr && o.active_in_hierarchy() && o.world_rect().contains({w.x, w.y})) {
-            found = b;
-        }
-    });
-    return found != nullptr && found->interactable() ? found : nullptr;
-}
-
-std::vector<Engine::FocusTarget> Engine::focus_targets() const {
-    std::vector<FocusTarget> out;
-    const auto& captions = gui_.last_buttons();
-    const auto& rects = gui_.last_button_rects();
-    for (std::size_t i = 0; i < captions.size() && i < rects.size(); ++i) {
-        out.push_back({nullptr, captions[i], nullptr, gui_to_screen(rects[i])});
-    }
-    std::vector<FocusTarget> taps;
-    for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        Rect screen = camera_.world_rect_to_screen(o.world_rect());
-        ui::Button* b = o.find_button();
-        Collider2D* c = o.find_collider();
-        if (b != nullptr && b->interactable()) {
-            out.push_back({b, {}, nullptr, screen});
-        } else if (b == nullptr && c != nullptr && c->enabled) {
-            taps.push_back({nullptr, {}, &o, screen});
-        }
-    });
-    out.insert(out.end(), taps.begin(), taps.end());
-    return out;
-}
-
-int Engine::focus_index() const {
-    return focused_ ? focus_index_in(focus_targets()) : -1;
-}
-
-int Engine::focus_index_in(const std::vector<FocusTarget>& targets) const {
-    if (!focused_) return -1;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (targets[i].same_as(*focused_)) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-// Tab moves the ring on, from the last target back to the first, and into a
-// dialog that has opened; Enter and Space press what it is on, as a tap on it
-// would.
-void Engine::handle_focus_keys(unsigned keys) {
-    if (keys == 0) return;
-    auto targets = focus_targets();
-    int at = focus_index_in(targets);
-    auto is_dialog = [](const FocusTarget& t) { return !t.gui_caption.empty(); };
-    if (keys & static_cast<unsigned>(Key::tab)) {
-        if (targets.empty()) return;
-        bool in_dialog = at >= 0 && is_dialog(targets[static_cast<std::size_t>(at)]);
-        int next = is_dialog(targets.front()) && !in_dialog
-                       ? 0
-                       : (at + 1) % static_cast<int>(targets.size());
-        focused_ = targets[static_cast<std::size_t>(next)];
-        return;
-    }
-    if (at < 0) return;
-    const FocusTarget& t = targets[static_cast<std::size_t>(at)];
-    if (t.button != nullptr) {
-        queue_click(*t.button);
-    } else if (t.tapped != nullptr) {
-        input_.press_at({t.screen.x + t.screen.width / 2, t.screen.y + t.screen.height / 2});
-    } else {
-        gui_.press_next(t.gui_caption);
-    }
-}
-
 GameObject& Engine::create_object(const std::string& name) {
     roots_.push_back(std::make_unique<GameObject>(name));
     return *roots_.back();
@@ -534,15 +390,22 @@ std::array<Overlay*, 4> Engine::overlays() const {
     return {ads_.get(), rating_.get(), notifications_.get(), gate_.get()};
 }
 
+ui::Button* Engine::button_at(Vec2 screen) const {
+    return router_.button_at(screen);
+}
+
+std::vector<FocusTarget> Engine::focus_targets() const {
+    return router_.focus_targets();
+}
+
+int Engine::focus_index() const {
+    return router_.focus_index();
+}
+
 void Engine::draw(DrawList& out) const {
-    const std::vector<FocusTarget> targets =
-        focused_ ? focus_targets() : std::vector<FocusTarget>{};
-    std::optional<Rect> ring;
-    if (int at = focus_index_in(targets); at >= 0)
-        ring = targets[static_cast<std::size_t>(at)].screen;
     const auto stack = overlays();
     draw_scene({info_, roots_, camera_, presentation_, gui_, gui_scale_, width_, height_,
-                pressed_button_, ring, scene_error_, stack},
+                router_.pressed_button(), router_.focus_ring(), scene_error_, stack},
                out);
 }
 
