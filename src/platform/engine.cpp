@@ -88,6 +88,7 @@ void Engine::step(const FrameInput& in) {
     run_clicks();
     run_updates();
     run_routines();
+    run_voice();
     run_gui();
     const double real = std::isfinite(in.elapsed) && in.elapsed >= 0 ? in.elapsed : dt_;
     for (Overlay* o : overlays()) o->advance(dt_, real);
@@ -116,6 +117,7 @@ void Engine::load_scene(int number) {
 }
 
 void Engine::end_scene() {
+    voice_.reset();  // a name still to come belongs to the screen left
     std::vector<std::unique_ptr<GameObject>> survivors;
     for (auto& o : roots_) {
         if (o->survives_scene_load) survivors.push_back(std::move(o));
@@ -341,10 +343,30 @@ void Engine::quit() {
 }
 
 void Engine::play_sound(const std::string& clip, const GameObject* source, double seconds) {
+    voice_.reset();
     host_.play_sound(clip);
     // The sound before this one has been cut: so has its beat.
     presentation_.stop_pulses();
     if (source != nullptr) presentation_.pulse(*source, seconds);
+}
+
+void Engine::say_after(const std::string& picture, double seconds) {
+    voice_.reset();
+    const std::string* clip = words_.voice(picture);
+    if (clip == nullptr) return;
+    voice_ = PendingVoice{*clip, time_ + seconds};
+    if (seconds <= 0) run_voice();
+}
+
+void Engine::run_voice() {
+    if (!voice_ || time_ + 1e-9 < voice_->at) return;
+    const std::string clip = std::move(voice_->clip);
+    voice_.reset();
+    host_.play_voice(clip);
+}
+
+const std::string& Engine::shown_text(const ui::Text& text) const {
+    return pr::shown_text(words_, text);
 }
 
 void Engine::play_effect(const std::string& clip) {
@@ -404,7 +426,7 @@ int Engine::focus_index() const {
 
 void Engine::draw(DrawList& out) const {
     const auto stack = overlays();
-    draw_scene({info_, roots_, camera_, presentation_, gui_, gui_scale_, width_, height_,
+    draw_scene({info_, roots_, camera_, presentation_, gui_, words_, gui_scale_, width_, height_,
                 router_.pressed_button(), router_.focus_ring(), scene_error_, stack},
                out);
 }

@@ -78,19 +78,30 @@ void draw_object(const SceneView& v, const GameObject& o, DrawList& out, Placeme
             out.sprite(r, *look.fading, tint);
         }
     }
-    if (ui::Text* t = obj.find_text(); t != nullptr && !t->text().empty()) {
-        out.text(r, t->text(), t->font_size * v.camera.scale() * here.scale.y, t->color, t->align,
-                 t->bold);
+    if (ui::Text* t = obj.find_text(); t != nullptr && !shown_text(v.words, *t).empty()) {
+        out.text(r, shown_text(v.words, *t), t->font_size * v.camera.scale() * here.scale.y,
+                 t->color, t->align, t->bold);
     }
     for (const auto& c : o.children()) draw_object(v, *c, out, here, lifted);
 }
 
 }  // namespace
 
+const std::string& shown_text(const Words& words, const ui::Text& text) {
+    if (!text.picture.empty()) {
+        if (const std::string* name = words.name(text.picture)) return *name;
+    }
+    return text.text();
+}
+
 void draw_scene(const SceneView& v, DrawList& out) {
     out.width = v.width;
     out.height = v.height;
     out.clear = v.info.background;
+    out.face = {};
+    if (const LanguageInfo* l = v.words.current()) {
+        out.face = {l->font, l->script, l->right_to_left};
+    }
     out.commands.clear();
     if (!v.info.backdrop.empty()) {
         out.sprite({0, 0, static_cast<float>(v.width), static_cast<float>(v.height)},

@@ -10,6 +10,7 @@
 #include "platform/object.hpp"
 #include "platform/presentation.hpp"
 #include "platform/scene_info.hpp"
+#include "platform/text/words.hpp"
 
 namespace pr {
 
@@ -19,7 +20,8 @@ class Gui;
 }
 namespace ui {
 class Button;
-}
+class Text;
+}  // namespace ui
 
 // What one frame's drawing reads of the engine.
 struct SceneView {
@@ -28,6 +30,7 @@ struct SceneView {
     const Camera& camera;
     const Presentation& presentation;
     const gui::Gui& gui;
+    const Words& words;  // the chosen language
     float gui_scale = 1;
     int width = 1;  // device pixels
     int height = 1;
@@ -41,5 +44,9 @@ struct SceneView {
 // moves across the scene last), the celebration, the GUI windows, the focus
 // ring, a scene's load error and the packages' overlays.
 void draw_scene(const SceneView& view, DrawList& out);
+
+// What a text shows: its picture's name in the chosen language, or its own
+// text.
+const std::string& shown_text(const Words& words, const ui::Text& text);
 
 }  // namespace pr
