@@ -47,12 +47,19 @@ void PuzzleShow::fade_changed(const GameObject& board, const Snapshot& before, i
     }
 }
 
+void PuzzleShow::helping() {
+    counting_ = false;
+    if (label_ != nullptr) label_->set_text("");
+}
+
 void PuzzleShow::moved(const GameObject& board, const Snapshot& before, int from, int to,
-                       bool solved) {
+                       bool solved, bool shown) {
     if (counting_) {
         ++moves_;
         show_count();
     }
+    // Solved by show-me: a quiet word, no count and no praise.
+    if (solved && shown && label_ != nullptr) label_->set_text("We solved it together!");
     if (!engine_.presentation().enabled()) return;
     if (to >= static_cast<int>(before.size()) || from >= static_cast<int>(before.size())) return;
     Presentation& p = engine_.presentation();
@@ -70,6 +77,11 @@ void PuzzleShow::moved(const GameObject& board, const Snapshot& before, int from
     p.fade(board.child(from), before[static_cast<std::size_t>(to)], Presentation::kFade,
            Presentation::kSlide);
     fade_changed(board, before, from, to, Presentation::kSlide);
+    if (shown) {
+        p.pop(board, Presentation::kSlide);
+        engine_.play_effect(effects::kMatch);
+        return;
+    }
     Rect area = board.world_rect();
     p.celebrate(area, "Well done!", counting_ ? count_of(moves_) : "",
                 Presentation::kSlide + Presentation::kFade / 2);

@@ -27,8 +27,11 @@ class PuzzleShow {
     // The board's looks before a change; valid until the next call.
     const Snapshot& snapshot(const GameObject* board);
 
-    // The piece of cell `from` went to `to`.
-    void moved(const GameObject& board, const Snapshot& before, int from, int to, bool solved);
+    // The piece of cell `from` went to `to`; `shown` when show-me moved it.
+    void moved(const GameObject& board, const Snapshot& before, int from, int to, bool solved,
+               bool shown = false);
+    // Show-me plays: its moves are not the child's to count.
+    void helping();
     void blocked(const GameObject& cell);
     void shuffled(const GameObject& board, const Snapshot& before);
     void previewed(const GameObject& board, const Snapshot& before);
