@@ -1,15 +1,17 @@
 // The phone build's budgets, measured in Debian's Chromium (run by hand:
 //   node bench/web.mjs [build-web/site]
 // after scripts/web --build-only). It serves the page on 127.0.0.1 as
-// scripts/web does (gzip where it helps) and prints:
-//  - the WebAssembly's size, and gzipped;
+// scripts/web does (the build's brotli or gzip copies) and prints:
+//  - the WebAssembly's size, and as served (brotli, or gzip);
 //  - on a slow-4G profile (1.6 Mbit/s down, 150 ms round trip, 4x CPU
-//    slowdown through the DevTools protocol), with nothing cached: bytes
-//    transferred before the splash's first frame, the time from navigation
-//    to that frame, and to the menu drawn and taking taps;
+//    slowdown through the DevTools protocol), with nothing cached, the
+//    median of three loads: when the page's own splash picture is painted,
+//    bytes transferred before the engine's first frame, the time from
+//    navigation to that frame and to the menu drawn and taking taps, and
+//    the longest frame between them;
 //  - without throttling, at 1080x1920 device pixels: the median time of one
 //    frame's update plus canvas drawing on each scene.
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { resolve } from 'node:path';
 import { launch, player } from '../tests/web/page.mjs';
@@ -22,7 +24,11 @@ const browser = await launch();
 
 const wasm = readFileSync(`${site}/playroom.wasm`);
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
-console.log(`wasm: ${kb(wasm.length)}, gzipped ${kb(gzipSync(wasm, { level: 9 }).length)} (budget 200 KB)`);
+// As served: the build's brotli copy where it made one (every browser the
+// tests cover takes it), gzip otherwise.
+const served = existsSync(`${site}/playroom.wasm.br`) ? ['brotli', statSync(`${site}/playroom.wasm.br`).size]
+  : ['gzipped', gzipSync(wasm, { level: 9 }).length];
+console.log(`wasm: ${kb(wasm.length)}, ${served[0]} ${kb(served[1])} as served (budget 150 KB)`);
 
 async function newPhone(viewport) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true, serviceWorkers: 'block' });
@@ -32,8 +38,8 @@ async function newPhone(viewport) {
   return { context, page, record };
 }
 
-// --- slow 4G, cold ---
-{
+// --- slow 4G, cold, three loads: the median of each figure ---
+async function coldLoad() {
   const app = await newPhone({ width: 360, height: 740 });
   const cdp = await app.context.newCDPSession(app.page);
   await cdp.send('Network.enable');
@@ -49,6 +55,26 @@ async function newPhone(viewport) {
     if (beforeFirst === null && e.args[0]?.value === 'web: first frame') beforeFirst = bytes;
   });
   await cdp.send('Runtime.enable');
+  // The page's own splash: when its picture was painted (Element Timing).
+  await app.page.addInitScript(() => {
+    window.splashPainted = null;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) {
+        if (e.identifier === 'playroom-splash' && window.splashPainted === null) window.splashPainted = e.renderTime || e.loadTime;
+      }
+    }).observe({ type: 'element', buffered: true });
+    // The gaps between animation frames once the engine has drawn its first.
+    window.frameGaps = [];
+    const raf = window.requestAnimationFrame.bind(window);
+    let previous = null;
+    window.requestAnimationFrame = (fn) => raf((now) => {
+      if (performance.getEntriesByName('playroom-first-frame').length) {
+        if (previous !== null && window.frameGaps.length < 2000) window.frameGaps.push(now - previous);
+        previous = now;
+      }
+      fn(now);
+    });
+  });
   await app.page.goto(origin + '/');
   const p = player(app);
   await p.until('the first frame', () => app.page.evaluate(() => performance.getEntriesByName('playroom-first-frame').length > 0), 60000);
@@ -59,10 +85,28 @@ async function newPhone(viewport) {
       ? done(performance.now()) : requestAnimationFrame(look));
     look();
   }));
-  console.log(`slow 4G: ${kb(beforeFirst ?? bytes)} transferred before the first splash frame (budget 600 KB)`);
-  console.log(`slow 4G: first splash frame ${(first / 1000).toFixed(2)} s after navigation (budget 2.5 s)`);
-  console.log(`slow 4G: menu interactive ${(menu / 1000).toFixed(2)} s after navigation (budget 4 s)`);
+  const splash = await app.page.evaluate(() => window.splashPainted);
+  // The longest frame after the first, up to the menu: the splash's game
+  // time is real time only while none is over the frame-time cap.
+  const longest = await app.page.evaluate(() => Math.max(0, ...window.frameGaps));
   await app.context.close();
+  return { bytes: beforeFirst ?? bytes, first, menu, splash, longest };
+}
+{
+  const loads = [];
+  for (let i = 0; i < 3; i++) loads.push(await coldLoad());
+  const median = (f) => {
+    const v = loads.map(f).sort((a, b) => (a ?? Infinity) - (b ?? Infinity));
+    return v[1];
+  };
+  const s = (ms) => (ms === null || ms === undefined ? 'none' : (ms / 1000).toFixed(2) + ' s');
+  const each = (f) => loads.map((l) => s(f(l))).join(', ');
+  console.log('slow 4G, nothing cached, median of three loads (each in brackets):');
+  console.log(`  the page's splash picture on screen ${s(median((l) => l.splash))} after navigation [${each((l) => l.splash)}] (budget 0.5 s)`);
+  console.log(`  ${kb(median((l) => l.bytes))} transferred before the engine's first frame [${loads.map((l) => kb(l.bytes)).join(', ')}] (budget 300 KB)`);
+  console.log(`  the engine's first frame ${s(median((l) => l.first))} after navigation [${each((l) => l.first)}] (budget 1.8 s)`);
+  console.log(`  the menu drawn and taking taps ${s(median((l) => l.menu))} after navigation [${each((l) => l.menu)}] (budget 3.6 s)`);
+  console.log(`  the longest frame after the first ${median((l) => l.longest).toFixed(0)} ms [${loads.map((l) => l.longest.toFixed(0)).join(', ')} ms] (budget 100 ms)`);
 }
 
 // --- one frame at 1080x1920 device pixels, every scene ---

@@ -11,9 +11,9 @@
 #include "app.hpp"
 #include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "reference_solver.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
-#include "reference_solver.hpp"
 
 namespace pr {
 namespace {

@@ -1,58 +1,193 @@
 // Serves the built page from one folder, to this machine only unless the
-// caller names another address. Text, scripts and WebAssembly go gzipped
-// when the browser accepts it (pictures and sounds are compressed already).
+// caller names another address. Every file goes with its type and with
+// validators (ETag, Last-Modified; a browser that has it gets a 304). Text,
+// scripts and WebAssembly go as the build compressed them (FILE.br where the
+// browser takes brotli, FILE.gz where it takes gzip), or gzipped here once
+// when the build made no copy (pictures and sounds are compressed already).
+// No request stops it: a bad path, a bad header or a dropped connection
+// ends that request only.
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { open, stat } from 'node:fs/promises';
+import { extname, normalize, resolve, sep } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 export const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.json': 'application/json',
   '.webmanifest': 'application/manifest+json',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webp': 'image/webp',
+  '.avif': 'image/avif',
+  '.jpg': 'image/jpeg',
+  '.jpeg': 'image/jpeg',
+  '.gif': 'image/gif',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
   '.ogg': 'audio/ogg',
+  '.oga': 'audio/ogg',
+  '.opus': 'audio/ogg',
+  '.mp3': 'audio/mpeg',
+  '.m4a': 'audio/mp4',
   '.wav': 'audio/wav',
   '.otf': 'font/otf',
+  '.ttf': 'font/ttf',
+  '.ttc': 'font/collection',
+  '.woff': 'font/woff',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
   '.md': 'text/plain; charset=utf-8',
+  '.br': 'application/octet-stream',
+  '.gz': 'application/gzip',
 };
-const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.json', '.webmanifest', '.wasm', '.md']);
+export const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.svg',
+  '.txt', '.md', '.ttf', '.otf']);
 
-// The file under root that a request path names, or null for one outside it.
+// The file under root that a request path names, or null for one outside it
+// or one that cannot name a file (bad escapes, a NUL byte).
 export function fileFor(root, urlPath) {
-  let path = decodeURIComponent(urlPath.split('?')[0]);
+  let path;
+  try {
+    path = decodeURIComponent(String(urlPath).split('?')[0].split('#')[0]);
+  } catch {
+    return null;
+  }
+  if (!path.startsWith('/') || path.includes('\0')) return null;
   if (path.endsWith('/')) path += 'index.html';
   const full = resolve(root, '.' + normalize(path));
-  return full === root || full.startsWith(root + sep) ? full : null;
+  return full.startsWith(root + sep) ? full : null;
+}
+
+// The codings a browser that sends this Accept-Encoding takes, best first:
+// brotli, then gzip; a coding it lists with q=0 it refuses.
+export function codingsFor(accept) {
+  const taken = new Map();
+  for (const part of String(accept || '').toLowerCase().split(',')) {
+    const [name, ...params] = part.trim().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    taken.set(name.trim(), q ? Number(q.slice(2)) > 0 : true);
+  }
+  return ['br', 'gzip'].filter((c) => (taken.has(c) ? taken.get(c) : taken.get('*') === true));
+}
+
+const SUFFIX = { br: '.br', gzip: '.gz' };
+
+async function fileStat(path) {
+  try {
+    const s = await stat(path);
+    return s.isFile() ? s : null;
+  } catch {
+    return null;
+  }
+}
+
+async function readWhole(path) {
+  const handle = await open(path, 'r');
+  try {
+    return await handle.readFile();
+  } finally {
+    await handle.close();
+  }
+}
+
+function plain(res, status, text, extra = {}) {
+  res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': Buffer.byteLength(text), ...extra });
+  res.end(text);
+}
+
+// A browser's copy is current when its validator matches this one's.
+function fresh(req, etag, mtime) {
+  const match = req.headers['if-none-match'];
+  if (match !== undefined) return match.split(',').some((t) => t.trim().replace(/^W\//, '') === etag || t.trim() === '*');
+  const since = Date.parse(req.headers['if-modified-since'] || '');
+  return !Number.isNaN(since) && Math.floor(mtime / 1000) * 1000 <= since;
 }
 
 export function serve(rootDir, host, port) {
   const root = resolve(rootDir);
-  const cache = new Map();
-  const server = createServer(async (req, res) => {
-    const file = fileFor(root, new URL(req.url, 'http://x').pathname);
-    try {
-      if (!file || !(await stat(file)).isFile()) throw new Error('absent');
-      const ext = extname(file);
-      let body = await readFile(file);
-      const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-      if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        const key = file + ':' + body.length;
-        if (!cache.has(key)) cache.set(key, gzipSync(body, { level: 9 }));
-        body = cache.get(key);
-        headers['Content-Encoding'] = 'gzip';
+  const gzipped = new Map(); // file -> { key, body }: copies made here, one per file
+  const answer = async (req, res) => {
+    if (req.method !== 'GET' && req.method !== 'HEAD') return plain(res, 405, 'method not allowed\n', { Allow: 'GET, HEAD' });
+    const file = fileFor(root, req.url);
+    if (!file) return plain(res, 404, 'not found\n');
+    let found = await fileStat(file);
+    if (!found) {
+      // A folder asked for without its slash goes to its page.
+      const folder = await stat(file).catch(() => null);
+      if (folder?.isDirectory() && (await fileStat(file + sep + 'index.html'))) {
+        const last = req.url.split('?')[0].split('/').pop();
+        return plain(res, 301, 'moved\n', { Location: './' + last + '/' });
       }
-      res.writeHead(200, headers);
-      res.end(body);
-    } catch {
-      res.writeHead(404, { 'Content-Type': 'text/plain' });
-      res.end('not found\n');
+      return plain(res, 404, 'not found\n');
     }
+    const ext = extname(file).toLowerCase();
+    const headers = {
+      'Content-Type': TYPES[ext] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+      'X-Content-Type-Options': 'nosniff',
+    };
+    let path = file;
+    let coding = null;
+    if (COMPRESSIBLE.has(ext)) {
+      headers.Vary = 'Accept-Encoding';
+      const codings = codingsFor(req.headers['accept-encoding']);
+      // The build's copy, unless it is older than its file (then stale).
+      for (const c of codings) {
+        const copy = await fileStat(file + SUFFIX[c]);
+        if (copy && copy.mtimeMs >= found.mtimeMs) {
+          [path, coding] = [file + SUFFIX[c], c];
+          break;
+        }
+      }
+      if (!coding && codings.includes('gzip')) coding = 'gzip';
+    }
+    const etag = `"${found.size.toString(36)}-${Math.floor(found.mtimeMs).toString(36)}${coding ? '-' + coding : ''}"`;
+    headers.ETag = etag;
+    headers['Last-Modified'] = new Date(found.mtimeMs).toUTCString();
+    if (coding) headers['Content-Encoding'] = coding;
+    if (fresh(req, etag, found.mtimeMs)) {
+      res.writeHead(304, headers);
+      return res.end();
+    }
+    let body;
+    if (coding && path === file) {
+      const key = `${found.size}:${found.mtimeMs}`;
+      let made = gzipped.get(file);
+      if (!made || made.key !== key) {
+        made = { key, body: gzipSync(await readWhole(file), { level: 9 }) };
+        gzipped.set(file, made);
+      }
+      body = made.body;
+    } else {
+      body = await readWhole(path);
+    }
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
+    res.end(req.method === 'HEAD' ? undefined : body);
+  };
+  const server = createServer({ maxHeaderSize: 16384 }, (req, res) => {
+    res.on('error', () => {}); // the browser went away: nothing more to send
+    answer(req, res).catch(() => {
+      if (!res.headersSent) plain(res, 500, 'could not read the file\n');
+      else res.destroy();
+    });
   });
-  return new Promise((ok) => server.listen(port, host, () => ok(server)));
+  // A request that cannot be parsed (a huge header, bad bytes) is refused on
+  // its own connection; the server goes on.
+  server.on('clientError', (err, socket) => {
+    if (socket.writable && !socket.destroyed) {
+      const status = err.code === 'HPE_HEADER_OVERFLOW' ? '431 Request Header Fields Too Large' : '400 Bad Request';
+      socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
+    }
+    socket.destroy();
+  });
+  return new Promise((ok, fail) => {
+    server.once('error', fail);
+    server.listen(port, host, () => ok(server));
+  });
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {

@@ -6,8 +6,9 @@
 //   node make_site.mjs --src DIR --pack DIR --out DIR
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { dirname, join, relative } from 'node:path';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
+import { dirname, extname, join, relative } from 'node:path';
+import { constants, gzipSync } from 'node:zlib';
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
@@ -85,7 +86,47 @@ const url = (f) => phone[f] || 'pack/' + f;
 copyFileSync(join(src, 'shell.js'), join(out, 'shell.js'));
 const splashLinks = (needs['scenes/splash.json'] || [])
   .map((f) => `<link rel="preload" href="${url(f)}" as="image">`).join('\n');
-writeFileSync(join(out, 'index.html'), readFileSync(join(src, 'index.html'), 'utf8').replace('<!--splash-->', splashLinks));
+// The page paints the splash itself before any script runs: the splash
+// scene's world drawn here small (a third of its size, lossy WebP, inline
+// in the page), and what lies beyond its sides; the engine's first frame
+// draws the same over it, sharp. Its top-level objects in scene order:
+// pictures stretched to their rectangles, colour fills.
+function paintSplash(scene, [left, top], scale, to) {
+  const world = scene.world || [1080, 1920];
+  const [w, h] = world.map((v) => Math.round(v * scale));
+  const at = (v) => (v < 0 ? `${v}` : `+${v}`);
+  const args = ['-size', `${w}x${h}`, `xc:${scene.background || '#000000'}`];
+  for (const o of scene.objects || []) {
+    if (o.active === false || !o.position || !o.size) continue;
+    const x = Math.round((o.position[0] - o.size[0] / 2 - left) * scale);
+    const y = Math.round((o.position[1] - o.size[1] / 2 - top) * scale);
+    const [ow, oh] = o.size.map((v) => Math.max(1, Math.round(v * scale)));
+    if (x >= w || y >= h || x + ow <= 0 || y + oh <= 0) continue;
+    if (typeof o.sprite === 'string' && files.includes(o.sprite)) {
+      args.push('(', join(pack, o.sprite), '-resize', `${ow}x${oh}!`, ')', '-geometry', at(x) + at(y), '-composite');
+    } else if (o.fill?.color) {
+      args.push('-fill', o.fill.color, '-draw', `rectangle ${x},${y} ${x + ow - 1},${y + oh - 1}`);
+    }
+  }
+  execFileSync('convert', [...args, '-quality', '60', '-define', 'webp:method=6', '-strip', to]);
+  return `data:image/webp;base64,${readFileSync(to).toString('base64')}`;
+}
+const splashScene = JSON.parse(scenes['scenes/splash.json']);
+const [splashW, splashH] = splashScene.world || [1080, 1920];
+const painted = join(out, 'splash-painted.webp');
+const pageSplash = {
+  '__SPLASH_WORLD__': paintSplash(splashScene, [0, 0], 1 / 3, painted),
+  '__SPLASH_LEFT__': paintSplash(splashScene, [-splashW, 0], 1 / 9, painted),
+  '__SPLASH_RIGHT__': paintSplash(splashScene, [splashW, 0], 1 / 9, painted),
+  '__SPLASH_ABOVE__': paintSplash(splashScene, [0, -splashH], 1 / 9, painted),
+  '__SPLASH_BELOW__': paintSplash(splashScene, [0, splashH], 1 / 9, painted),
+  '__SPLASH_RATIO__': `${splashW} / ${splashH}`,
+  '__SPLASH_BACKGROUND__': splashScene.background || '#000000',
+};
+rmSync(painted);
+let page = readFileSync(join(src, 'index.html'), 'utf8').replace('<!--splash-->', splashLinks);
+for (const [mark, value] of Object.entries(pageSplash)) page = page.replaceAll(mark, value);
+writeFileSync(join(out, 'index.html'), page);
 const icon = join(pack, index.ui.app_icon_1.image);
 // The tab's small icon is fetched beside the first screen's files: a
 // 48 px one, not the 192 px picture made for the home screen.
@@ -125,4 +166,22 @@ const sw = readFileSync(join(src, 'sw.js'), 'utf8')
   .replace('[/*__FILES__*/]', JSON.stringify(held));
 writeFileSync(join(out, 'sw.js'), sw);
 const size = held.filter((f) => f !== './').reduce((n, f) => n + statSync(join(out, f)).size, 0);
+// Text, scripts and WebAssembly compressed once, here: FILE.br (Debian's
+// brotli at its best) for the browsers that take it, FILE.gz for the rest.
+// The server (tests/web/serve.mjs) sends the copy a browser takes; a copy
+// is stamped with its file's time, so a newer file is never shadowed.
+const COMPRESS = new Set(['.html', '.js', '.json', '.webmanifest', '.wasm', '.svg', '.otf', '.ttf']);
+let brBytes = 0;
+for (const f of walk(out)) {
+  if (!COMPRESS.has(extname(f))) {
+    if (/\.(br|gz)$/.test(f) && !statSync(f.slice(0, -3), { throwIfNoEntry: false })) rmSync(f);
+    continue;
+  }
+  const at = statSync(f);
+  execFileSync('brotli', ['-f', '-q', '11', '-o', f + '.br', f]);
+  writeFileSync(f + '.gz', gzipSync(readFileSync(f), { level: constants.Z_BEST_COMPRESSION }));
+  for (const c of [f + '.br', f + '.gz']) utimesSync(c, at.atime, at.mtime);
+  if (f.endsWith('playroom.wasm')) brBytes = statSync(f + '.br').size;
+}
+console.log(`site: the WebAssembly ${(brBytes / 1024).toFixed(0)} KB as brotli`);
 console.log(`site: ${held.length} files, ${(size / 1e6).toFixed(1)} MB, version ${version}`);

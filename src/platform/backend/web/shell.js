@@ -417,6 +417,9 @@
     focus = 0;
     frameNo++;
     if (r === 1 && drawn++ === 0) {
+      // The canvas now shows what the page's own splash showed: it goes
+      // before this frame is painted.
+      document.getElementById('splash')?.remove();
       performance.mark('playroom-first-frame');
       console.log('web: first frame');
       loadFonts(); // the splash shows no text: the faces come after it
