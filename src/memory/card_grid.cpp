@@ -14,8 +14,8 @@ CardGrid card_grid(int pairs, const Rect& area, float gap, float pad) {
     // keeps twelve pairs at four across.
     for (int cols = 1; cols <= cards; ++cols) {
         const int rows = (cards + cols - 1) / cols;
-        const float step = std::min(inner_w / static_cast<float>(cols),
-                                    inner_h / static_cast<float>(rows));
+        const float step =
+            std::min(inner_w / static_cast<float>(cols), inner_h / static_cast<float>(rows));
         if (step > g.step) {
             g.columns = cols;
             g.rows = rows;

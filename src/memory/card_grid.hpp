@@ -11,8 +11,8 @@ namespace pr {
 struct CardGrid {
     int columns = 0;
     int rows = 0;
-    float card = 0;  // each card's width and height
-    float step = 0;  // from one card's centre to the next
+    float card = 0;             // each card's width and height
+    float step = 0;             // from one card's centre to the next
     std::vector<Vec2> centres;  // one a card, in the area's units
 };
 
