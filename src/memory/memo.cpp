@@ -224,7 +224,7 @@ void memo::checkMatcher(int first, int second) {
             show = true;
         }
         show_.found(board_root(), cell(first), cell(second), look(random.face(first)),
-                    random.match());
+                    random.match(), random.count() / 2);
         return;
     }
     show_.missed();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/host.hpp"
+#include "platform/line_host.hpp"
 
 namespace pr::sdl {
 
@@ -30,6 +30,7 @@ class SdlHost : public Host {
     void open_url(const std::string& url) override;
     void play_sound(const std::string& clip) override;
     void play_effect(const std::string& clip) override;
+    void play_voice(const std::string& clip) override;
     void quit() override { lines_.quit(); }
     // The display stays awake from then on (the window lets it sleep before).
     void set_sleep_never() override { SDL_DisableScreenSaver(); }
@@ -51,7 +52,7 @@ class SdlHost : public Host {
     void play_on(int channel, const std::string& clip);
 
     std::filesystem::path root_;
-    HeadlessHost lines_;
+    LineHost lines_;
     bool audio_ = false;
     bool audio_tried_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
