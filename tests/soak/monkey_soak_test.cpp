@@ -125,8 +125,9 @@ std::string check_memory(const memo& m) {
         return "counter is " + std::to_string(board.counter());
     if (board.count() == 0) return "";
     const int pairs = board.count() / 2;
-    if (2 * pairs != board.count() || std::ranges::find(memo_navigation::kPairSizes, pairs) ==
-                                          std::end(memo_navigation::kPairSizes))
+    if (2 * pairs != board.count() ||
+        std::find(std::begin(memo_navigation::kPairSizes), std::end(memo_navigation::kPairSizes),
+                  pairs) == std::end(memo_navigation::kPairSizes))
         return "the board map holds " + std::to_string(board.count()) + " cells";
     if (auto bad = in_range("match", board.match(), 0, pairs); !bad.empty()) return bad;
     std::vector<int> seen(12, 0);
