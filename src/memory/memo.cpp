@@ -69,14 +69,19 @@ void memo::lay_out_cards() {
         card.position = grid.centres[static_cast<std::size_t>(i)];
         card.size = {grid.card, grid.card};
     }
-    // As many places for the pairs found as there are pairs, centred.
-    if (pairs_row != nullptr && pairs_row->child_count() > 1) {
-        const float step = pairs_row->child(1).position.x - pairs_row->child(0).position.x;
-        for (int k = 0; k < pairs_row->child_count(); ++k) {
-            GameObject& slot = pairs_row->child(k);
-            slot.set_active(k < pairs_);
-            slot.position.x = (static_cast<float>(k) - static_cast<float>(pairs_ - 1) / 2) * step;
-        }
+    // As many places for the pairs found as there are pairs; a single row
+    // of them is centred again (a block of rows keeps its places).
+    if (pairs_row == nullptr || pairs_row->child_count() < 2) return;
+    bool one_row = true;
+    for (int k = 0; k < pairs_row->child_count(); ++k) {
+        pairs_row->child(k).set_active(k < pairs_);
+        one_row = one_row && pairs_row->child(k).position.y == pairs_row->child(0).position.y;
+    }
+    if (!one_row || pairs_ >= kFaces) return;
+    const float step = pairs_row->child(1).position.x - pairs_row->child(0).position.x;
+    for (int k = 0; k < pairs_; ++k) {
+        pairs_row->child(k).position.x =
+            (static_cast<float>(k) - static_cast<float>(pairs_ - 1) / 2) * step;
     }
 }
 
