@@ -32,7 +32,7 @@ struct Board {
     void plan_taps() {
         int n = 0;
         for (int f = 0; f < 12; ++f) {
-            for (int k = 0; k < 24; ++k) {
+            for (int k = 0; k < game->board().count(); ++k) {
                 if (game->board().face(k) == f) {
                     order[n++] = engine->main_camera().world_to_screen(
                         engine->find("/memos/#" + std::to_string(k))->world_position());
