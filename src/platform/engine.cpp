@@ -628,10 +628,7 @@ void Engine::draw(DrawList& out) const {
     out.width = width_;
     out.height = height_;
     out.clear = info_.background;
-    out.face = {};
-    if (const LanguageInfo* l = words_.current()) {
-        out.face = {l->font, l->script, l->right_to_left};
-    }
+    words_.faces(out.faces);
     out.commands.clear();
     if (!info_.backdrop.empty()) {
         out.sprite({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, info_.backdrop);

@@ -137,7 +137,8 @@ def memory_panel():
 
 
 def about_panel():
-    actions = {"otherapp": "/aboutPanel/otherapp", "email": "/aboutPanel/email"}
+    actions = {"otherapp": "/aboutPanel/otherapp", "email": "/aboutPanel/email",
+               "language": "/aboutPanel/language/caption"}
     p = Node("aboutPanel", size=(1080, 1920), active=False,
              controllers=[{"class": "about", "fields": actions}])
     p.add(label("title", (540, 462), (1000, 90), "More apps for little ones", 58))
@@ -160,7 +161,11 @@ def about_panel():
                 bold=False))
     p.add(pill_button("colouring", (290, 1740), (480, 170), "pink", "Playroom Colouring",
                       40, ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
-    p.add(label("footer", (790, 1745), (480, 80), "Made with love by Playroom Kids Studio", 28,
+    # The names' language, behind the grown-up gate; the caption names the
+    # one in use ("Language: Français").
+    p.add(pill_button("language", (790, 1740), (480, 170), "orange", "Language", 40,
+                      ("about", "chooselanguage")))
+    p.add(label("footer", (540, 1858), (900, 44), "Made with love by Playroom Kids Studio", 28,
                 INK, bold=False))
     return p
 
