@@ -91,6 +91,11 @@ function(add_web_front_end)
     # the committed lockfile), every request answered without a port.
     add_test(NAME browser_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/browser_test.mjs
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    # The page when things go wrong: backs in a row, a mash of taps, keys
+    # alone, files lost or spoiled on the way (tests/web/faulty.mjs).
+    add_test(NAME browser_robust_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/robust_test.mjs
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(browser_robust_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)
     # Its screenshots beside the headless driver's of the same screens, from
     # the native build that made the pack.
     get_filename_component(native_build ${PLAYROOM_PACK_DIR} DIRECTORY)
