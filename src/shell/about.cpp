@@ -14,7 +14,8 @@ void about::update() {
         *passed_ = false;
         choosing_ = true;
     }
-    if (language != nullptr) {
+    if (language != nullptr && shown_language_ != engine().words().language()) {
+        shown_language_ = engine().words().language();
         const LanguageInfo* now = engine().words().current();
         language->set_text("Language: " + (now != nullptr ? now->name : std::string("English")));
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "platform/controller.hpp"
 #include "platform/scene/registry.hpp"
@@ -66,6 +67,7 @@ class about : public Controller {
     // this screen has gone touches nothing of it.
     std::shared_ptr<bool> passed_ = std::make_shared<bool>(false);
     bool choosing_ = false;
+    std::string shown_language_;  // on the button; "" before the first update
     Rect list_rect_;
 };
 
