@@ -17,7 +17,9 @@ void about::update() {
     if (language != nullptr && shown_language_ != engine().words().language()) {
         shown_language_ = engine().words().language();
         const LanguageInfo* now = engine().words().current();
-        language->set_text("Language: " + (now != nullptr ? now->name : std::string("English")));
+        // The language's own name alone: a line mixing it with English words
+        // would need both directions at once in Arabic, Persian or Hebrew.
+        language->set_text(now != nullptr ? now->name : std::string("English"));
     }
     if (engine().input().escape_down()) {
         // Back closes the list first; only then does it quit.

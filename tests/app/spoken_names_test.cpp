@@ -119,8 +119,7 @@ TEST_F(LanguageSwitch, AGrownUpSwitchesBehindTheGateAndItStaysSwitched) {
                                             "frames 3\ngui Français\nframes 2\n"
                                             "query aboutPanel/language/caption\n");
     EXPECT_NE(chosen.output.find("gate: passed\n"), std::string::npos) << chosen.output;
-    EXPECT_NE(chosen.output.find("text=\"Language: Français\""), std::string::npos)
-        << chosen.output;
+    EXPECT_NE(chosen.output.find("text=\"Français\""), std::string::npos) << chosen.output;
     EXPECT_EQ(chosen.exit_code, 0) << chosen.output;
     EXPECT_TRUE(kept());
 

@@ -163,7 +163,7 @@ def about_panel():
     p.add(pill_button("colouring", (290, 1740), (480, 170), "pink", "Playroom Colouring",
                       40, ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
     # The names' language, behind the grown-up gate; the caption names the
-    # one in use ("Language: Français").
+    # one in use in its own words ("Français").
     p.add(pill_button("language", (790, 1740), (480, 170), "orange", "Language", 40,
                       ("about", "chooselanguage")))
     p.add(label("footer", (540, 1858), (900, 44), "Made with love by Playroom Kids Studio", 28,
@@ -255,11 +255,13 @@ def landscape_about(put):
         in_row = min(7, len(APPS) - 7 * row)
         put("aboutPanel/app%d" % k, (PANEL[0] + (col - (in_row - 1) / 2) * 228, 205 + row * 170),
             1.1)
-    put("aboutPanel/otherapp", (PANEL[0] - 540, 885), 0.9)
-    put("aboutPanel/email", (PANEL[0], 885), 0.9)
-    put("aboutPanel/address", (PANEL[0], 990), 0.9)
-    put("aboutPanel/colouring", (PANEL[0] + 540, 885), 0.9)
-    put("aboutPanel/footer", (PANEL[0] + 540, 1000), size=(480, 40))
+    # Four buttons across, the language last.
+    put("aboutPanel/otherapp", (PANEL[0] - 608, 885), 0.8)
+    put("aboutPanel/email", (PANEL[0] - 203, 885), 0.8)
+    put("aboutPanel/address", (PANEL[0] - 203, 985), 0.8)
+    put("aboutPanel/colouring", (PANEL[0] + 203, 885), 0.8)
+    put("aboutPanel/language", (PANEL[0] + 608, 885), 0.8)
+    put("aboutPanel/footer", (PANEL[0] + 405, 1000), size=(700, 40))
 
 
 def check_landscape(objects):
