@@ -255,12 +255,10 @@ def landscape_about(put):
         in_row = min(7, len(APPS) - 7 * row)
         put("aboutPanel/app%d" % k, (PANEL[0] + (col - (in_row - 1) / 2) * 228, 205 + row * 170),
             1.1)
-    # Four buttons across, the language last.
-    put("aboutPanel/otherapp", (PANEL[0] - 608, 885), 0.8)
-    put("aboutPanel/email", (PANEL[0] - 203, 885), 0.8)
-    put("aboutPanel/address", (PANEL[0] - 203, 985), 0.8)
-    put("aboutPanel/colouring", (PANEL[0] + 203, 885), 0.8)
-    put("aboutPanel/language", (PANEL[0] + 608, 885), 0.8)
+    # Four buttons across, the language last, each as tall as a finger needs.
+    for k, name in enumerate(["otherapp", "email", "colouring", "language"]):
+        put("aboutPanel/" + name, (PANEL[0] + (k - 1.5) * 414, 885), 0.9, size=(400, 153))
+    put("aboutPanel/address", (PANEL[0] - 207, 985), 0.8)
     put("aboutPanel/footer", (PANEL[0] + 405, 1000), size=(700, 40))
 
 
