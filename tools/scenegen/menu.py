@@ -5,6 +5,7 @@ Layout, world units (1080 x 1920): logo 0-200, tab bar 200-400, the panel
 of the current tab below it.
 """
 
+from layouts import BANNER_ROOM, LAND_H, LAND_W, find, land, targets
 from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, TARGET, WHITE, Node, back_button,
                            fill, label, nav_click, pill_button, scene, text, write)
 
@@ -65,11 +66,11 @@ def sounds_panel():
     p.add(label("title", (540, 462), (1000, 90), "Tap a sound board!", 64))
     for k, (cat, title, colour, _) in enumerate(SOUND_CATEGORIES, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 740 + 460 * ((k - 1) // 2)
-        b = p.add(Node("board_" + cat, (x, y), (470, 440), fill=fill(CARD, 48),
+        y = 735 + 425 * ((k - 1) // 2)
+        b = p.add(Node("board_" + cat, (x, y), (470, 410), fill=fill(CARD, 48),
                        button=nav_click(("soundhandler_start", "logsound%d" % k))))
-        b.add(Node("icon", (x, y - 40), (300, 300), sprite="images/sounds/%s/icon.png" % cat))
-        b.add(label("title", (x, y + 165), (450, 70), title, 52))
+        b.add(Node("icon", (x, y - 35), (280, 280), sprite="images/sounds/%s/icon.png" % cat))
+        b.add(label("title", (x, y + 150), (450, 70), title, 52))
     return p
 
 
@@ -84,11 +85,11 @@ def puzzles_panel():
         col, row = (k - 1) % 3, (k - 1) // 3
         if k == 10:
             col = 1
-        x, y = 220 + 320 * col, 770 + 320 * row
+        x, y = 220 + 320 * col, 750 + 315 * row
         b = p.add(Node("p%d" % k, (x, y), (290, 290), fill=fill(WHITE, 32),
                        button=nav_click(("puzzle_navigation", "logsound%d" % k))))
         b.add(Node("picture", (x, y), (268, 268), sprite="images/puzzle/picture%d.png" % k))
-    last_row = 770 + 320 * 3
+    last_row = 750 + 315 * 3
     p.add(pill_button("levels", (205, last_row), (370, TARGET), "blue", "Levels", 56,
                       ("puzzle_navigation", "Open")))
     p.add(Node("t", (875, last_row), (350, 120), active=False, fill=fill("#fff59d", 44),
@@ -116,28 +117,70 @@ def level_canvas():
     return c
 
 
+# The sizes of memory game on offer, in pairs; twelve is the full board.
+PAIR_SIZES = [2, 3, 4, 6, 12]
+
+
+def card_grid(cards, width, height):
+    """Columns and rows that make `cards` square cards largest in the area
+    (the memory screen lays its cards out by the same rule)."""
+    best = (0, 1, cards)
+    for cols in range(1, cards + 1):
+        rows = -(-cards // cols)
+        step = min(width / cols, height / rows)
+        if step > best[0]:
+            best = (step, cols, rows)
+    return best
+
+
+def size_button(pairs, x, y):
+    """A game size shown as that many cards, for a child who cannot read."""
+    w, h = 196, 230
+    b = Node("pairs%d" % pairs, (x, y), (w, h),
+             button=nav_click(("memo_navigation", "pairs%d" % pairs)))
+    # The chosen size stands out: a warm frame behind its plate.
+    b.add(Node("chosen", (x, y), (w + 20, h + 20), fill=fill("#ffb703", 40), active=False))
+    b.add(Node("plate", (x, y), (w, h), fill=fill(CARD, 32)))
+    cards = 2 * pairs
+    step, cols, rows = card_grid(cards, w - 28, h - 28)
+    for k in range(cards):
+        col, row = k % cols, k // cols
+        in_row = min(cols, cards - row * cols)
+        cx = x + (col - (in_row - 1) / 2) * step
+        cy = y + (row - (rows - 1) / 2) * step
+        b.add(Node("card%02d" % (k + 1), (cx, cy), (step * 0.86, step * 0.86),
+                   sprite="images/cards/back.png"))
+    return b
+
+
 def memory_panel():
+    fields = {"t": "/memosPanel/t", "sizes": "/memosPanel/sizes"}
     p = Node("memosPanel", size=(1080, 1920), active=False,
-             controllers=[{"class": "memo_navigation", "fields": {"t": "/memosPanel/t"}}])
+             controllers=[{"class": "memo_navigation", "fields": fields}])
     for n in panel_header("Pick a card set", ("memo_navigation", "back")):
         p.add(n)
     p.add(label("t", (950, HEADER_Y), (240, 80), "", 36))
+    # How many cards, then which pictures: the set starts the game.
+    sizes = p.add(Node("sizes", (540, 730), (1040, 250)))
+    for i, pairs in enumerate(PAIR_SIZES):
+        sizes.add(size_button(pairs, 540 + (i - 2) * 208, 730))
     for k, title in enumerate(CARD_SETS, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 930 + 640 * ((k - 1) // 2)
-        b = p.add(Node("set%d" % k, (x, y), (470, 600), fill=fill(CARD, 48),
+        y = 1095 + 470 * ((k - 1) // 2)
+        b = p.add(Node("set%d" % k, (x, y), (470, 440), fill=fill(CARD, 48),
                        button=nav_click(("memo_navigation", "logsound%d" % k))))
         face = "images/cards/set%d/%%02d.png" % k
         # A small fan of three cards of the set.
-        b.add(Node("left", (x - 105, y - 80), (230, 230), sprite=face % 2))
-        b.add(Node("right", (x + 105, y - 80), (230, 230), sprite=face % 3))
-        b.add(Node("front", (x, y - 50), (280, 280), sprite=face % 1))
-        b.add(label("title", (x, y + 205), (450, 80), title, 54))
+        b.add(Node("left", (x - 100, y - 50), (180, 180), sprite=face % 2))
+        b.add(Node("right", (x + 100, y - 50), (180, 180), sprite=face % 3))
+        b.add(Node("front", (x, y - 30), (220, 220), sprite=face % 1))
+        b.add(label("title", (x, y + 160), (450, 80), title, 54))
     return p
 
 
 def about_panel():
-    actions = {"otherapp": "/aboutPanel/otherapp", "email": "/aboutPanel/email"}
+    actions = {"otherapp": "/aboutPanel/otherapp", "email": "/aboutPanel/email",
+               "language": "/aboutPanel/language/caption"}
     p = Node("aboutPanel", size=(1080, 1920), active=False,
              controllers=[{"class": "about", "fields": actions}])
     p.add(label("title", (540, 462), (1000, 90), "More apps for little ones", 58))
@@ -160,7 +203,11 @@ def about_panel():
                 bold=False))
     p.add(pill_button("colouring", (290, 1740), (480, 170), "pink", "Playroom Colouring",
                       40, ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
-    p.add(label("footer", (790, 1745), (480, 80), "Made with love by Playroom Kids Studio", 28,
+    # The names' language, behind the grown-up gate; the caption names the
+    # one in use in its own words ("Français").
+    p.add(pill_button("language", (790, 1740), (480, 170), "orange", "Language", 40,
+                      ("about", "chooselanguage")))
+    p.add(label("footer", (540, 1858), (900, 44), "Made with love by Playroom Kids Studio", 28,
                 INK, bold=False))
     return p
 
@@ -180,7 +227,89 @@ def main():
     ]
     doc = scene(objects)
     assert all_above(doc["objects"], (0, 0)), "something tappable reaches the world's edge"
+    landscape(doc["objects"])
+    check_landscape(doc["objects"])
     write(doc, "menu.json")
+
+
+# Landscape (1920 x 1080): the logo and the tabs down the left side, the
+# current tab's panel in the rest of the width.
+PANEL = (1092, 540)
+PANEL_SIZE = (1655, 1080)
+TAB_X = 135
+TAB_SCALE = 0.85
+
+
+def landscape(objects):
+    def put(path, at, scale=1.0, parent=PANEL, size=None):
+        return land(find(objects, path), at, scale, parent, size)
+
+    put("logo", (TAB_X, 78), 0.56, (0, 0))
+    put("tabs", (TAB_X, 545), 1.0, (0, 0), size=(270 * TAB_SCALE, 760))
+    for i, (name, _, _) in enumerate(TABS):
+        put("tabs/" + name, (TAB_X, 260 + 190 * i), TAB_SCALE, (TAB_X, 545))
+    for panel in PANELS:
+        put(panel, PANEL, parent=(0, 0), size=PANEL_SIZE)
+    landscape_sounds(put)
+    landscape_puzzles(put)
+    landscape_memory(put)
+    landscape_about(put)
+
+
+def landscape_header(put, panel, with_back=True):
+    if with_back:
+        put(panel + "/back", (PANEL[0] - 640, 105))
+    put(panel + "/title", (PANEL[0], 105))
+
+
+def landscape_sounds(put):
+    put("musicPanel/title", (PANEL[0], 80))
+    for k, (cat, _, _, _) in enumerate(SOUND_CATEGORIES):
+        col, row = k % 3, k // 3
+        put("musicPanel/board_" + cat, (PANEL[0] + (col - 1) * 470, 350 + 420 * row), 0.88)
+
+
+def landscape_puzzles(put):
+    landscape_header(put, "puzzlePanel")
+    for k in range(1, 11):
+        col, row = (k - 1) % 5, (k - 1) // 5
+        put("puzzlePanel/p%d" % k, (PANEL[0] + (col - 2) * 295, 345 + 285 * row), 0.9)
+    put("puzzlePanel/levels", (PANEL[0] - 300, 880), 0.9)
+    put("puzzlePanel/t", (PANEL[0] + 250, 880))
+    # The level card covers the whole world, its card in the middle.
+    put("puzzlePanel/canvas", (LAND_W / 2, LAND_H / 2), size=(LAND_W, LAND_H))
+    put("puzzlePanel/canvas/card", (LAND_W / 2, 505), 0.8, (LAND_W / 2 - 0, LAND_H / 2 - 0))
+
+
+def landscape_memory(put):
+    landscape_header(put, "memosPanel")
+    put("memosPanel/t", (PANEL[0] + 560, 105))
+    put("memosPanel/sizes", (PANEL[0], 310), 0.85)
+    for k in range(1, len(CARD_SETS) + 1):
+        put("memosPanel/set%d" % k, (PANEL[0] + (k - 2.5) * 385, 700), 0.8)
+
+
+def landscape_about(put):
+    # The app tiles seven across, the buttons in a row under them.
+    put("aboutPanel/title", (PANEL[0], 62), 0.9)
+    for k in range(1, len(APPS) + 1):
+        col, row = (k - 1) % 7, (k - 1) // 7
+        in_row = min(7, len(APPS) - 7 * row)
+        put("aboutPanel/app%d" % k, (PANEL[0] + (col - (in_row - 1) / 2) * 228, 205 + row * 170),
+            1.1)
+    # Four buttons across, the language last, each as tall as a finger needs.
+    for k, name in enumerate(["otherapp", "email", "colouring", "language"]):
+        put("aboutPanel/" + name, (PANEL[0] + (k - 1.5) * 414, 885), 0.9, size=(400, 153))
+    put("aboutPanel/address", (PANEL[0] - 207, 985), 0.8)
+    put("aboutPanel/footer", (PANEL[0] + 405, 1000), size=(700, 40))
+
+
+def check_landscape(objects):
+    for name, x0, y0, x1, y1, size in targets(objects, "landscape"):
+        if size == [LAND_W, LAND_H]:
+            continue
+        assert x0 >= 0 and y0 >= 0 and x1 <= LAND_W and y1 <= LAND_H - BANNER_ROOM, \
+            "landscape: %s stands outside the world or too near the banner" % name
 
 
 def all_above(objects, parent):

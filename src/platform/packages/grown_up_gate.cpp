@@ -20,15 +20,15 @@ constexpr Color kAccent{123, 97, 255, 255};
 constexpr Color kKey{92, 84, 140, 255};
 constexpr Color kSlot{236, 232, 250, 255};
 
-// The layout follows the narrower of the screen's width and a portrait
-// width for its height, so the card keeps its shape in any window.
-float unit(int w, int h) {
-    return std::min(static_cast<float>(w), static_cast<float>(h) * 9.0f / 16.0f);
-}
-
 }  // namespace
 
+void GrownUpGate::ask_for(const std::string& what, std::function<void()> on_pass) {
+    ask(what);
+    on_pass_ = std::move(on_pass);
+}
+
 void GrownUpGate::ask(const std::string& url) {
+    on_pass_ = nullptr;
     url_ = url;
     if (open_) return;
     open_ = true;
@@ -59,6 +59,7 @@ void GrownUpGate::close() {
     if (!open_) return;
     open_ = false;
     url_.clear();
+    on_pass_ = nullptr;
     typed_.clear();
     press_counts_ = false;
 }
@@ -81,11 +82,15 @@ void GrownUpGate::enter(int digit) {
     typed_ += static_cast<char>('0' + digit);
     if (static_cast<int>(typed_.size()) < kDigits) return;
     std::string url = url_;
+    std::function<void()> on_pass = std::move(on_pass_);
     bool right = typed_ == answer_;
     close();
     if (right) {
         context_.host().emit("gate", "passed");
-        context_.host().open_url(url);
+        if (on_pass)
+            on_pass();
+        else
+            context_.host().open_url(url);
     } else {
         lock_left_ = kLockSeconds;
         context_.host().emit("gate", "wrong answer");
@@ -101,15 +106,16 @@ std::string GrownUpGate::question() const {
     return out;
 }
 
-Rect GrownUpGate::card_rect(int w, int h) {
-    float u = unit(w, h);
-    float cw = u * 0.92f;
+// Nearly square: as wide as most of a portrait screen, as tall as most of
+// a landscape one, centred in the safe area.
+Rect GrownUpGate::card_rect(const Rect& area) {
+    float cw = std::min(area.width * 0.92f, area.height * 0.88f);
     float ch = cw * 0.98f;
-    return {(static_cast<float>(w) - cw) / 2, (static_cast<float>(h) - ch) / 2, cw, ch};
+    return {area.x + (area.width - cw) / 2, area.y + (area.height - ch) / 2, cw, ch};
 }
 
-Rect GrownUpGate::key_rect(int i, int w, int h) {
-    Rect c = card_rect(w, h);
+Rect GrownUpGate::key_rect(int i, const Rect& area) {
+    Rect c = card_rect(area);
     float s = c.width * 0.16f;
     float gap = (c.width - kColumns * s) / (kColumns + 1);
     int col = i % kColumns;
@@ -118,15 +124,15 @@ Rect GrownUpGate::key_rect(int i, int w, int h) {
             c.y + c.height * 0.56f + static_cast<float>(row) * (s + gap), s, s};
 }
 
-Rect GrownUpGate::close_rect(int w, int h) {
-    Rect c = card_rect(w, h);
-    float s = c.width * 0.14f;
+Rect GrownUpGate::close_rect(const Rect& area) {
+    Rect c = card_rect(area);
+    float s = c.width * 0.155f;
     return {c.x + c.width - s * 1.1f, c.y + s * 0.1f, s, s};
 }
 
-std::optional<int> GrownUpGate::key_at(Vec2 p, int w, int h) const {
+std::optional<int> GrownUpGate::key_at(Vec2 p, int /*w*/, int /*h*/) const {
     for (int i = 0; i < 10; ++i) {
-        if (key_rect(i, w, h).contains(p)) return i;
+        if (key_rect(i, context_.safe_area()).contains(p)) return i;
     }
     return std::nullopt;
 }
@@ -139,7 +145,7 @@ bool GrownUpGate::click(Vec2 press, Vec2 release, int w, int h) {
     if (!open_) return false;
     bool counts = std::exchange(press_counts_, false);
     if (!counts) return true;
-    if (tapped(close_rect(w, h), press, release)) {
+    if (tapped(close_rect(context_.safe_area()), press, release)) {
         back();
         return true;
     }
@@ -163,13 +169,13 @@ void GrownUpGate::advance(double /*game_seconds*/, double real_seconds) {
     context_.host().emit("gate", "shown for " + url_);
 }
 
-void GrownUpGate::targets(std::vector<Target>& out, int w, int h) const {
+void GrownUpGate::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const {
     if (!open_) return;
-    out.push_back({"gate/close", close_rect(w, h)});
+    out.push_back({"gate/close", close_rect(context_.safe_area())});
     if (!asking()) return;
     for (int i = 0; i < 10; ++i) {
-        out.push_back(
-            {"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]), key_rect(i, w, h)});
+        out.push_back({"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]),
+                       key_rect(i, context_.safe_area())});
     }
 }
 
@@ -177,13 +183,13 @@ void GrownUpGate::draw(DrawList& out) const {
     if (!open_) return;
     out.box({0, 0, static_cast<float>(out.width), static_cast<float>(out.height)},
             {20, 20, 50, 170});
-    Rect c = card_rect(out.width, out.height);
+    Rect c = card_rect(context_.safe_area());
     float r = c.width * 0.06f;
     out.box(c, {255, 252, 240, 255}, r);
     out.frame(c, kAccent, c.width * 0.012f, r);
     out.text({c.x, c.y + c.height * 0.05f, c.width, c.height * 0.12f}, "For grown-ups",
              c.width * 0.08f, kAccent);
-    Rect x = close_rect(out.width, out.height);
+    Rect x = close_rect(context_.safe_area());
     out.sprite(x, Sprite{"images/ui/close.png"});
     if (locked()) {
         out.text({c.x, c.y + c.height * 0.24f, c.width, c.height * 0.1f},
@@ -213,7 +219,7 @@ void GrownUpGate::draw(DrawList& out) const {
         }
     }
     for (int i = 0; i < 10; ++i) {
-        Rect k = key_rect(i, out.width, out.height);
+        Rect k = key_rect(i, context_.safe_area());
         out.box(k, kKey, k.width * 0.22f);
         out.text(k, std::to_string(keys_[static_cast<std::size_t>(i)]), k.height * 0.5f,
                  {255, 255, 255, 255});

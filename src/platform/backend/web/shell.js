@@ -484,6 +484,13 @@
   let typedBuf = 0;
   let drawn = 0;
   let prefetching = false;
+  // The canvas follows the page's size (a turn, a resize) and the app the
+  // safe-area insets, read again whenever the page may have changed shape.
+  const safe = document.getElementById('safe');
+  let insetsKey = '';
+  let reshaped = true;
+  for (const what of ['resize', 'orientationchange']) window.addEventListener(what, () => { reshaped = true; });
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', () => { reshaped = true; });
   function fit() {
     const s = scale();
     const w = Math.max(1, Math.round(canvas.clientWidth * s));
@@ -491,6 +498,17 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
+      reshaped = true;
+    }
+    if (!reshaped || !safe) return;
+    reshaped = false;
+    const st = getComputedStyle(safe);
+    const px = (v) => Math.max(0, Math.round((parseFloat(v) || 0) * s));
+    const edges = [st.paddingLeft, st.paddingTop, st.paddingRight, st.paddingBottom].map(px);
+    const key = edges.join(',');
+    if (key !== insetsKey) {
+      insetsKey = key;
+      M._pr_web_insets(edges[0], edges[1], edges[2], edges[3]);
     }
   }
   function step(dt) {
