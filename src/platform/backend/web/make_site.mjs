@@ -6,7 +6,7 @@
 //   node make_site.mjs --src DIR --pack DIR --out DIR
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { dirname, extname, join, relative } from 'node:path';
 import { constants, gzipSync } from 'node:zlib';
 
@@ -81,6 +81,39 @@ for (const f of [...early].filter((f) => f.endsWith('.png')).sort()) {
   else rmSync(to);
 }
 const url = (f) => phone[f] || 'pack/' + f;
+
+// Every Ogg sound of the pack also as MP3, which every engine decodes
+// (Safari before 18.4 decodes no Ogg Vorbis): decoded by ffmpeg, encoded by
+// lame, kept in a cache beside the site by the Ogg's content, so that a
+// rebuild encodes only what changed. And a sound a few bytes long for the
+// page to probe whether this browser decodes Ogg.
+const soundCache = args.cache || join(dirname(out), 'sound-cache');
+mkdirSync(soundCache, { recursive: true });
+function mp3Of(oggFile) {
+  const key = createHash('sha256').update(readFileSync(oggFile)).digest('hex').slice(0, 32);
+  const cached = join(soundCache, key + '.mp3');
+  if (!existsSync(cached)) {
+    const wav = execFileSync('ffmpeg', ['-v', 'error', '-i', oggFile, '-f', 'wav', '-'], { maxBuffer: 1 << 28 });
+    execFileSync('lame', ['--quiet', '-V', '6', '-', cached + '.tmp'], { input: wav });
+    renameSync(cached + '.tmp', cached);
+  }
+  return cached;
+}
+rmSync(join(out, 'mp3'), { recursive: true, force: true });
+const mp3 = {};
+for (const f of files.filter((f) => f.startsWith('sounds/') && f.endsWith('.ogg'))) {
+  const to = join(out, 'mp3', f.replace(/\.ogg$/, '.mp3'));
+  mkdirSync(dirname(to), { recursive: true });
+  copyFileSync(mp3Of(join(pack, f)), to);
+  mp3[f] = relative(out, to);
+}
+const probeFile = join(soundCache, 'probe.ogg');
+if (!existsSync(probeFile)) {
+  execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'anullsrc=r=8000:cl=mono', '-t', '0.01',
+    '-c:a', 'libvorbis', '-f', 'ogg', probeFile + '.tmp']);
+  renameSync(probeFile + '.tmp', probeFile);
+}
+const probe = readFileSync(probeFile).toString('base64');
 
 // The page's own files, and the icons made from the pack's app icon.
 // The splash's pictures are asked for with the page itself, not a round
@@ -157,9 +190,10 @@ writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
 // Everything the service worker holds, and one stamp over all of it: a new
 // build with any file changed is a new cache, taken whole.
 const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'manifest.webmanifest',
-  'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone)];
+  'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone),
+  ...Object.values(mp3)];
 first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
-const boot = { fonts: index.fonts, files, scenes, needs, first, phone };
+const boot = { fonts: index.fonts, files, scenes, needs, first, phone, mp3, probe };
 const bootText = JSON.stringify(boot);
 const hash = createHash('sha256');
 for (const f of held.filter((f) => f !== './')) hash.update(f).update(readFileSync(join(out, f)));

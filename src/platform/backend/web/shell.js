@@ -129,7 +129,8 @@
     });
   }
   async function load(a) {
-    const url = boot.phone[a.path] || 'pack/' + a.path;
+    const sound = a.path.startsWith('sounds/');
+    const url = (sound && !(await oggDecodes) && boot.mp3[a.path]) || boot.phone[a.path] || 'pack/' + a.path;
     const again = a.tries > 0;
     if (a.path.startsWith('images/')) {
       const img = new Image();
@@ -622,8 +623,30 @@
     if (!r.ok) throw new Error('status ' + r.status);
     return r;
   }
+  // Whether this browser decodes Ogg Vorbis (Safari before 18.4 does not):
+  // asked once, at start, of the media element and then of Web Audio
+  // itself with a sound a few bytes long; where not, every sound comes as
+  // the MP3 the build made beside it.
+  let oggProbed;
+  const oggDecodes = new Promise((ok) => { oggProbed = ok; });
+  async function probeOgg() {
+    if (!new Audio().canPlayType('audio/ogg; codecs=vorbis')) return false;
+    const OAC = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    if (!OAC || !boot.probe) return true;
+    const bytes = Uint8Array.from(atob(boot.probe), (c) => c.charCodeAt(0));
+    return new Promise((ok) => {
+      const done = (v) => ok(v);
+      try {
+        const p = new OAC(1, 1, 44100).decodeAudioData(bytes.buffer, () => done(true), () => done(false));
+        if (p && p.then) p.then(() => done(true), () => done(false));
+      } catch (e) {
+        done(false);
+      }
+    });
+  }
   const bootReady = needed('boot.json', async (tries) => (await fetched('boot.json', tries)).json()).then((b) => {
     boot = b;
+    probeOgg().then(oggProbed, () => oggProbed(false));
     return whenLoaded(b.needs['scenes/splash.json'] || []);
   });
   function loadScript(tries) {
