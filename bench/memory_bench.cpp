@@ -32,7 +32,7 @@ struct Board {
         int n = 0;
         for (int f = 0; f < 12; ++f) {
             for (int k = 0; k < 24; ++k) {
-                if (game->board_map().at(k) == f) {
+                if (game->board().face(k) == f) {
                     order[n++] = engine->main_camera().world_to_screen(
                         engine->find("/memos/#" + std::to_string(k))->world_position());
                 }
@@ -67,7 +67,7 @@ void BM_MemoTapFrame(benchmark::State& state) {
         b.engine->step(in);
         if (++i == 24) {
             state.PauseTiming();
-            if (b.game->state().match != 12) state.SkipWithError("a tap missed its card");
+            if (b.game->board().match() != 12) state.SkipWithError("a tap missed its card");
             b.redeal();
             i = 0;
             state.ResumeTiming();

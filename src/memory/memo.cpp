@@ -27,19 +27,21 @@ memo::memo(const ControllerContext& ctx) : Controller(ctx), show_(ctx.engine) {
     }
 }
 
-GameObject& memo::board() const {
+GameObject& memo::board_root() const {
     return require(memos, "memos");
 }
 
 GameObject& memo::cell(int i) const {
-    return board().child(i);
+    return board_root().child(i);
+}
+
+const Sprite& memo::look(int shown) const {
+    return shown == MemoryBoard::kBack ? deafault : Sprite_memo.at(static_cast<std::size_t>(shown));
 }
 
 // --- the deal ---
 
 void memo::start() {
-    countC = false;
-    counter = 0;
     show_.set_row(pairs_row);
     std::string short_set = copy_card_set();
     deal();
@@ -69,7 +71,6 @@ void memo::deal() {
     random.clear();
     check(first_list);
     addvalue_hasttable();
-    match = 0;
     enablecollider();
     setsprite();
     show_.dealt();
@@ -79,38 +80,44 @@ void memo::check(IntList& alpha) {
     shuffle(alpha, [this](int min, int max) { return engine().random_range(min, max); });
 }
 
+// Also starts the count of pairs found again and drops an unfinished turn.
 void memo::addvalue_hasttable() {
-    for (int i = 0; i < first_list.count(); ++i) random.add(i, first_list.get(i));
+    random.deal(first_list.items());
 }
 
 void memo::setsprite() {
-    GameObject& cards = board();
-    for (int i = 0; i < random.count(); ++i) {
-        set_face(cards.child(i), i, Sprite_memo.at(static_cast<std::size_t>(random.at(i))));
-    }
+    const MemoryBoard before = random;
+    random.show_faces();
+    draw_cards(before);
 }
 
 void memo::setDEFsprite() {
-    GameObject& cards = board();
-    for (int i = 0; i < random.count(); ++i) set_face(cards.child(i), i, deafault);
+    const MemoryBoard before = random;
+    random.show_backs();
+    draw_cards(before);
 }
 
 // The show is told the picture a card leaves as it changes, so that the
 // card can flip from it.
-void memo::set_face(GameObject& card, int index, const Sprite& face) {
-    Sprite& sprite = card.sprite_renderer().sprite;
-    if (sprite == face) return;
-    show_.changing(card, index, sprite);
-    sprite = face;
+void memo::draw_cards(const MemoryBoard& before) {
+    GameObject& cards = board_root();
+    for (int i = 0; i < random.count(); ++i) {
+        GameObject& card = cards.child(i);
+        Sprite& sprite = card.sprite_renderer().sprite;
+        const Sprite& was = look(before.shown(i));
+        const Sprite& now = look(random.shown(i));
+        if (was != now) show_.changing(card, i, was);
+        sprite = now;
+    }
 }
 
 void memo::enablecollider() {
-    GameObject& cards = board();
+    GameObject& cards = board_root();
     for (int i = 0; i < random.count(); ++i) cards.child(i).collider().enabled = true;
 }
 
 void memo::disablecollider() {
-    GameObject& cards = board();
+    GameObject& cards = board_root();
     for (int i = 0; i < random.count(); ++i) cards.child(i).collider().enabled = false;
 }
 
@@ -119,48 +126,49 @@ void memo::disablecollider() {
 void memo::update() {
     if (!engine().input().mouse_button_down(0)) return;
     Vec2 point = engine().input().pointer_world(engine().main_camera());
-    if (counter > 1 || !countC) {
+    if (!random.takes_picks()) {
         show_.tapped(memos, point);
         return;
     }
-    for (int i = 0; i < random.count(); ++i) {
-        bool second_card = turn;
-        Collider2D* hit = engine().overlap_point(point);
-        if (hit == nullptr) continue;
-        GameObject& card = cell(i);
-        if (hit != &card.collider()) continue;
-        const Sprite was = card.sprite_renderer().sprite;
-        card.sprite_renderer().sprite = Sprite_memo.at(static_cast<std::size_t>(random.at(i)));
-        card.collider().enabled = false;
-        show_.turned(card, was);
-        if (!second_card) {
-            turn = true;
-            a = i;
-        } else {
-            turn = false;
-            b = i;
-            checkMatcher(a, i);
-        }
-    }
+    // The cards' colliders overlap nowhere, so a tap is on one card at most;
+    // turning it switches off its collider, so a second look would find none.
+    const int i = card_under(point);
+    if (i >= 0) turn_card(i);
     show_.tapped(memos, point);
 }
 
+int memo::card_under(Vec2 point) const {
+    if (random.count() == 0) return -1;
+    Collider2D* hit = engine().overlap_point(point);
+    if (hit == nullptr) return -1;
+    for (int i = 0; i < random.count(); ++i) {
+        if (hit == &cell(i).collider()) return i;
+    }
+    return -1;
+}
+
+void memo::turn_card(int i) {
+    GameObject& card = cell(i);
+    const Sprite& was = look(random.shown(i));
+    const MemoryBoard::Pick pick = random.pick(i);
+    card.sprite_renderer().sprite = look(random.shown(i));
+    card.collider().enabled = false;
+    show_.turned(card, was);
+    if (pick == MemoryBoard::Pick::second) checkMatcher(random.a(), i);
+}
+
 void memo::checkMatcher(int first, int second) {
-    counter = 2;
-    int face_first = random.at(first);
-    engine().log(std::to_string(face_first));
-    int face_second = random.at(second);
-    engine().log(std::to_string(face_second));
-    if (face_first == face_second) {
-        counter = 0;
-        ++match;
-        if (match == kFaces) {
+    const MemoryBoard::Judged judged = random.judge(first, second);
+    engine().log(std::to_string(random.face(first)));
+    engine().log(std::to_string(random.face(second)));
+    if (judged != MemoryBoard::Judged::miss) {
+        if (judged == MemoryBoard::Judged::won) {
             engine().log("You Won");
             disablecollider();
             show = true;
         }
-        show_.found(board(), cell(first), cell(second),
-                    Sprite_memo.at(static_cast<std::size_t>(face_first)), match);
+        show_.found(board_root(), cell(first), cell(second), look(random.face(first)),
+                    random.match());
         return;
     }
     show_.missed();
@@ -170,13 +178,15 @@ void memo::checkMatcher(int first, int second) {
 Routine memo::wait() {
     engine().log("B");
     co_await wait_seconds(1);
-    const Sprite face_a = cell(a).sprite_renderer().sprite;
-    const Sprite face_b = cell(b).sprite_renderer().sprite;
+    const int a = random.a();
+    const int b = random.b();
+    const Sprite& face_a = look(random.shown(a));
+    const Sprite& face_b = look(random.shown(b));
     cell(a).sprite_renderer().sprite = deafault;
     cell(b).sprite_renderer().sprite = deafault;
     cell(a).collider().enabled = true;
     cell(b).collider().enabled = true;
-    counter = 0;
+    random.turn_back();
     show_.turned_back(cell(a), face_a, cell(b), face_b);
 }
 
@@ -189,18 +199,16 @@ void memo::onstartclick() {
         // turn cards of the new one face down, and a first card left face up
         // must not be judged against a card of the next game.
         engine().stop_routines(*this);
-        turn = false;
 
         text.set_text(kStart);
         engine().log("run");
         deal();
-        countC = false;
+        random.stop_play();
     } else if (text.text() == kStart) {
         text.set_text(kRestart);
         enablecollider();
         setDEFsprite();
-        counter = 0;
-        countC = true;
+        random.start_play();
         show_.turned_down();
     }
 }

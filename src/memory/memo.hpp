@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "memory/memo_show.hpp"
+#include "memory/memory_board.hpp"
 #include "platform/controller.hpp"
 #include "platform/int_table.hpp"
 #include "platform/object.hpp"
@@ -46,7 +47,6 @@ class memo : public Controller {
     void addvalue_hasttable();
     void setsprite();
     void setDEFsprite();
-    void set_face(GameObject& card, int index, const Sprite& face);
     void enablecollider();
     void disablecollider();
 
@@ -54,41 +54,33 @@ class memo : public Controller {
     void checkMatcher(int a, int b);
     Routine wait();
 
-    // Read-only views of the working state, for the driver and the tests.
-    struct State {
-        bool countC;
-        int counter;
-        bool turn;
-        int a;
-        int b;
-        int match;
-        bool show;
-    };
-    State state() const { return {countC, counter, turn, a, b, match, show}; }
-    const IntTable& board_map() const { return random; }
-    const IntList& deal_order() const { return first_list; }
-    const std::vector<Sprite>& faces_in_play() const { return Sprite_memo; }
-    Rect window_rect() const { return windowRect; }
+    // The cards and the turn as they stand.
+    const MemoryBoard& board() const { return random; }
 
   private:
-    static constexpr int kFaces = 12;
+    static constexpr int kFaces = MemoryBoard::kFaces;
 
-    GameObject& board() const;
+    GameObject& board_root() const;
     GameObject& cell(int i) const;
+    // The card under the pointer: the one whose collider the point query
+    // finds, -1 for none.
+    int card_under(Vec2 point) const;
+    void turn_card(int i);
+    // The picture of what a card shows (MemoryBoard::kBack or a face).
+    const Sprite& look(int shown) const;
+    // Every card drawn as the board says, each that changes flipping from
+    // what it showed in `before`.
+    void draw_cards(const MemoryBoard& before);
     // Returns what is wrong with the chosen set, or "".
     std::string copy_card_set();
     void deal();
 
-    IntTable random;
+    // The board map with the looks of the cards, and the turn: counter,
+    // countC, a, b, match and turn.
+    MemoryBoard random;
     Rect windowRect;
     bool show = false;
     std::vector<Sprite> Sprite_memo;
-    int counter = 0;
-    bool countC = false;
-    int a = 0;
-    int b = 0;
-    int match = 0;
-    bool turn = false;
     IntList first_list;
     MemoShow show_;
 };

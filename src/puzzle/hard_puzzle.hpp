@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/scene/registry.hpp"
 #include "puzzle/sliding_puzzle.hpp"
 #include "shell/scenes.hpp"
@@ -13,10 +11,8 @@ class hard_puzzle : public sliding_puzzle {
   public:
     static constexpr int N = 4;
     static constexpr int scene = shell::kHardScene;
-    static const std::vector<std::vector<int>> neighbours;
-    static const PuzzleLevel level;
 
-    explicit hard_puzzle(const ControllerContext& ctx) : sliding_puzzle(ctx, level) {}
+    explicit hard_puzzle(const ControllerContext& ctx) : sliding_puzzle(ctx, N) {}
 
   protected:
     void cell5_before() override;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/scene/registry.hpp"
 #include "puzzle/sliding_puzzle.hpp"
 #include "shell/scenes.hpp"
@@ -13,10 +11,8 @@ class puzzle_easy : public sliding_puzzle {
   public:
     static constexpr int N = 3;
     static constexpr int scene = shell::kEasyScene;
-    static const std::vector<std::vector<int>> neighbours;
-    static const PuzzleLevel level;
 
-    explicit puzzle_easy(const ControllerContext& ctx) : sliding_puzzle(ctx, level) {}
+    explicit puzzle_easy(const ControllerContext& ctx) : sliding_puzzle(ctx, N) {}
 
   protected:
     void cell5_before() override;

@@ -15,10 +15,7 @@ bool has_sprite(const GameObject& board, int k) {
     return k < board.child_count() && board.child(k).find_sprite_renderer() != nullptr;
 }
 
-// The sprite child k of `board` draws; has_sprite(board, k) must hold.
-const Sprite& sprite_of(const GameObject& board, int k) {
-    return board.child(k).find_sprite_renderer()->sprite;
-}
+const Sprite kNothing{};
 
 Vec2 between(const GameObject& from, const GameObject& to) {
     Vec2 a = from.world_position();
@@ -32,44 +29,55 @@ std::string count_of(int moves) {
 
 }  // namespace
 
-const PuzzleShow::Snapshot& PuzzleShow::snapshot(const GameObject* board) {
-    engine_.presentation().snapshot(board, before_);
-    return before_;
+const Sprite& PuzzleShow::look(const View& view, int cell) const {
+    const int last = view.board.blank();
+    int piece = cell;
+    switch (view.shows) {
+        case Shows::nothing:
+            return kNothing;
+        case Shows::arrangement:
+            piece = view.board.at(cell);
+            break;
+        case Shows::picture:
+            if (cell == last) return last_ != nullptr ? *last_ : kNothing;
+            break;
+    }
+    return piece < static_cast<int>(pieces_.size()) ? pieces_[static_cast<std::size_t>(piece)]
+                                                    : kNothing;
 }
 
-void PuzzleShow::fade_changed(const GameObject& board, const Snapshot& before, int skip_a,
-                              int skip_b, double delay) {
+void PuzzleShow::fade_changed(const GameObject& board, const View& before, const View& now,
+                              int skip_a, int skip_b, double delay) {
     Presentation& p = engine_.presentation();
-    for (int k = 0; k < static_cast<int>(before.size()) && has_sprite(board, k); ++k) {
+    const int cells = before.board.blank() + 1;
+    for (int k = 0; k < cells && has_sprite(board, k); ++k) {
         if (k == skip_a || k == skip_b) continue;
-        const Sprite& was = before[static_cast<std::size_t>(k)];
-        if (was != sprite_of(board, k)) p.fade(board.child(k), was, Presentation::kFade, delay);
+        const Sprite& was = look(before, k);
+        if (was != look(now, k)) p.fade(board.child(k), was, Presentation::kFade, delay);
     }
 }
 
-void PuzzleShow::moved(const GameObject& board, const Snapshot& before, int from, int to,
-                       bool solved) {
+void PuzzleShow::moved(const GameObject& board, const View& before, const View& now, int from,
+                       int to, bool solved) {
     if (counting_) {
         ++moves_;
         show_count();
     }
     if (!engine_.presentation().enabled()) return;
-    if (to >= static_cast<int>(before.size()) || from >= static_cast<int>(before.size())) return;
+    if (!has_sprite(board, to) || !has_sprite(board, from)) return;
     Presentation& p = engine_.presentation();
     const GameObject& piece = board.child(to);
-    p.slide(piece, between(board.child(from), piece), Presentation::kSlide, 0,
-            before[static_cast<std::size_t>(to)]);
+    p.slide(piece, between(board.child(from), piece), Presentation::kSlide, 0, look(before, to));
     if (!solved) {
         // Moved while the solved picture was on view: the rest comes back too.
-        fade_changed(board, before, from, to);
+        fade_changed(board, before, now, from, to);
         engine_.play_effect(effects::kSlide);
         return;
     }
     // The piece settles, the picture's own last piece comes up in the empty
     // place, and the board celebrates.
-    p.fade(board.child(from), before[static_cast<std::size_t>(to)], Presentation::kFade,
-           Presentation::kSlide);
-    fade_changed(board, before, from, to, Presentation::kSlide);
+    p.fade(board.child(from), look(before, to), Presentation::kFade, Presentation::kSlide);
+    fade_changed(board, before, now, from, to, Presentation::kSlide);
     Rect area = board.world_rect();
     p.celebrate(area, "Well done!", counting_ ? count_of(moves_) : "",
                 Presentation::kSlide + Presentation::kFade / 2);
@@ -81,25 +89,25 @@ void PuzzleShow::blocked(const GameObject& cell) {
     engine_.play_effect(effects::kBlocked);
 }
 
-void PuzzleShow::shuffled(const GameObject& board, const Snapshot& before) {
+void PuzzleShow::shuffled(const GameObject& board, const View& before, const View& now) {
     moves_ = 0;
     counting_ = true;
     show_count();
     Presentation& p = engine_.presentation();
     p.stop_celebration();
     if (!p.enabled()) return;
-    const int cells = static_cast<int>(before.size());
-    std::vector<bool> taken(before.size(), false);
-    for (int k = 0; k < cells && has_sprite(board, k); ++k) {
-        const Sprite& now = sprite_of(board, k);
+    int cells = 0;
+    while (cells <= before.board.blank() && has_sprite(board, cells)) ++cells;
+    std::vector<bool> taken(static_cast<std::size_t>(cells), false);
+    for (int k = 0; k < cells; ++k) {
+        const Sprite& shown = look(now, k);
         // The piece travels from where it was; the empty place comes up where it is.
         int was = -1;
         for (int o = 0; o < cells && was < 0; ++o) {
-            if (!taken[static_cast<std::size_t>(o)] && before[static_cast<std::size_t>(o)] == now)
-                was = o;
+            if (!taken[static_cast<std::size_t>(o)] && look(before, o) == shown) was = o;
         }
         if (was < 0) {
-            p.fade(board.child(k), before[static_cast<std::size_t>(k)]);
+            p.fade(board.child(k), look(before, k));
             continue;
         }
         taken[static_cast<std::size_t>(was)] = true;
@@ -113,12 +121,14 @@ void PuzzleShow::shuffled(const GameObject& board, const Snapshot& before) {
 
 // A sweep over the board, cell after cell, so that only some of them are
 // half-way at once.
-void PuzzleShow::previewed(const GameObject& board, const Snapshot& before) {
+void PuzzleShow::previewed(const GameObject& board, const View& before, const View& now) {
     Presentation& p = engine_.presentation();
-    const int cells = static_cast<int>(before.size());
-    for (int k = 0; k < cells && has_sprite(board, k); ++k) {
-        const Sprite& was = before[static_cast<std::size_t>(k)];
-        if (was == sprite_of(board, k)) continue;
+    if (!p.enabled()) return;
+    int cells = 0;
+    while (cells <= before.board.blank() && has_sprite(board, cells)) ++cells;
+    for (int k = 0; k < cells; ++k) {
+        const Sprite& was = look(before, k);
+        if (was == look(now, k)) continue;
         p.fade(board.child(k), was, Presentation::kFade * 0.5,
                Presentation::kFade * 1.1 * k / cells);
     }

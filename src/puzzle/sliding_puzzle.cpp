@@ -25,12 +25,17 @@ const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char
 
 }  // namespace
 
-sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& level)
-    : Controller(ctx), level_(level), show_(ctx.engine), solver_(level.n) {
+PreviewPress preview_press(const std::string& caption, bool checkbtn, bool checkbtn1) {
+    const bool ends = caption == "CONTINUE";
+    return {ends, (ends ? false : checkbtn) && checkbtn1};
+}
+
+sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, int n)
+    : Controller(ctx), random(n), show_(ctx.engine, Playing_S_puzzle), solver_(n), plan_board_(n) {
     windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
     windowRect1 = shell::level_dialog_rect(engine().screen_width(), engine().screen_height());
-    Playing_S_puzzle.assign(static_cast<std::size_t>(level_.cells()), Sprite{});
-    for (int p = 0; p < level_.cells(); ++p) first_list.add(p);
+    Playing_S_puzzle.assign(static_cast<std::size_t>(n * n), Sprite{});
+    for (int p = 0; p < n * n; ++p) first_list.add(p);
 }
 
 // --- board model ---
@@ -50,15 +55,19 @@ void sliding_puzzle::start() {
         "puzzle1", "puzzle2", "puzzle3", "puzzle4", "puzzle5",
         "puzzle6", "puzzle7", "puzzle8", "puzzle9", "puzzle10"};
     int k = puzzle_navigation::puzzle_nav;
+    const int cells = random.blank() + 1;
     if (k >= 0 && k < static_cast<int>(kSets.size())) {
         const auto& set = this->*kSets[static_cast<std::size_t>(k)];
-        for (int i = 0; i < level_.cells(); ++i) {
+        for (int i = 0; i < cells; ++i) {
             Playing_S_puzzle[static_cast<std::size_t>(i)] =
                 sprite_entry(set, i, kSetNames[static_cast<std::size_t>(k)]);
         }
     }
 
     show_.set_label(moves_label);
+    show_.set_last_piece(k >= 0 && k < static_cast<int>(lastSpritr.size())
+                             ? &lastSpritr[static_cast<std::size_t>(k)]
+                             : nullptr);
     random.clear();
     setpreview();
     stop_hint();
@@ -69,6 +78,7 @@ void sliding_puzzle::setsprite() {
     for (int k = 0; k < random.count(); ++k) {
         cell(k).sprite_renderer().sprite = piece_sprite(random.at(k));
     }
+    if (random.count() > 0) shows_ = PuzzleShow::Shows::arrangement;
 }
 
 void sliding_puzzle::print_value() {
@@ -77,12 +87,12 @@ void sliding_puzzle::print_value() {
     }
 }
 
-GameObject& sliding_puzzle::board() const {
+GameObject& sliding_puzzle::board_root() const {
     return require(playing_puzzle, "playing_puzzle");
 }
 
 GameObject& sliding_puzzle::cell(int k) const {
-    return board().child(k);
+    return board_root().child(k);
 }
 
 const Sprite& sliding_puzzle::piece_sprite(int piece) const {
@@ -94,13 +104,11 @@ const Sprite& sliding_puzzle::piece_sprite(int piece) const {
 void sliding_puzzle::update() {
     if (engine().input().mouse_button_down(0)) {
         if (showing_ && board_tapped()) showing_ = false;
-        Vec2 point = engine().input().pointer_world(engine().main_camera());
-        // The query is repeated for every cell and the loop never stops early;
-        // the colliders overlap nowhere, so one tap matches one cell at most.
-        for (int k = 0; k < random.count(); ++k) {
-            Collider2D* hit = engine().overlap_point(point);
-            if (hit != nullptr && hit == &cell(k).collider()) tap(k);
-        }
+        // The cells' colliders overlap nowhere, so a tap is on one cell at
+        // most; the move it makes switches off only that cell's collider and
+        // switches on one beside it, so a second look would find no cell.
+        const int k = cell_under_pointer();
+        if (k >= 0) tap(k);
     }
     if (engine().input().escape_down()) go_back();
     read_keys();
@@ -110,33 +118,38 @@ void sliding_puzzle::update() {
     refresh_help();
 }
 
+int sliding_puzzle::cell_under_pointer() const {
+    if (random.count() == 0) return -1;
+    Vec2 point = engine().input().pointer_world(engine().main_camera());
+    Collider2D* hit = engine().overlap_point(point);
+    if (hit == nullptr) return -1;
+    for (int k = 0; k < random.count(); ++k) {
+        if (hit == &cell(k).collider()) return k;
+    }
+    return -1;
+}
+
 void sliding_puzzle::tap(int k) {
     engine().log(std::to_string(k));
     click_check(k);
 }
 
 void sliding_puzzle::click_check(int i) {
-    if (i < 0 || i >= level_.cells()) return;
+    if (i < 0 || i > random.blank()) return;
     if (i == 5) cell5_before();
-    bool moved = false;
-    for (int b : level_.neighbours.at(static_cast<std::size_t>(i))) {
-        if (random.at(b) == level_.blank()) {
-            swaping(i, b);
-            moved = true;
-            break;
-        }
+    const int b = random.empty_next_to(i);
+    if (b >= 0) {
+        swaping(i, b);
+    } else {
+        show_.blocked(cell(i));
     }
-    if (!moved) show_.blocked(cell(i));
     if (i == 5) cell5_after();
 }
 
+// `b` is the empty cell next to `a`.
 void sliding_puzzle::swaping(int a, int b) {
-    const PuzzleShow::Snapshot& before = show_.snapshot(playing_puzzle);
-    int p = random.at(a);
-    random.remove(a);
-    random.add(a, level_.blank());
-    random.remove(b);
-    random.add(b, p);
+    const PuzzleShow::View before = view();
+    random.move(a);
     cell(a).collider().enabled = false;
     cell(b).collider().enabled = true;
     setsprite();
@@ -145,25 +158,24 @@ void sliding_puzzle::swaping(int a, int b) {
         setwin();
         show = true;
     }
-    show_.moved(board(), before, a, b, solved);
-    note_move(a, b);
+    show_.moved(board_root(), before, view(), a, b, solved);
+    note_move(before.board);
 }
 
 // --- shuffle ---
 
 void sliding_puzzle::Randomize() {
-    const PuzzleShow::Snapshot& before = show_.snapshot(playing_puzzle);
+    const PuzzleShow::View before = view();
     random.clear();
-    check(first_list);
-    addvalue_hasttable();
-    make_solvable();
-    for (int c = 0; c < level_.blank(); ++c) cell(c).collider().enabled = true;
-    cell(level_.blank()).collider().enabled = false;
+    random.shuffle(first_list,
+                   [this](int min, int max) { return engine().random_range(min, max); });
+    for (int c = 0; c < random.blank(); ++c) cell(c).collider().enabled = true;
+    cell(random.blank()).collider().enabled = false;
     require_caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
     setsprite();
     checkbtn = true;
     checkbtn1 = true;
-    show_.shuffled(board(), before);
+    show_.shuffled(board_root(), before, view());
     // A new board: nothing to take back, no plan, no help running.
     history_.clear();
     plan_.clear();
@@ -172,16 +184,17 @@ void sliding_puzzle::Randomize() {
     stop_hint();
 }
 
-void sliding_puzzle::note_move(int a, int b) {
+void sliding_puzzle::note_move(const SlidingBoard& before) {
     if (undoing_) {
         if (!history_.empty()) history_.pop_back();
     } else {
-        history_.push_back({a, b});
+        history_.push_back(before);
     }
-    // The cached plan holds as long as its own first move is the one made.
-    if (!plan_.empty() && plan_.front() == a) {
+    // The cached plan holds as long as its own first move is the one made:
+    // the cell tapped is the empty one now.
+    if (!plan_.empty() && plan_.front() == random.empty_cell()) {
         plan_.erase(plan_.begin());
-        plan_board_ = arrangement();
+        plan_board_ = random;
     } else {
         plan_.clear();
         plan_board_.clear();
@@ -189,77 +202,32 @@ void sliding_puzzle::note_move(int a, int b) {
     stop_hint();
 }
 
-void sliding_puzzle::check(IntList& alpha) {
-    shuffle(alpha, [this](int min, int max) { return engine().random_range(min, max); });
-}
-
-void sliding_puzzle::addvalue_hasttable() {
-    for (int i = 0; i < first_list.count(); ++i) random.add(i, first_list.get(i));
-    const int last = level_.blank();
-    if (random.at(last) == level_.blank()) return;
-    for (int k = 0; k < random.count(); ++k) {
-        if (random.at(k) != level_.blank()) continue;
-        int t = random.at(last);
-        random.remove(last);
-        random.add(last, level_.blank());
-        random.remove(k);
-        random.add(k, t);
-    }
-}
-
-// With the blank in its own cell, only an even order of the other pieces can
-// be solved. One exchange maps the odd orders one to one onto the even ones,
-// so every solvable board stays equally likely.
-void sliding_puzzle::make_solvable() {
-    const int last = level_.blank();
-    int inversions = 0;
-    for (int a = 0; a < last; ++a) {
-        for (int b = a + 1; b < last; ++b) {
-            if (random.at(a) > random.at(b)) ++inversions;
-        }
-    }
-    if (inversions % 2 == 0) return;
-    int first = random.at(0);
-    int second = random.at(1);
-    random.remove(0);
-    random.add(0, second);
-    random.remove(1);
-    random.add(1, first);
-}
-
 // --- win and preview ---
 
-bool sliding_puzzle::winchecker() {
-    bool result = false;
-    for (int i = 0; i < random.count(); ++i) {
-        if (random.at(i) != i) return false;
-        result = true;
-    }
-    return result;
-}
-
 void sliding_puzzle::setwin() {
-    for (int c = 0; c < level_.blank(); ++c) cell(c).sprite_renderer().sprite = piece_sprite(c);
-    cell(level_.blank()).sprite_renderer().sprite =
+    for (int c = 0; c < random.blank(); ++c) cell(c).sprite_renderer().sprite = piece_sprite(c);
+    cell(random.blank()).sprite_renderer().sprite =
         sprite_entry(lastSpritr, puzzle_navigation::puzzle_nav, "lastSpritr");
+    shows_ = PuzzleShow::Shows::picture;
 }
 
 void sliding_puzzle::setpreview() {
     ui::Text& text = require_caption(SetPre_btn, "SetPre_btn");
-    const PuzzleShow::Snapshot& before = show_.snapshot(playing_puzzle);
-    if (text.text() == "CONTINUE") {
+    const PuzzleShow::View before = view();
+    const PreviewPress press = preview_press(text.text(), checkbtn, checkbtn1);
+    if (press.ends_preview) {
         text.set_text("PREVIEW");
         checkbtn = false;
         setsprite();
     } else {
         setwin();
     }
-    if (checkbtn && checkbtn1) {
+    if (press.to_continue) {
         text.set_text("CONTINUE");
     } else {
         checkbtn = true;
     }
-    show_.previewed(board(), before);
+    show_.previewed(board_root(), before, view());
 }
 
 // --- dialogs and exits ---
@@ -313,34 +281,20 @@ constexpr float kNudge = 0.18f;          // of the way to the empty cell, at mos
 
 }  // namespace
 
-solver::Board sliding_puzzle::arrangement() const {
-    solver::Board b;
-    if (random.count() != level_.cells()) return b;
-    for (int k = 0; k < level_.cells(); ++k) b.push_back(random.at(k));
-    return b;
-}
-
-int sliding_puzzle::empty_cell() const {
-    int k = 0;
-    while (random.at(k) != level_.blank()) ++k;
-    return k;
-}
-
 bool sliding_puzzle::playing() {
-    if (random.count() != level_.cells()) return false;
+    if (random.count() == 0) return false;
     ui::Text* text = SetPre_btn != nullptr ? SetPre_btn->caption() : nullptr;
     if (text != nullptr && text->text() == "CONTINUE") return false;
     return !winchecker();
 }
 
 const std::vector<int>* sliding_puzzle::plan() {
-    solver::Board b = arrangement();
-    if (b.empty()) return nullptr;
-    if (b != plan_board_) {
-        auto found = solver_.solve(b);
+    if (random.count() == 0) return nullptr;
+    if (random != plan_board_) {
+        auto found = solver_.solve(random.cells());
         if (!found) return nullptr;
         plan_ = std::move(found->taps);
-        plan_board_ = std::move(b);
+        plan_board_ = random;
     }
     return &plan_;
 }
@@ -363,7 +317,7 @@ void sliding_puzzle::show_hint() {
         stop_hint();
         return;
     }
-    const int empty = empty_cell();
+    const int empty = random.empty_cell();
     GameObject& piece = cell(hint_cell_);
     Vec2 from = piece.world_position();
     Vec2 to = cell(empty).world_position();
@@ -378,7 +332,7 @@ void sliding_puzzle::show_hint() {
         copy.position = {(to.x - from.x) * lean, (to.y - from.y) * lean};
         copy.size = piece.size;
         if (SpriteRenderer* r = copy.find_sprite_renderer())
-            r->sprite = piece.sprite_renderer().sprite;
+            r->sprite = piece_sprite(random.at(hint_cell_));
     }
 }
 
@@ -415,12 +369,13 @@ void sliding_puzzle::run_showme() {
 
 // A solved board is not taken back: the win dialog is up over it.
 void sliding_puzzle::Undo() {
-    if (history_.empty() || random.count() != level_.cells() || winchecker()) return;
+    if (history_.empty() || random.count() == 0 || winchecker()) return;
     showing_ = false;
     const std::size_t moves = history_.size();
     undoing_ = true;
     try {
-        tap(history_.back().to);
+        // The piece goes back from the cell that was empty before the move.
+        tap(history_.back().empty_cell());
     } catch (...) {
         undoing_ = false;
         throw;
@@ -440,17 +395,18 @@ bool sliding_puzzle::board_tapped() const {
 // An arrow names the way the piece goes: left slides the piece on the right
 // of the empty cell into it.
 void sliding_puzzle::read_keys() {
-    if (random.count() != level_.cells()) return;
+    if (random.count() == 0) return;
     const Input& in = engine().input();
-    const int n = level_.n;
-    const int empty = empty_cell();
-    const int r = empty / n;
-    const int c = empty % n;
+    const int empty = random.empty_cell();
     int k = -1;
-    if (in.key_down(Key::left) && c < n - 1) k = empty + 1;
-    if (in.key_down(Key::right) && c > 0) k = empty - 1;
-    if (in.key_down(Key::up) && r < n - 1) k = empty + n;
-    if (in.key_down(Key::down) && r > 0) k = empty - n;
+    auto from = [&](Key key, int rows, int columns) {
+        const int c = random.beside(empty, rows, columns);
+        if (in.key_down(key) && c >= 0) k = c;
+    };
+    from(Key::left, 0, 1);
+    from(Key::right, 0, -1);
+    from(Key::up, 1, 0);
+    from(Key::down, -1, 0);
     if (k < 0) return;
     showing_ = false;
     tap(k);

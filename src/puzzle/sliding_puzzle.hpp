@@ -11,27 +11,29 @@
 #include "platform/types.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
+#include "puzzle/board.hpp"
 #include "puzzle/puzzle_show.hpp"
 #include "solver.hpp"  // beside this header; the tests have a helper of the same name
 
 namespace pr {
 
-// What one level of the puzzle is: its grid size and the order in which the
-// neighbours of each cell are read when that cell is tapped.
-struct PuzzleLevel {
-    int n;
-    const std::vector<std::vector<int>>& neighbours;
-
-    int cells() const { return n * n; }
-    int blank() const { return n * n - 1; }
+// What one press of the preview button does, from its caption and the two
+// flags: a press on "CONTINUE" ends the preview (the board map's arrangement
+// comes back, and `checkbtn` is cleared for the moment), any other shows the
+// solved picture; then the caption turns to "CONTINUE" when both flags hold,
+// and otherwise `checkbtn` is set.
+struct PreviewPress {
+    bool ends_preview;
+    bool to_continue;
 };
+PreviewPress preview_press(const std::string& caption, bool checkbtn, bool checkbtn1);
 
 // The screen of one puzzle level: board, taps, shuffle, win, preview and the
-// two dialogs. The three level classes differ only in their PuzzleLevel and
-// in what a tap on cell 5 writes to the log.
+// two dialogs. The three level classes differ only in their size and in what
+// a tap on cell 5 writes to the log.
 class sliding_puzzle : public Controller {
   public:
-    sliding_puzzle(const ControllerContext& ctx, const PuzzleLevel& level);
+    sliding_puzzle(const ControllerContext& ctx, int n);
 
     void start() override;
     void update() override;
@@ -51,6 +53,9 @@ class sliding_puzzle : public Controller {
 
     void DialogWindow(int windowID);
     void DialogWindow1(int windowID);
+
+    // The board as it stands: no cells before the first shuffle.
+    const SlidingBoard& board() const { return random; }
 
   private:
     Rect windowRect;
@@ -89,7 +94,7 @@ class sliding_puzzle : public Controller {
     GameObject* hint_glow = nullptr;
 
   private:
-    IntTable random;
+    SlidingBoard random;
     IntList first_list;
     bool checkbtn = false;
     bool checkbtn1 = false;
@@ -101,20 +106,20 @@ class sliding_puzzle : public Controller {
     void print_value();
 
   private:
-    friend struct PuzzlePeek;  // tests and benchmarks look inside
-
     void setsprite();
     void click_check(int i);
     void swaping(int a, int b);
-    void check(IntList& alpha);
-    void addvalue_hasttable();
-    void make_solvable();
-    bool winchecker();
+    bool winchecker() const { return random.solved(); }
     void setwin();
 
-    GameObject& board() const;
+    GameObject& board_root() const;
     GameObject& cell(int k) const;
     const Sprite& piece_sprite(int piece) const;
+    // What the cells show now, for the show to compare with what they showed.
+    PuzzleShow::View view() const { return {random, shows_}; }
+    // The cell under the pointer: the one whose collider the point query
+    // finds, -1 for none.
+    int cell_under_pointer() const;
 
     // --- help and keys ---
     // A move exactly as a tap on cell k makes it: the cell's line, then the
@@ -124,30 +129,22 @@ class sliding_puzzle : public Controller {
     void go_back();
     bool board_tapped() const;
     bool playing();
-    solver::Board arrangement() const;
-    // The cell that holds the blank; the board must be whole.
-    int empty_cell() const;
     // The cached plan from the board as it stands, if any.
     const std::vector<int>* plan();
-    void note_move(int a, int b);
+    void note_move(const SlidingBoard& before);
     void show_hint();
     void stop_hint();
     void run_showme();
     void refresh_help();
 
-    struct Move {
-        int from;  // the cell tapped, empty after the move
-        int to;    // the cell the piece went to
-    };
-
     static constexpr std::size_t kTableWorkPerFrame = 20'000;  // a few ms
 
-    const PuzzleLevel& level_;
     PuzzleShow show_;
+    PuzzleShow::Shows shows_ = PuzzleShow::Shows::nothing;
     solver::Solver solver_;
     std::vector<int> plan_;  // from plan_board_
-    solver::Board plan_board_;
-    std::vector<Move> history_;  // since the last shuffle
+    SlidingBoard plan_board_;
+    std::vector<SlidingBoard> history_;  // the board before each move since the last shuffle
     bool undoing_ = false;
     int hint_cell_ = -1;
     double hint_since_ = 0;

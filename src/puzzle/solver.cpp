@@ -5,6 +5,8 @@
 #include <limits>
 #include <tuple>
 
+#include "puzzle/board.hpp"
+
 namespace pr::solver {
 
 namespace {
@@ -15,28 +17,6 @@ constexpr int kInfinity = std::numeric_limits<int>::max();
 
 std::size_t at(int i) {
     return static_cast<std::size_t>(i);
-}
-
-// The cells next to `cell`, at most four.
-int neighbours(int cell, int n, std::array<int, 4>& out) {
-    int count = 0;
-    int r = cell / n;
-    int c = cell % n;
-    if (r > 0) out[at(count++)] = cell - n;
-    if (c > 0) out[at(count++)] = cell - 1;
-    if (c < n - 1) out[at(count++)] = cell + 1;
-    if (r < n - 1) out[at(count++)] = cell + n;
-    return count;
-}
-
-bool is_arrangement(const Board& board, int n) {
-    if (n < 2 || static_cast<int>(board.size()) != n * n) return false;
-    std::vector<bool> seen(board.size(), false);
-    for (int p : board) {
-        if (p < 0 || p >= n * n || seen[at(p)]) return false;
-        seen[at(p)] = true;
-    }
-    return true;
 }
 
 int blank_cell(const Board& board) {
@@ -106,10 +86,7 @@ class Search3 {
         if (g + h > bound) return g + h;
         if (h == 0) return kFound;
         int least = kInfinity;
-        std::array<int, 4> next{};
-        int count = neighbours(blank_, 3, next);
-        for (int i = 0; i < count; ++i) {
-            int c = next[at(i)];
+        for (int c : grid_neighbours(blank_, 3)) {
             if (c == came_from) continue;
             int from = blank_;
             std::swap(b_[at(from)], b_[at(c)]);
@@ -189,10 +166,7 @@ class Reducer {
                 found = s;
                 break;
             }
-            std::array<int, 4> next{};
-            int count = neighbours(pos[0], n_, next);
-            for (int j = 0; j < count; ++j) {
-                int c = next[at(j)];
+            for (int c : grid_neighbours(pos[0], n_)) {
                 if (locked_[at(c)]) continue;
                 std::vector<int> moved = pos;
                 for (int i = 1; i <= k; ++i) {
@@ -234,33 +208,14 @@ class Reducer {
 }  // namespace
 
 bool solvable(const Board& board, int n) {
-    if (!is_arrangement(board, n)) return false;
-    // A move swaps the blank with a neighbour: one transposition, and the
-    // blank's distance from its own cell changes by one. So the order's parity
-    // always equals that distance's parity on a solvable board.
-    int swaps = 0;
-    std::vector<bool> seen(board.size(), false);
-    for (std::size_t i = 0; i < board.size(); ++i) {
-        std::size_t len = 0;
-        for (std::size_t j = i; !seen[j]; j = at(board[j])) {
-            seen[j] = true;
-            ++len;
-        }
-        if (len > 0) swaps += static_cast<int>(len) - 1;
-    }
-    int blank = blank_cell(board);
-    int distance = (n - 1 - blank / n) + (n - 1 - blank % n);
-    return swaps % 2 == distance % 2;
+    return SlidingBoard::solvable(board, n);
 }
 
 Board after_tap(Board board, int n, int cell) {
-    int blank = blank_cell(board);
-    std::array<int, 4> next{};
-    int count = neighbours(blank, n, next);
-    if (std::find(next.begin(), next.begin() + count, cell) != next.begin() + count) {
-        std::swap(board[at(blank)], board[at(cell)]);
-    }
-    return board;
+    if (cell < 0 || cell >= static_cast<int>(board.size())) return board;
+    SlidingBoard b(n, std::move(board));
+    b.move(cell);
+    return b.cells();
 }
 
 std::optional<Plan> reduce_and_solve(const Board& board, int n) {
@@ -344,10 +299,7 @@ struct PatternTables::Impl {
                     occupied |= 1u << pos[at(i)];
                 }
                 for (int i = 0; i < kSlots; ++i) {
-                    std::array<int, 4> next{};
-                    int count = neighbours(pos[at(i)], 4, next);
-                    for (int j = 0; j < count; ++j) {
-                        int c = next[at(j)];
+                    for (int c : grid_neighbours(pos[at(i)], 4)) {
                         if ((occupied >> c) & 1u) continue;
                         std::uint32_t ns = with(s, i, c);
                         if (t[ns] != kUnseen) continue;
@@ -469,10 +421,7 @@ class Search4 {
         if (nodes_ == limit_) return kGaveUp;
         ++nodes_;
         int least = kInfinity;
-        std::array<int, 4> next{};
-        int count = neighbours(blank_, 4, next);
-        for (int i = 0; i < count; ++i) {
-            int c = next[at(i)];
+        for (int c : grid_neighbours(blank_, 4)) {
             if (c == came_from) continue;
             int from = blank_;
             slide(c, from);
@@ -552,12 +501,8 @@ bool Solver::prepare(std::size_t work) {
 
 std::optional<Plan> Solver::solve(const Board& board) const {
     if (n_ == 3) return solve_3x3(board);
-    if (n_ == 4 && tables_->ready()) return solve_4x4(board, *tables_, budget_);
+    if (n_ == 4 && tables_->ready()) return solve_4x4(board, *tables_);
     return reduce_and_solve(board, n_);
-}
-
-std::size_t Solver::table_bytes() const {
-    return tables_ == nullptr ? 0 : tables_->bytes();
 }
 
 }  // namespace pr::solver

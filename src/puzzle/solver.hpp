@@ -82,17 +82,13 @@ class Solver {
   public:
     explicit Solver(int n);
 
-    int size() const { return n_; }
     // Spends up to `work` units on the 4x4 tables; true when nothing is left
     // to build.
     bool prepare(std::size_t work);
     std::optional<Plan> solve(const Board& board) const;
-    std::size_t table_bytes() const;
-    void set_budget(const Budget& budget) { budget_ = budget; }
 
   private:
     int n_;
-    Budget budget_;
     std::unique_ptr<PatternTables> tables_;
 };
 

@@ -55,8 +55,6 @@ class puzzle_navigation : public Controller {
     void back();
     void Open() { show = true; }
 
-    bool accepting_picks() const { return ab; }
-
   private:
     void pick(std::int32_t k);
     void go_back();

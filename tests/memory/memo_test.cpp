@@ -87,7 +87,8 @@ struct MemoTest : ::testing::Test {
     GameObject& card(int k) { return *engine->find("memos/#" + std::to_string(k)); }
     std::string shown(int k) { return card(k).sprite_renderer().sprite.name(); }
     bool collider_on(int k) { return card(k).collider().enabled; }
-    int face(int k) { return game().board_map().at(k); }
+    int face(int k) { return game().board().face(k); }
+    const MemoryBoard& board() { return game().board(); }
     std::string caption() { return engine->find("Start_btn")->find_text_in_children()->text(); }
     void tap(int k) { frames->tap_object("memos/#" + std::to_string(k)); }
     // One frame with the pointer pressed on card k, and no release.
@@ -149,7 +150,10 @@ TEST_F(MemoTest, DialogRectangleIsCentredWithTruncatingHalves) {
         width = c.w;
         height = c.h;
         open();
-        EXPECT_EQ(game().window_rect(), c.rect) << c.w << "x" << c.h;
+        game().Open();
+        frames->run();
+        ASSERT_TRUE(dialog_open());
+        EXPECT_EQ(engine->gui().last_windows()[0].rect, c.rect) << c.w << "x" << c.h;
     }
 }
 
@@ -162,9 +166,8 @@ TEST_F(MemoTest, EachDealHoldsEveryFaceTwiceAndShufflesTheOrderTheLastOneLeft) {
     }
     for (int deal = 0; deal < 3; ++deal) {
         order = shuffled(order, replay);
-        EXPECT_EQ(game().deal_order().items(), order) << "deal " << deal;
-        ASSERT_EQ(game().board_map().count(), 24);
-        EXPECT_EQ(faces_in_order(), order);
+        ASSERT_EQ(board().count(), 24);
+        EXPECT_EQ(faces_in_order(), order) << "deal " << deal;
         std::map<int, int> seen;
         for (int k = 0; k < 24; ++k) ++seen[face(k)];
         EXPECT_EQ(seen.size(), 12u);
@@ -183,7 +186,7 @@ TEST_F(MemoTest, EachDealHoldsEveryFaceTwiceAndShufflesTheOrderTheLastOneLeft) {
 TEST_F(MemoTest, NoCardSetChosenShowsEmptyFacesOnAFullBoard) {
     memo_navigation::memo = 0;
     open();
-    EXPECT_EQ(game().board_map().count(), 24);
+    EXPECT_EQ(board().count(), 24);
     for (int k = 0; k < 24; ++k) {
         EXPECT_EQ(shown(k), "") << k;
         EXPECT_TRUE(collider_on(k));
@@ -208,33 +211,31 @@ TEST_F(MemoTest, AShortCardSetStillDealsAndSaysWhatIsMissing) {
 TEST_F(MemoTest, TapsBeforeStartOnEmptySpaceAndOnFaceUpCardsChangeNothing) {
     open();
     tap(0);
-    EXPECT_FALSE(game().state().turn);
+    EXPECT_FALSE(board().turn());
     EXPECT_TRUE(collider_on(0));
     press_start();
     for (int k = 0; k < 24; ++k) EXPECT_EQ(shown(k), kBack);
 
     frames->tap(engine->main_camera().world_to_screen({20, 20}));  // no card there
-    EXPECT_FALSE(game().state().turn);
+    EXPECT_FALSE(board().turn());
 
     tap(5);
     EXPECT_EQ(shown(5), "images/grid.png#" + std::to_string(face(5)));
     EXPECT_FALSE(collider_on(5));
-    auto s = game().state();
-    EXPECT_TRUE(s.turn);
-    EXPECT_EQ(s.a, 5);
+    EXPECT_TRUE(board().turn());
+    EXPECT_EQ(board().a(), 5);
     tap(5);  // the card turned first in this turn
-    EXPECT_TRUE(game().state().turn);
-    EXPECT_EQ(game().state().a, 5);
+    EXPECT_TRUE(board().turn());
+    EXPECT_EQ(board().a(), 5);
     EXPECT_TRUE(host.of("log").empty());
 
     int partner = cells_of(face(5))[0] == 5 ? cells_of(face(5))[1] : cells_of(face(5))[0];
     tap(partner);
     tap(partner);  // a card of a pair already found
-    s = game().state();
-    EXPECT_FALSE(s.turn);
-    EXPECT_EQ(s.a, 5);
-    EXPECT_EQ(s.b, partner);
-    EXPECT_EQ(s.match, 1);
+    EXPECT_FALSE(board().turn());
+    EXPECT_EQ(board().a(), 5);
+    EXPECT_EQ(board().b(), partner);
+    EXPECT_EQ(board().match(), 1);
     EXPECT_EQ(host.of("log").size(), 2u);
 }
 
@@ -247,7 +248,7 @@ TEST_F(MemoTest, AMissLogsBothFacesAndBInOneFrameThenTurnsBackAfterOneSecond) {
     host.take();
     press(seven);
     EXPECT_EQ(host.of("log"), (std::vector<std::string>{"3", "7", "B"}));
-    EXPECT_EQ(game().state().counter, 2);
+    EXPECT_EQ(board().counter(), 2);
 
     // A tap in the pause is dropped and not remembered.
     frames->run(20);
@@ -266,7 +267,7 @@ TEST_F(MemoTest, AMissLogsBothFacesAndBInOneFrameThenTurnsBackAfterOneSecond) {
     EXPECT_EQ(shown(other), kBack);
     tap(other);
     EXPECT_EQ(shown(other), "images/grid.png#0");
-    EXPECT_TRUE(game().state().turn);
+    EXPECT_TRUE(board().turn());
 }
 
 TEST_F(MemoTest, DifferentFacesWithTheSamePictureAreAMiss) {
@@ -279,7 +280,7 @@ TEST_F(MemoTest, DifferentFacesWithTheSamePictureAreAMiss) {
     tap(y);
     EXPECT_EQ(shown(x), shown(y));
     EXPECT_EQ(host.of("log"), (std::vector<std::string>{"4", "9", "B"}));
-    EXPECT_EQ(game().state().match, 0);
+    EXPECT_EQ(board().match(), 0);
 }
 
 TEST_F(MemoTest, APairTakesTheNextTapAtOnceAndOnlyTheTwelfthWins) {
@@ -290,11 +291,11 @@ TEST_F(MemoTest, APairTakesTheNextTapAtOnceAndOnlyTheTwelfthWins) {
     auto pair11 = cells_of(11);
     tap(pair10[0]);
     press(pair10[1]);
-    EXPECT_EQ(game().state().match, 11);
-    EXPECT_FALSE(game().state().show);
+    EXPECT_EQ(board().match(), 11);
+    EXPECT_FALSE(dialog_open());
     press(pair11[0]);  // the very next frame
     EXPECT_FALSE(collider_on(pair11[0]));
-    EXPECT_TRUE(game().state().turn);
+    EXPECT_TRUE(board().turn());
     frames->run();
     EXPECT_FALSE(dialog_open());
     host.take();
@@ -305,7 +306,6 @@ TEST_F(MemoTest, APairTakesTheNextTapAtOnceAndOnlyTheTwelfthWins) {
         EXPECT_FALSE(collider_on(k));
         EXPECT_EQ(shown(k), "images/grid.png#" + std::to_string(face(k)));
     }
-    EXPECT_TRUE(game().state().show);
     ASSERT_TRUE(dialog_open());
     EXPECT_EQ(engine->gui().last_windows()[0].rect, (Rect{440, 860, 200, 200}));
     EXPECT_EQ(engine->gui().last_buttons(), (std::vector<std::string>{"Restart", "Exit"}));
@@ -319,15 +319,14 @@ TEST_F(MemoTest, TheCaptionIsThePhase) {
     open();
     press_start();
     EXPECT_EQ(caption(), "Restart");
-    EXPECT_TRUE(game().state().countC);
+    EXPECT_TRUE(board().countC());
     find_pair(2);
     host.take();
     press_start();
     EXPECT_EQ(caption(), "START");
     EXPECT_EQ(host.of("log"), std::vector<std::string>{"run"});
-    auto s = game().state();
-    EXPECT_FALSE(s.countC);
-    EXPECT_EQ(s.match, 0);
+    EXPECT_FALSE(board().countC());
+    EXPECT_EQ(board().match(), 0);
     for (int k = 0; k < 24; ++k) {
         EXPECT_EQ(shown(k), "images/grid.png#" + std::to_string(face(k)));
         EXPECT_TRUE(collider_on(k));
@@ -339,7 +338,7 @@ TEST_F(MemoTest, AnyOtherCaptionMakesTheStartButtonDoNothing) {
     auto before = faces_in_order();
     press_start();
     EXPECT_EQ(caption(), "start");
-    EXPECT_FALSE(game().state().countC);
+    EXPECT_FALSE(board().countC());
     EXPECT_EQ(faces_in_order(), before);
     tap(0);
     EXPECT_TRUE(collider_on(0));
@@ -352,10 +351,10 @@ TEST_F(MemoTest, ARestartMidGameNeedsAllTwelvePairsAgain) {
     press_start();
     press_start();
     for (int f = 0; f < 11; ++f) find_pair(f);
-    EXPECT_FALSE(game().state().show);
+    EXPECT_FALSE(dialog_open());
     find_pair(11);
-    EXPECT_TRUE(game().state().show);
-    EXPECT_EQ(game().state().match, 12);
+    EXPECT_TRUE(dialog_open());
+    EXPECT_EQ(board().match(), 12);
 }
 
 TEST_F(MemoTest, ARestartStopsAMissThatIsStillShown) {
@@ -363,7 +362,7 @@ TEST_F(MemoTest, ARestartStopsAMissThatIsStillShown) {
     press_start();
     tap(cells_of(0)[0]);
     tap(cells_of(1)[0]);
-    EXPECT_EQ(game().state().counter, 2);
+    EXPECT_EQ(board().counter(), 2);
     press_start();  // Restart while the miss is on view
     frames->run(120);
     for (int k = 0; k < 24; ++k) {
@@ -371,9 +370,9 @@ TEST_F(MemoTest, ARestartStopsAMissThatIsStillShown) {
         EXPECT_TRUE(collider_on(k));
     }
     press_start();
-    EXPECT_EQ(game().state().counter, 0);
+    EXPECT_EQ(board().counter(), 0);
     find_pair(6);
-    EXPECT_EQ(game().state().match, 1);
+    EXPECT_EQ(board().match(), 1);
     EXPECT_FALSE(host.has_errors());
 }
 
@@ -381,15 +380,14 @@ TEST_F(MemoTest, ARestartDropsAFirstCardLeftFaceUp) {
     open();
     press_start();
     tap(cells_of(4)[0]);
-    EXPECT_TRUE(game().state().turn);
+    EXPECT_TRUE(board().turn());
     press_start();
     press_start();
     host.take();
     int next = cells_of(8)[0];
     tap(next);
-    auto s = game().state();
-    EXPECT_TRUE(s.turn);
-    EXPECT_EQ(s.a, next);
+    EXPECT_TRUE(board().turn());
+    EXPECT_EQ(board().a(), next);
     EXPECT_TRUE(host.of("log").empty());  // not judged against the old turn's card
 }
 
@@ -404,7 +402,6 @@ TEST_F(MemoTest, TheStartButtonLeavesTheDialogOpenAndItsOwnButtonsCloseIt) {
     engine->gui().press_next("Restart");
     frames->run();
     EXPECT_EQ(caption(), "START");
-    EXPECT_FALSE(game().state().show);
     frames->run();
     EXPECT_FALSE(dialog_open());
 
@@ -413,7 +410,6 @@ TEST_F(MemoTest, TheStartButtonLeavesTheDialogOpenAndItsOwnButtonsCloseIt) {
     EXPECT_TRUE(dialog_open());
     engine->gui().press_next("Exit");
     frames->run();
-    EXPECT_FALSE(game().state().show);
     EXPECT_EQ(engine->current_scene(), 0);  // the load starts on a later frame
     frames->run();
     EXPECT_EQ(engine->current_scene(), 1);
@@ -427,9 +423,10 @@ TEST_F(MemoTest, OpenDuringTheFaceUpDealLetsTheDialogsRestartStartPlay) {
     engine->gui().press_next("Restart");
     frames->run();
     EXPECT_EQ(caption(), "Restart");
-    EXPECT_TRUE(game().state().countC);
-    EXPECT_FALSE(game().state().show);
+    EXPECT_TRUE(board().countC());
     for (int k = 0; k < 24; ++k) EXPECT_EQ(shown(k), kBack);
+    frames->run();
+    EXPECT_FALSE(dialog_open());
 }
 
 TEST_F(MemoTest, MissingSceneFieldsAreReportedAndNothingCrashes) {

@@ -20,8 +20,8 @@ const Level kLevels[] = {
     {shell::kEasyScene, 3}, {shell::kHardScene, 4}, {shell::kVeryHardScene, 5}};
 
 std::vector<int> board_of(PuzzleScreen& s, int n) {
-    std::vector<int> b;
-    for (int k = 0; k < n * n; ++k) b.push_back(s.peek().random().at(k));
+    std::vector<int> b = s.cells();
+    EXPECT_EQ(static_cast<int>(b.size()), n * n);
     return b;
 }
 
@@ -29,16 +29,15 @@ std::vector<int> board_of(PuzzleScreen& s, int n) {
 std::vector<std::string> look_of(PuzzleScreen& s, int n) {
     std::vector<std::string> out;
     for (int k = 0; k < n * n; ++k) {
-        out.push_back(std::to_string(s.peek().random().at(k)) + " " + s.sprite_of(k) + " " +
+        out.push_back(std::to_string(s.board().at(k)) + " " + s.sprite_of(k) + " " +
                       (s.cell(k).collider().enabled ? "on" : "off"));
     }
     return out;
 }
 
 int empty_cell(PuzzleScreen& s, int n) {
-    int k = 0;
-    while (s.peek().random().at(k) != n * n - 1) ++k;
-    return k;
+    EXPECT_EQ(s.board().size(), n);
+    return s.board().empty_cell();
 }
 
 bool shown(PuzzleScreen& s, const std::string& name) {
@@ -57,12 +56,14 @@ std::vector<int> taps_in(const std::vector<std::string>& logs) {
     return out;
 }
 
-// A board a few moves from solved, so that the shortest plan is known.
+// A board a few moves from solved, so that the shortest plan is known: the
+// board is solved by taps, then `moves` are tapped.
 void near_solved(PuzzleScreen& s, int n, const std::vector<int>& moves) {
+    s.solve_then(moves);
     solver::Board b;
     for (int k = 0; k < n * n; ++k) b.push_back(k);
     for (int cell : moves) b = solver::after_tap(b, n, cell);
-    s.peek().arrange(b);
+    ASSERT_EQ(s.cells(), b);
 }
 
 TEST(PuzzleHint, HiddenUntilThereIsABoardToSolveAndWhilePreviewing) {
@@ -135,8 +136,7 @@ TEST(PuzzleShowMe, SolvesEveryLevelByTheTapsATapWouldMake) {
         shown_by.click("showme");
         shown_by.frames.run(60 * 80);
         const auto lines = shown_by.host.take();
-        EXPECT_TRUE(shown_by.peek().show()) << level.n;
-        EXPECT_TRUE(shown_by.peek().winchecker());
+        EXPECT_TRUE(shown_by.board().solved()) << level.n;
         EXPECT_EQ(shown_by.window_titles(), std::vector<std::string>{"Congratulation"});
 
         std::vector<std::string> logs;
@@ -150,7 +150,7 @@ TEST(PuzzleShowMe, SolvesEveryLevelByTheTapsATapWouldMake) {
         tapped_by.host.take();
         for (int k : taps) tapped_by.tap_cell(k);
         EXPECT_EQ(tapped_by.host.of("log"), logs) << level.n;
-        EXPECT_TRUE(tapped_by.peek().show());
+        EXPECT_EQ(tapped_by.window_titles(), std::vector<std::string>{"Congratulation"});
     }
 }
 
@@ -272,7 +272,7 @@ TEST(FocusRing, TabWalksTheButtonsAndEnterPressesTheOneItIsOn) {
     EXPECT_EQ(s.engine->focus_index(), shuffle);
     s.frames.key(Key::enter);
     s.frames.run();
-    EXPECT_TRUE(s.peek().checkbtn1());
+    EXPECT_EQ(s.board().count(), 9);  // shuffled
 
     // In an open dialog its buttons come first; Space presses them.
     s.click("level_btn");
@@ -283,7 +283,7 @@ TEST(FocusRing, TabWalksTheButtonsAndEnterPressesTheOneItIsOn) {
         "CANCEL");
     s.frames.key(Key::space);
     s.frames.run();
-    EXPECT_FALSE(s.peek().show1());
+    EXPECT_TRUE(s.window_titles().empty());
 
     // After the buttons come what is played by a tap: here the tiles. Enter
     // on the one above the empty cell moves it as a tap does.

@@ -8,7 +8,7 @@
 #include "app.hpp"
 #include "platform/engine.hpp"
 #include "puzzle/sliding_puzzle.hpp"
-#include "puzzle_peek.hpp"
+#include "reference_solver.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "support/test_host.hpp"
 
@@ -33,7 +33,8 @@ struct PuzzleScreen {
             throw std::runtime_error("no puzzle controller");
         return dynamic_cast<sliding_puzzle&>(*o->controllers().front());
     }
-    PuzzlePeek peek() const { return PuzzlePeek(puzzle()); }
+    const SlidingBoard& board() const { return puzzle().board(); }
+    std::vector<int> cells() const { return board().cells(); }
 
     GameObject& cell(int k) const { return engine->find("playing_puzzle")->child(k); }
     std::string sprite_of(int k) const { return cell(k).sprite_renderer().sprite.name(); }
@@ -48,6 +49,19 @@ struct PuzzleScreen {
     void press(const std::string& gui_caption) {
         engine->gui().press_next(gui_caption);
         frames.run();
+    }
+    // Plays the board to one move from solved by taps, as a child who knows
+    // the way would; the last move is always the piece in the last cell.
+    void solve_but_last() {
+        std::vector<int> taps = solve_puzzle(cells(), board().size());
+        if (!taps.empty()) taps.pop_back();
+        for (int k : taps) tap_cell(k);
+    }
+    // The board solved by taps, then the moves `then` tapped.
+    void solve_then(const std::vector<int>& then) {
+        solve_but_last();
+        tap_cell(board().blank());
+        for (int k : then) tap_cell(k);
     }
     std::vector<std::string> window_titles() const {
         std::vector<std::string> out;

@@ -8,12 +8,13 @@
 
 #include "app.hpp"
 #include "classes.hpp"
+#include "platform/random.hpp"
 #include "puzzle/Very_hard_puzzle.hpp"
 #include "puzzle/hard_puzzle.hpp"
 #include "puzzle/puzzle_easy.hpp"
 #include "puzzle_screen.hpp"
-#include "shell/scenes.hpp"
 #include "reference_solver.hpp"
+#include "shell/scenes.hpp"
 
 namespace pr {
 namespace {
@@ -25,10 +26,27 @@ std::string piece(int picture, int p) {
 }
 const std::string kEmpty = "images/puzzle/empty.png";
 
-std::vector<int> map_of(IntTable& t) {
-    std::vector<int> out;
-    for (int k = 0; k < t.count(); ++k) out.push_back(t.at(k));
-    return out;
+std::vector<int> identity(int cells) {
+    std::vector<int> v(static_cast<std::size_t>(cells));
+    std::iota(v.begin(), v.end(), 0);
+    return v;
+}
+
+// The board a shuffle deals from the order `order` with the engine's
+// random source `r`: the order shuffled forward (Fisher-Yates), laid out,
+// the blank moved last.
+std::vector<int> shuffled(IntList& order, Random& r) {
+    shuffle(order, [&](int min, int max) { return r.range(min, max); });
+    std::vector<int> dealt = order.items();
+    auto blank = std::find(dealt.begin(), dealt.end(), static_cast<int>(dealt.size()) - 1);
+    std::iter_swap(blank, dealt.end() - 1);
+    return dealt;
+}
+
+IntList list_of(const std::vector<int>& v) {
+    IntList l;
+    for (int x : v) l.add(x);
+    return l;
 }
 
 int inversions(const std::vector<int>& v, int upto) {
@@ -54,13 +72,12 @@ struct PuzzleLevelTest : ::testing::Test {
         return s;
     }
 
-    // Every cell shows the piece the board map holds for it.
-    static void expect_arrangement(PuzzleScreen& s) {
-        auto in = s.peek();
+    // Every cell shows the piece the board map holds for it, from the
+    // picture set in play, which ends with the empty place.
+    static void expect_arrangement(PuzzleScreen& s, int picture) {
         for (int k = 0; k < cells; ++k) {
-            EXPECT_EQ(s.cell(k).sprite_renderer().sprite,
-                      in.Playing_S_puzzle()[static_cast<std::size_t>(in.random().at(k))])
-                << "cell " << k;
+            const int p = s.board().at(k);
+            EXPECT_EQ(s.sprite_of(k), p == last ? kEmpty : piece(picture, p)) << "cell " << k;
         }
     }
     // The whole picture, with the picture's own last piece.
@@ -73,51 +90,48 @@ struct PuzzleLevelTest : ::testing::Test {
 using Levels = ::testing::Types<puzzle_easy, hard_puzzle, Very_hard_puzzle>;
 TYPED_TEST_SUITE(PuzzleLevelTest, Levels);
 
-TYPED_TEST(PuzzleLevelTest, NeighbourTablesHoldExactlyTheGridNeighbours) {
-    const int n = TypeParam::N;
-    ASSERT_EQ(static_cast<int>(TypeParam::neighbours.size()), this->cells);
-    for (int k = 0; k < this->cells; ++k) {
-        std::vector<int> want;
-        for (int j = 0; j < this->cells; ++j) {
-            bool row_pair = j / n == k / n && std::abs(j % n - k % n) == 1;
-            bool col_pair = j % n == k % n && std::abs(j / n - k / n) == 1;
-            if (row_pair || col_pair) want.push_back(j);
-        }
-        std::vector<int> got = TypeParam::neighbours[static_cast<std::size_t>(k)];
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, want) << "cell " << k;
-    }
-}
-
 TYPED_TEST(PuzzleLevelTest, SceneStartShowsTheSolvedPictureAndTapsDoNothing) {
     puzzle_navigation::puzzle_nav = 3;
     auto s = this->open();
     ASSERT_NE(dynamic_cast<TypeParam*>(&s->puzzle()), nullptr);
-    auto in = s->peek();
-    EXPECT_EQ(in.random().count(), 0);
-    EXPECT_FALSE(in.winchecker());
-    std::vector<int> order(static_cast<std::size_t>(this->cells));
-    std::iota(order.begin(), order.end(), 0);
-    EXPECT_EQ(in.first_list().items(), order);
+    EXPECT_EQ(s->board().count(), 0);
+    EXPECT_FALSE(s->board().solved());
     EXPECT_EQ(s->caption("SetPre_btn"), "PREVIEW");
     EXPECT_EQ(s->caption("randmize_btn"), "RANDOMIZE");
-    EXPECT_TRUE(in.checkbtn());
-    EXPECT_FALSE(in.checkbtn1());
-    EXPECT_FALSE(in.show());
-    EXPECT_FALSE(in.show1());
-    // Picture 4: the set in play ends with the empty place, the board with the real last piece.
-    EXPECT_EQ(in.Playing_S_puzzle().back().name(), kEmpty);
+    EXPECT_TRUE(s->window_titles().empty());  // neither dialog is open
+    // Picture 4, with the real last piece.
     this->expect_solved_picture(*s, 4);
-    EXPECT_EQ((in.windowRect()), (Rect{440, 860, 200, 200}));
-    EXPECT_EQ((in.windowRect1()), (Rect{415, 860, 250, 300}));
 
     s->host.take();
     for (int k : {0, 1, this->last}) s->tap_cell(k);
-    in.setsprite();
-    in.print_value();
+    // Not shuffled yet: a press leaves "PREVIEW", and ending a preview draws
+    // nothing from the empty board map.
+    s->click("SetPre_btn");
+    EXPECT_EQ(s->caption("SetPre_btn"), "PREVIEW");
+    s->engine->find("SetPre_btn")->find_text_in_children()->set_text("CONTINUE");
+    s->click("SetPre_btn");
     EXPECT_EQ(s->host.take(), std::vector<std::string>{});
     this->expect_solved_picture(*s, 4);
     EXPECT_TRUE(s->window_titles().empty());
+
+    // The rectangles are those of the 1080x1920 screen.
+    s->puzzle().Open();
+    s->puzzle().Open1();
+    s->frames.run();
+    const auto& windows = s->engine->gui().last_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].rect, (Rect{440, 860, 200, 200}));
+    EXPECT_EQ(windows[1].rect, (Rect{415, 860, 250, 300}));
+
+    // The first shuffle deals from the order 0, 1, ... N*N-1, and the set in
+    // play ends with the empty place.
+    Random r(1);
+    IntList order = list_of(identity(this->cells));
+    s->click("randmize_btn");
+    std::vector<int> dealt = shuffled(order, r);
+    if (inversions(dealt, this->last) % 2 == 1) std::swap(dealt[0], dealt[1]);
+    EXPECT_EQ(s->cells(), dealt);
+    EXPECT_EQ(s->sprite_of(this->last), kEmpty);
 }
 
 TYPED_TEST(PuzzleLevelTest, ShuffleDealsEveryPieceOnceWithTheBlankLast) {
@@ -128,8 +142,7 @@ TYPED_TEST(PuzzleLevelTest, ShuffleDealsEveryPieceOnceWithTheBlankLast) {
     ASSERT_EQ(s->caption("SetPre_btn"), "CONTINUE");
     s->click("randmize_btn");
 
-    auto in = s->peek();
-    std::vector<int> board = map_of(in.random());
+    std::vector<int> board = s->cells();
     ASSERT_EQ(static_cast<int>(board.size()), this->cells);
     EXPECT_EQ(board.back(), this->last);
     std::vector<int> sorted = board;
@@ -139,10 +152,10 @@ TYPED_TEST(PuzzleLevelTest, ShuffleDealsEveryPieceOnceWithTheBlankLast) {
         EXPECT_EQ(s->cell(k).collider().enabled, k != this->last) << "cell " << k;
     }
     EXPECT_EQ(s->sprite_of(this->last), kEmpty);
-    this->expect_arrangement(*s);
+    this->expect_arrangement(*s, 1);
     EXPECT_EQ(s->caption("SetPre_btn"), "PREVIEW");
-    EXPECT_TRUE(in.checkbtn());
-    EXPECT_TRUE(in.checkbtn1());
+    s->click("SetPre_btn");  // shuffled: both flags hold, the preview starts
+    EXPECT_EQ(s->caption("SetPre_btn"), "CONTINUE");
     EXPECT_EQ(s->host.of("error"), std::vector<std::string>{});
 }
 
@@ -154,15 +167,15 @@ TYPED_TEST(PuzzleLevelTest, EveryShuffleIsSolvableAndOnlyOddDealsAreMended) {
     int mended = 0;
     for (std::uint64_t seed = 1; seed <= 100; ++seed) {
         auto s = this->open(seed);
-        auto in = s->peek();
+        // The engine's own random source, drawn from by nothing but the deals.
+        Random r(seed);
+        IntList order = list_of(identity(this->cells));
         for (int round = 0; round < 20; ++round) {
             s->puzzle().Randomize();
-            std::vector<int> dealt = in.first_list().items();
-            auto blank = std::find(dealt.begin(), dealt.end(), this->last);
-            std::iter_swap(blank, dealt.end() - 1);
+            std::vector<int> dealt = shuffled(order, r);
             bool odd = inversions(dealt, this->last) % 2 == 1;
             if (odd) std::swap(dealt[0], dealt[1]);
-            std::vector<int> board = map_of(in.random());
+            std::vector<int> board = s->cells();
             ASSERT_EQ(board, dealt) << "seed " << seed << " round " << round;
             ASSERT_EQ(inversions(board, this->last) % 2, 0);
             ++deals;
@@ -170,7 +183,7 @@ TYPED_TEST(PuzzleLevelTest, EveryShuffleIsSolvableAndOnlyOddDealsAreMended) {
         }
         if (seed % 25 == 0) {
             // The parity rule is the whole story: the solver finishes these boards.
-            EXPECT_NO_THROW(testing::solve_puzzle(map_of(in.random()), TypeParam::N));
+            EXPECT_NO_THROW(testing::solve_puzzle(s->cells(), TypeParam::N));
         }
     }
     EXPECT_GT(mended, deals * 45 / 100);
@@ -180,40 +193,40 @@ TYPED_TEST(PuzzleLevelTest, EveryShuffleIsSolvableAndOnlyOddDealsAreMended) {
 TYPED_TEST(PuzzleLevelTest, TapsMoveOnlyANeighbourOfTheEmptyCell) {
     auto s = this->open(3);
     s->click("randmize_btn");
-    auto in = s->peek();
+    const SlidingBoard& board = s->board();
     const int last = this->last;
-    const int p = in.random().at(last - 1);
+    const int p = board.at(last - 1);
     s->host.take();
 
     s->tap_cell(last - 1);  // next to the empty cell: moves
     EXPECT_EQ(s->host.take(), std::vector<std::string>{"log: " + std::to_string(last - 1)});
-    EXPECT_EQ(in.random().at(last - 1), last);
-    EXPECT_EQ(in.random().at(last), p);
+    EXPECT_EQ(board.at(last - 1), last);
+    EXPECT_EQ(board.at(last), p);
     EXPECT_FALSE(s->cell(last - 1).collider().enabled);
     EXPECT_TRUE(s->cell(last).collider().enabled);
     EXPECT_EQ(s->sprite_of(last - 1), kEmpty);
-    this->expect_arrangement(*s);
+    this->expect_arrangement(*s, 1);
 
     s->tap_cell(last - 1);  // the empty cell has no collider
     EXPECT_EQ(s->host.take(), std::vector<std::string>{});
-    in.click_check(last - 1);  // and if it were reached, no neighbour holds the blank
-    EXPECT_EQ(in.random().at(last - 1), last);
+    EXPECT_FALSE(board.can_move(last - 1));  // and if it were reached, no neighbour holds the blank
+    EXPECT_EQ(board.at(last - 1), last);
 
-    std::vector<int> before = map_of(in.random());
+    std::vector<int> before = s->cells();
     s->tap_cell(0);  // far from the empty cell: logged, nothing moves
     EXPECT_EQ(s->host.take(), std::vector<std::string>{"log: 0"});
-    EXPECT_EQ(map_of(in.random()), before);
+    EXPECT_EQ(s->cells(), before);
 
     Rect c0 = s->cell(0).world_rect();
     const Camera& cam = s->engine->main_camera();
     s->frames.tap(cam.world_to_screen({c0.x + c0.width + 4, c0.y + c0.height / 2}));  // in the gap
     s->frames.tap(cam.world_to_screen({540, 1880}));  // below the board
     EXPECT_EQ(s->host.take(), std::vector<std::string>{});
-    EXPECT_EQ(map_of(in.random()), before);
+    EXPECT_EQ(s->cells(), before);
 
     s->tap_cell(last);  // the piece goes back
-    EXPECT_EQ(in.random().at(last), last);
-    EXPECT_EQ(in.random().at(last - 1), p);
+    EXPECT_EQ(board.at(last), last);
+    EXPECT_EQ(board.at(last - 1), p);
     EXPECT_EQ(s->host.of("error"), std::vector<std::string>{});
 }
 
@@ -221,16 +234,12 @@ TYPED_TEST(PuzzleLevelTest, TheWinningMoveShowsThePictureAndOpensTheDialog) {
     puzzle_navigation::puzzle_nav = 6;
     auto s = this->open();
     s->click("randmize_btn");
-    auto in = s->peek();
     const int last = this->last;
-    std::vector<int> one_off(static_cast<std::size_t>(this->cells));
-    std::iota(one_off.begin(), one_off.end(), 0);
-    std::swap(one_off[static_cast<std::size_t>(last - 1)], one_off[static_cast<std::size_t>(last)]);
-    in.arrange(one_off);
+    s->solve_but_last();
+    ASSERT_TRUE(s->window_titles().empty());
 
     s->tap_cell(last);
-    EXPECT_TRUE(in.winchecker());
-    EXPECT_TRUE(in.show());
+    EXPECT_TRUE(s->board().solved());
     this->expect_solved_picture(*s, 7);
     EXPECT_EQ(s->window_titles(), std::vector<std::string>{"Congratulation"});
     EXPECT_EQ(s->engine->gui().skin().window.font_size, 25);
@@ -240,13 +249,12 @@ TYPED_TEST(PuzzleLevelTest, TheWinningMoveShowsThePictureAndOpensTheDialog) {
 
     // The board still plays under the dialog, and the dialog stays.
     s->tap_cell(last - 1);
-    EXPECT_FALSE(in.winchecker());
-    EXPECT_TRUE(in.show());
+    EXPECT_FALSE(s->board().solved());
     s->frames.run();
     EXPECT_EQ(s->window_titles(), std::vector<std::string>{"Congratulation"});
     // So does a shuffle from the screen's own button.
     s->click("randmize_btn");
-    EXPECT_TRUE(in.show());
+    EXPECT_EQ(s->window_titles(), std::vector<std::string>{"Congratulation"});
 }
 
 TYPED_TEST(PuzzleLevelTest, LevelDialogButtonsLoadTheirLevelWithTheSamePicture) {
@@ -261,16 +269,23 @@ TYPED_TEST(PuzzleLevelTest, LevelDialogButtonsLoadTheirLevelWithTheSamePicture) 
         EXPECT_EQ(s->window_titles(), std::vector<std::string>{"CHANGE LEVEL"});
         EXPECT_EQ(s->engine->gui().skin().window.font_size, 30);
         s->press(button);
-        EXPECT_FALSE(s->peek().show1());
         s->frames.run();
         ASSERT_EQ(s->engine->current_scene(), scene) << button;
-        // A fresh screen: unshuffled, picture 9.
-        EXPECT_EQ(s->peek().random().count(), 0);
-        std::vector<int> order(s->peek().first_list().items().size());
-        std::iota(order.begin(), order.end(), 0);
-        EXPECT_EQ(s->peek().first_list().items(), order);
+        // A fresh screen: unshuffled, picture 9, no dialog.
+        EXPECT_EQ(s->board().count(), 0);
         EXPECT_EQ(s->sprite_of(0), piece(9, 0));
         EXPECT_TRUE(s->window_titles().empty());
+        // Its first shuffle deals from the order 0, 1, ... N*N-1 again; the
+        // random source goes on from the old screen's shuffle.
+        Random r(1);
+        IntList old_order = list_of(identity(this->cells));
+        shuffled(old_order, r);
+        const int n = s->board().size();
+        IntList order = list_of(identity(n * n));
+        SlidingBoard want(n);
+        want.shuffle(order, [&](int min, int max) { return r.range(min, max); });
+        s->click("randmize_btn");
+        EXPECT_EQ(s->board(), want) << button;
         EXPECT_EQ(s->host.of("error"), std::vector<std::string>{});
     }
 }
@@ -288,29 +303,42 @@ struct PreviewRow {
 
 class PreviewTable : public ::testing::TestWithParam<PreviewRow> {};
 
+// The rule for every row; on the screen for the rows a running screen
+// reaches (`checkbtn` is false only before the press at scene start), with
+// `checkbtn1` as a shuffle leaves it.
 TEST_P(PreviewTable, OnePressGivesTheRowsOutcome) {
     const PreviewRow& row = GetParam();
+    const PreviewPress press = preview_press(row.caption, row.checkbtn, row.checkbtn1);
+    EXPECT_EQ(!press.ends_preview, row.shows_picture);
+    const std::string after = press.to_continue    ? "CONTINUE"
+                              : press.ends_preview ? "PREVIEW"
+                                                   : row.caption;
+    EXPECT_EQ(after, row.caption_after);
+    // Cleared for the moment by a press on "CONTINUE", and set again unless
+    // the caption turns to "CONTINUE".
+    const bool checkbtn_after = press.to_continue ? !press.ends_preview && row.checkbtn : true;
+    EXPECT_TRUE(checkbtn_after);
+    if (!row.checkbtn) return;
+
     puzzle_navigation::puzzle_nav = 1;
     PuzzleScreen s(shell::kEasyScene, 4);
-    s.click("randmize_btn");
-    auto in = s.peek();
+    if (row.checkbtn1) s.click("randmize_btn");
     s.engine->find("SetPre_btn")->find_text_in_children()->set_text(row.caption);
-    in.checkbtn() = row.checkbtn;
-    in.checkbtn1() = row.checkbtn1;
-    in.setsprite();
-
     s.click("SetPre_btn");
-    if (row.shows_picture) {
+    if (row.shows_picture || !row.checkbtn1) {
+        // Unshuffled, the empty board map draws nothing: the picture stays.
         for (int k = 0; k < 9; ++k) EXPECT_EQ(s.sprite_of(k), piece(2, k));
     } else {
         for (int k = 0; k < 9; ++k) {
-            EXPECT_EQ(s.cell(k).sprite_renderer().sprite,
-                      in.Playing_S_puzzle()[static_cast<std::size_t>(in.random().at(k))]);
+            const int p = s.board().at(k);
+            EXPECT_EQ(s.sprite_of(k), p == 8 ? kEmpty : piece(2, p));
         }
     }
     EXPECT_EQ(s.caption("SetPre_btn"), row.caption_after);
-    EXPECT_TRUE(in.checkbtn());
-    EXPECT_EQ(in.checkbtn1(), row.checkbtn1_after);
+    // checkbtn1 as it was: shuffled or not, the next press on "PREVIEW" tells.
+    s.engine->find("SetPre_btn")->find_text_in_children()->set_text("PREVIEW");
+    s.click("SetPre_btn");
+    EXPECT_EQ(s.caption("SetPre_btn"), row.checkbtn1_after ? "CONTINUE" : "PREVIEW");
     puzzle_navigation::puzzle_nav = 0;
 }
 
@@ -326,7 +354,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PuzzlePreview, PressesAlternateOnceShuffledAndAWinKeepsTheCaption) {
     PuzzleScreen s(shell::kEasyScene, 2);
-    auto in = s.peek();
     s.click("SetPre_btn");  // unshuffled: stays "PREVIEW" however often
     s.click("SetPre_btn");
     EXPECT_EQ(s.caption("SetPre_btn"), "PREVIEW");
@@ -344,9 +371,9 @@ TEST(PuzzlePreview, PressesAlternateOnceShuffledAndAWinKeepsTheCaption) {
 
     // Won while previewing: the caption stays, and the next press shows the
     // solved board map, blank and all.
-    in.arrange({0, 1, 2, 3, 4, 5, 6, 8, 7});
+    s.solve_but_last();
     s.tap_cell(8);
-    EXPECT_TRUE(in.show());
+    EXPECT_EQ(s.window_titles(), std::vector<std::string>{"Congratulation"});
     EXPECT_EQ(s.caption("SetPre_btn"), "CONTINUE");
     s.click("SetPre_btn");
     EXPECT_EQ(s.caption("SetPre_btn"), "PREVIEW");
@@ -374,12 +401,11 @@ TEST_P(Cell5Output, DumpsTheBoardAsBeforeTheMove) {
     const Cell5Row& row = GetParam();
     PuzzleScreen s(row.scene, 11);
     s.click("randmize_btn");
-    auto in = s.peek();
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
             for (int k : row.between) s.tap_cell(k);
         }
-        std::vector<int> before = map_of(in.random());
+        std::vector<int> before = s.cells();
         s.host.take();
         s.tap_cell(5);
         std::vector<std::string> want{"log: 5"};
@@ -390,7 +416,7 @@ TEST_P(Cell5Output, DumpsTheBoardAsBeforeTheMove) {
         }
         if (row.markers) want.push_back("log: -------------------new----------");
         EXPECT_EQ(s.host.take(), want) << "round " << round;
-        EXPECT_EQ(in.random().at(5) == row.cells - 1, row.moves[static_cast<std::size_t>(round)])
+        EXPECT_EQ(s.board().at(5) == row.cells - 1, row.moves[static_cast<std::size_t>(round)])
             << "round " << round;
     }
 }
@@ -406,14 +432,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PuzzleDialogs, RestartExitCancelAndBack) {
     PuzzleScreen s(shell::kHardScene, 6);
-    auto in = s.peek();
     s.puzzle().Open();
     s.frames.run();
     EXPECT_EQ(s.window_titles(), std::vector<std::string>{"Congratulation"});
 
     s.press("Restart");  // closes, and deals a board
-    EXPECT_FALSE(in.show());
-    EXPECT_EQ(in.random().count(), 16);
+    EXPECT_EQ(s.board().count(), 16);
     EXPECT_EQ(s.caption("SetPre_btn"), "PREVIEW");
     s.frames.run();
     EXPECT_TRUE(s.window_titles().empty());
@@ -425,13 +449,11 @@ TEST(PuzzleDialogs, RestartExitCancelAndBack) {
     for (const auto& w : s.engine->gui().last_windows()) EXPECT_EQ(w.id, 0);
     EXPECT_EQ(s.engine->gui().skin().window.font_size, 30);
     s.press("CANCEL");
-    EXPECT_FALSE(in.show1());
     s.frames.run();
     EXPECT_EQ(s.window_titles(), std::vector<std::string>{"Congratulation"});
     EXPECT_EQ(s.engine->current_scene(), shell::kHardScene);
 
     s.press("Exit");
-    EXPECT_FALSE(in.show());
     s.frames.run();
     EXPECT_EQ(s.engine->current_scene(), shell::kMenuScene);
     EXPECT_EQ(s.host.of("error"), std::vector<std::string>{});
@@ -456,16 +478,19 @@ TEST(PuzzleDialogs, RectanglesUseTruncatingHalvingAndStayPut) {
                                RectRow{199, {0, 860, 200, 200}, {-25, 860, 250, 300}},
                                RectRow{150, {-25, 860, 200, 200}, {-50, 860, 250, 300}}}) {
         PuzzleScreen s(shell::kEasyScene, 1, row.width, 1920);
-        auto in = s.peek();
-        EXPECT_EQ(in.windowRect(), row.win) << row.width;
-        EXPECT_EQ(in.windowRect1(), row.level) << row.width;
+        s.puzzle().Open1();
+        s.frames.run();
+        ASSERT_EQ(s.engine->gui().last_windows().size(), 1u);
+        EXPECT_EQ(s.engine->gui().last_windows()[0].rect, row.level) << row.width;
+        s.press("CANCEL");
         s.frames.width = 700;
         s.frames.height = 701;
         s.puzzle().Open();
+        s.puzzle().Open1();
         s.frames.run();
-        EXPECT_EQ(in.windowRect(), row.win) << row.width;
-        ASSERT_EQ(s.engine->gui().last_windows().size(), 1u);
-        EXPECT_EQ(s.engine->gui().last_windows()[0].rect, row.win);
+        ASSERT_EQ(s.engine->gui().last_windows().size(), 2u);
+        EXPECT_EQ(s.engine->gui().last_windows()[0].rect, row.win) << row.width;
+        EXPECT_EQ(s.engine->gui().last_windows()[1].rect, row.level) << row.width;
     }
 }
 

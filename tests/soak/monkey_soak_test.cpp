@@ -26,9 +26,8 @@
 #include "platform/engine.hpp"
 #include "platform/random.hpp"
 #include "platform/ui/button.hpp"
-#include "puzzle/puzzle_peek.hpp"
-#include "puzzle/sliding_puzzle.hpp"
 #include "puzzle/reference_solver.hpp"
+#include "puzzle/sliding_puzzle.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "shell/scenes.hpp"
@@ -89,8 +88,7 @@ int puzzle_size(int scene) {
 // The board map is empty or a permutation of 0..N*N-1, and once dealt only
 // the empty cell's collider is off.
 std::string check_puzzle(sliding_puzzle& p, int n) {
-    PuzzlePeek look(p);
-    IntTable& board = look.random();
+    const SlidingBoard& board = p.board();
     if (board.count() == 0) return "";
     const int cells = n * n;
     if (board.count() != cells) {
@@ -102,7 +100,6 @@ std::string check_puzzle(sliding_puzzle& p, int n) {
     }
     std::set<int> pieces;
     for (int k = 0; k < cells; ++k) {
-        if (!board.contains(k)) return "the board map lacks cell " + std::to_string(k);
         int piece = board.at(k);
         if (piece < 0 || piece >= cells || !pieces.insert(piece).second) {
             return "cell " + std::to_string(k) + " holds piece " + std::to_string(piece) +
@@ -121,17 +118,16 @@ std::string check_puzzle(sliding_puzzle& p, int n) {
 
 // Each face lies on exactly two cells; counter is 0 or 2; match 0 to 12.
 std::string check_memory(const memo& m) {
-    memo::State s = m.state();
-    if (s.counter != 0 && s.counter != 2) return "counter is " + std::to_string(s.counter);
-    if (auto bad = in_range("match", s.match, 0, 12); !bad.empty()) return bad;
-    const IntTable& board = m.board_map();
+    const MemoryBoard& board = m.board();
+    if (board.counter() != 0 && board.counter() != 2)
+        return "counter is " + std::to_string(board.counter());
+    if (auto bad = in_range("match", board.match(), 0, 12); !bad.empty()) return bad;
     if (board.count() == 0) return "";
     if (board.count() != 24)
         return "the board map holds " + std::to_string(board.count()) + " cells";
     std::vector<int> seen(12, 0);
     for (int k = 0; k < 24; ++k) {
-        if (!board.contains(k)) return "the board map lacks cell " + std::to_string(k);
-        int face = board.at(k);
+        int face = board.face(k);
         if (face < 0 || face >= 12)
             return "cell " + std::to_string(k) + " holds face " + std::to_string(face);
         ++seen[static_cast<std::size_t>(face)];
@@ -350,11 +346,9 @@ class Monkey {
         const int scene = engine_->current_scene();
         const int n = puzzle_size(scene);
         sliding_puzzle* p = find_controller<sliding_puzzle>();
-        IntTable& map = PuzzlePeek(*p).random();
+        const SlidingBoard& map = p->board();
         if (map.count() != n * n || p->playing_puzzle == nullptr) return idle(1, "solve (no deal)");
-        std::vector<int> board;
-        for (int k = 0; k < n * n; ++k) board.push_back(map.at(k));
-        for (int k : testing::PuzzleSolver(board, n).solve()) {
+        for (int k : testing::PuzzleSolver(map.cells(), n).solve()) {
             p = find_controller<sliding_puzzle>();
             if (engine_->current_scene() != scene || p == nullptr || p->playing_puzzle == nullptr) {
                 return "";  // the scene went on
@@ -371,7 +365,7 @@ class Monkey {
     // board is gone.
     std::vector<int> face_down(const memo& m) const {
         std::vector<int> out;
-        if (m.memos == nullptr || m.board_map().count() != 24) return out;
+        if (m.memos == nullptr || m.board().count() != 24) return out;
         for (int k = 0; k < 24; ++k) {
             Collider2D* c = m.memos->child(k).find_collider();
             if (c != nullptr && c->enabled) out.push_back(k);
@@ -398,27 +392,27 @@ class Monkey {
         }
         for (int pairs = rng_.range(1, 13); pairs > 0; --pairs) {
             m = find_controller<memo>();
-            if (m != nullptr && m->state().counter != 0) {
+            if (m != nullptr && m->board().counter() != 0) {
                 if (auto bad = idle(61, "wait for the miss to turn back"); !bad.empty()) return bad;
                 m = find_controller<memo>();
             }
             if (m == nullptr) return "";
             std::vector<int> down = face_down(*m);
             if (down.empty()) return "";
-            memo::State st = m->state();
+            const bool second = m->board().turn();
             int first =
-                st.turn
-                    ? st.a
+                second
+                    ? m->board().a()
                     : down[static_cast<std::size_t>(rng_.range(0, static_cast<int>(down.size())))];
-            int face = m->board_map().at(first);
-            if (!st.turn) {
+            int face = m->board().face(first);
+            if (!second) {
                 if (auto bad = tap_card(first); !bad.empty()) return bad;
                 m = find_controller<memo>();
                 if (m == nullptr) return "";
                 down = face_down(*m);
             }
             for (int k : down) {
-                if (k != first && m->board_map().at(k) == face) {
+                if (k != first && m->board().face(k) == face) {
                     if (auto bad = tap_card(k); !bad.empty()) return bad;
                     break;
                 }
