@@ -11,11 +11,11 @@
 
 #include "app.hpp"
 #include "bench_support.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/line_host.hpp"
 #include "shell/scenes.hpp"
 #include "software_target.hpp"
 
@@ -39,7 +39,7 @@ struct Screen {
     }
     NullBuffer buffer;
     std::ostream out;
-    pr::HeadlessHost host;
+    pr::LineHost host;
     pr::App app;
     std::unique_ptr<pr::Engine> engine;
     pr::FrameInput input;

@@ -3,13 +3,16 @@
 #   src/platform/ (outside backend/)  the engine layer and the seam: includes
 #                                     no front end and no game code.
 #   src/platform/backend/NAME/        a front end (headless, sdl, web, ...):
-#                                     includes the engine layer, never the
-#                                     game (src/shell, src/puzzle,
-#                                     src/memory, src/ads, app.hpp,
-#                                     classes.hpp).
+#                                     includes the engine layer and its own
+#                                     folder, never another front end and
+#                                     never the game.
+#   everything else under src/        the game, by rule: every folder but
+#                                     platform/ (shell, puzzle, memory, ads,
+#                                     and any new one) and the files beside
+#                                     them (app.hpp, classes.hpp, main.cpp).
 #
 # A program that puts a front end and the game together (src/main.cpp for
-# the desktop) lives outside backend/, beside app.hpp.
+# the desktop) lives outside platform/, beside app.hpp.
 #
 # Included from CMakeLists.txt it checks at configure time; run as a script
 # (cmake -DPLAYROOM_SRC=DIR -P dependency_direction.cmake) it checks DIR and
@@ -25,7 +28,9 @@ function(playroom_dependency_offences src_dir out_var)
   set(offences "")
   foreach(file IN LISTS files)
     file(RELATIVE_PATH rel "${src_dir}" "${file}")
-    if(rel MATCHES "^platform/backend/")
+    set(front_end "")
+    if(rel MATCHES "^platform/backend/([^/]+)/")
+      set(front_end "${CMAKE_MATCH_1}")
       set(layer "front end")
     else()
       set(layer "engine layer")
@@ -43,9 +48,10 @@ function(playroom_dependency_offences src_dir out_var)
       # Where the compiler finds it: beside the file (quoted includes
       # only), else from src/. Anything else is a system header.
       set(target "")
-      if(quote STREQUAL "\"" AND EXISTS "${dir}/${name}")
+      # (A folder is not a header: <memory> is not src/memory.)
+      if(quote STREQUAL "\"" AND EXISTS "${dir}/${name}" AND NOT IS_DIRECTORY "${dir}/${name}")
         get_filename_component(target "${dir}/${name}" ABSOLUTE)
-      elseif(EXISTS "${src_dir}/${name}")
+      elseif(EXISTS "${src_dir}/${name}" AND NOT IS_DIRECTORY "${src_dir}/${name}")
         get_filename_component(target "${src_dir}/${name}" ABSOLUTE)
       endif()
       if(target STREQUAL "")
@@ -53,11 +59,12 @@ function(playroom_dependency_offences src_dir out_var)
       endif()
       file(RELATIVE_PATH to "${src_dir}" "${target}")
       set(rule "")
-      set(game "^(shell|puzzle|memory|ads)/|^(app|classes)\\.(hpp|cpp)$|^main\\.cpp$")
-      if(layer STREQUAL "engine layer" AND to MATCHES "^platform/backend/")
+      if(NOT to MATCHES "^platform/")
+        set(rule "the ${layer} includes no game code (anything under src/ outside platform/)")
+      elseif(layer STREQUAL "engine layer" AND to MATCHES "^platform/backend/")
         set(rule "the engine layer includes no front end")
-      elseif(to MATCHES "${game}")
-        set(rule "the ${layer} includes no game code (shell, puzzle, memory, ads, app.hpp, classes.hpp)")
+      elseif(to MATCHES "^platform/backend/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL front_end)
+        set(rule "a front end includes no other front end (${front_end} includes ${CMAKE_MATCH_1})")
       endif()
       if(NOT rule STREQUAL "")
         list(APPEND offences "src/${rel}:${number}: includes \"${name}\" (src/${to}): ${rule}")

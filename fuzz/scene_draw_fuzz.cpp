@@ -11,10 +11,10 @@
 #include <string>
 
 #include "fuzz_app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/line_host.hpp"
 
 namespace {
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Canvas& target = canvas();
     pr::reset_selection();
     pr::fuzz::FuzzedScene loader(std::string(reinterpret_cast<const char*>(data), size));
-    pr::HeadlessHost host(pr::fuzz::null_stream());
+    pr::LineHost host(pr::fuzz::null_stream());
     pr::Engine engine(host, loader, 1);
     pr::FrameInput in;
     in.width = kWidth;

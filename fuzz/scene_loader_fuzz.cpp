@@ -6,14 +6,14 @@
 #include <string>
 
 #include "fuzz_app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/line_host.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pr::reset_selection();
     pr::fuzz::FuzzedScene loader(std::string(reinterpret_cast<const char*>(data), size));
-    pr::HeadlessHost host(pr::fuzz::null_stream());
+    pr::LineHost host(pr::fuzz::null_stream());
     pr::Engine engine(host, loader, 1);
     pr::FrameInput in;
     engine.step(in);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/line_host.hpp"
 
 namespace {
 
@@ -33,7 +33,7 @@ double frames_asked(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pr::reset_selection();
-    pr::HeadlessHost host(pr::fuzz::null_stream());
+    pr::LineHost host(pr::fuzz::null_stream());
     auto engine = pr::fuzz::app().make_engine(host, 1);
     pr::ScriptDriver driver(*engine, host, pr::fuzz::null_stream(), 1080, 1920);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

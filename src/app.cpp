@@ -32,7 +32,7 @@ std::unique_ptr<Engine> App::make_engine(Host& host, std::uint64_t seed, bool de
     packages.store_address = shell::links::kThisApp;
     packages.advert_address = shell::links::kHouseAdvert;
     packages.debug_overlay = debug_overlay;
-    return std::make_unique<Engine>(host, loader_, seed, packages);
+    return std::make_unique<Engine>(host, loader_, seed, house_packages(packages));
 }
 
 void reset_selection() {

@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
 #include "platform/backend/sdl/asset_decoder.hpp"
 #include "platform/backend/sdl/font_set.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
+#include "platform/line_host.hpp"
 
 namespace {
 
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
         }
         in = &file;
     }
-    pr::HeadlessHost host(std::cout, platform);
+    pr::LineHost host(std::cout, platform);
     auto engine = app.make_engine(host, seed, debug_overlay);
     pr::ScriptDriver driver(*engine, host, std::cout, width, height);
     if (gui_scale > 0) driver.gui_scale = gui_scale;

@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "platform/object_path.hpp"
-#include "platform/packages/house_ads.hpp"
-#include "platform/packages/local_notifications.hpp"
-#include "platform/packages/rating_popup.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 
@@ -14,12 +11,33 @@ namespace pr {
 
 // --- Engine ---
 
-Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed, const PackageSettings& packages)
-    : host_(host), loader_(loader), random_(seed) {
-    ads_ = std::make_unique<HouseAds>(*this, packages);
-    rating_ = std::make_unique<RatingPopup>(*this, packages);
-    notifications_ = std::make_unique<LocalNotifications>(*this);
-    gate_ = std::make_unique<GrownUpGate>(*this, seed ^ 0x9e3779b97f4a7c15ULL);
+class Engine::Context final : public PackageContext {
+  public:
+    explicit Context(Engine& engine) : engine_(engine) {}
+    Host& host() override { return engine_.host(); }
+    std::uint64_t frame_count() const override { return engine_.frame_count(); }
+    void open_url(const std::string& url) override { engine_.open_url(url); }
+    bool guard(const std::string& class_name, const std::string& operation,
+               const std::function<void()>& f) override {
+        return engine_.guard(class_name, operation, f);
+    }
+
+  private:
+    Engine& engine_;
+};
+
+Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed,
+               const PackageMaker& make_packages)
+    : host_(host),
+      loader_(loader),
+      context_(std::make_unique<Context>(*this)),
+      random_(seed),
+      preview_(*this) {
+    Packages made = make_packages(*context_, seed);
+    ads_ = std::move(made.ads);
+    rating_ = std::move(made.rating);
+    notifications_ = std::move(made.notifications);
+    gate_ = std::move(made.gate);
     pending_scene_ = 0;
 }
 
@@ -178,75 +196,18 @@ void Engine::end_scene() {
     gui_.take_queue();
 }
 
-// The expected scene's objects in an engine of their own, so that nothing
-// they do on being made reaches this one; never stepped, so never started.
-struct Engine::Expected {
-    NullHost host;
-    Engine engine;
-    Expected(SceneLoader& loader, int number, RuntimePlatform platform)
-        : host(platform), engine(host, loader) {
-        engine.pending_scene_.reset();
-        engine.scene_ = number;
-        loader.build(engine, number, engine.roots_, engine.info_);
-    }
-};
-
-void Engine::forget_expected() {
-    expected_scene_.reset();
-    expected_info_.reset();
-    expected_built_.reset();
-    expected_tried_ = false;
-}
-
 void Engine::expect_scene(int number) {
-    if (expected_scene_ == number) return;
-    forget_expected();
-    expected_scene_ = number;
+    preview_.expect(number);
 }
 
 bool Engine::draw_expected(DrawList& out) {
-    out.commands.clear();
-    out.width = width_;
-    out.height = height_;
-    if (!expected_scene_) return false;
-    if (expected_info_ && !expected_tried_) {
-        // Built on the frame after the one that first asks, which is often
-        // the frame that opens the scene expecting it.
-        expected_tried_ = true;
-        try {
-            expected_built_ =
-                std::make_unique<Expected>(loader_, *expected_scene_, host_.platform());
-        } catch (const std::exception&) {
-            expected_built_.reset();  // building the scene reports it
-        }
-    }
-    if (expected_built_) {
-        Engine& aside = expected_built_->engine;
-        aside.width_ = width_;
-        aside.height_ = height_;
-        aside.fit_camera();
-        aside.draw(out);
-        // What this engine's packages will draw over it.
-        for (Overlay* o : overlays()) o->draw_ahead(out);
-        return !out.commands.empty();
-    }
-    if (!expected_info_) {
-        SceneInfo info;
-        expected_info_ = loader_.read_info(*this, *expected_scene_, info) ? info : SceneInfo{};
-    }
-    out.clear = expected_info_->background;
-    if (expected_info_->backdrop.empty()) return false;
-    // As draw() draws it.
-    out.sprite({0, 0, static_cast<float>(width_), static_cast<float>(height_)},
-               expected_info_->backdrop);
-    out.commands.back().cover = true;
-    return true;
+    return preview_.draw(out, width_, height_);
 }
 
 void Engine::apply_scene_load() {
     int number = *pending_scene_;
     pending_scene_.reset();
-    forget_expected();
+    preview_.forget();
     focused_.reset();
     // Routines of surviving objects live on; the scene's own end with it.
     std::vector<RunningRoutine> keep;

@@ -16,25 +16,22 @@
 #include "platform/host.hpp"
 #include "platform/input.hpp"
 #include "platform/object.hpp"
-#include "platform/packages/advertising.hpp"
-#include "platform/packages/grown_up_gate.hpp"
-#include "platform/packages/notifications.hpp"
-#include "platform/packages/package_settings.hpp"
-#include "platform/packages/rating_prompt.hpp"
+#include "platform/packages/packages.hpp"
 #include "platform/presentation.hpp"
 #include "platform/random.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene_info.hpp"
 #include "platform/scene_loader.hpp"
+#include "platform/scene_preview.hpp"
 
 namespace pr {
 
 class Engine {
   public:
-    // The packages (adverts, rating popup, notifications, gate) are made
-    // here, set up from packages.
+    // The packages (adverts, rating popup, notifications, gate) are made by
+    // make_packages, on a context of what they may use of this engine.
     Engine(Host& host, SceneLoader& loader, std::uint64_t seed = 1,
-           const PackageSettings& packages = {});
+           const PackageMaker& make_packages = house_packages());
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -64,9 +61,6 @@ class Engine {
     int screen_height() const { return gui_height_; }
     // Device pixels per GUI pixel.
     float gui_scale() const { return gui_scale_; }
-    // The screen in device pixels (the world and the overlays use these).
-    int device_width() const { return width_; }
-    int device_height() const { return height_; }
     // A GUI rectangle as it is drawn, in device pixels.
     Rect gui_to_screen(const Rect& r) const;
     void set_sleep_timeout_never();
@@ -99,6 +93,7 @@ class Engine {
     // routine of the same owner: that one ends when its current step returns.
     int stop_routines(Controller& owner);
     gui::Gui& gui() { return gui_; }
+    const gui::Gui& gui() const { return gui_; }
     Advertising& ads() { return *ads_; }
     RatingPrompt& rating() { return *rating_; }
     Notifications& notifications() { return *notifications_; }
@@ -160,6 +155,7 @@ class Engine {
     int focus_index() const;
 
   private:
+    friend class ScenePreview;
     int focus_index_in(const std::vector<FocusTarget>& targets) const;
     struct RunningRoutine {
         Routine routine;
@@ -171,7 +167,6 @@ class Engine {
     };
 
     void apply_scene_load();
-    void forget_expected();
     void fit_camera();
     void end_scene();
     void start_new_controllers();
@@ -187,7 +182,6 @@ class Engine {
     std::vector<Controller*> active_controllers() const;
     // How many the last call found, so that the next list is allocated once.
     mutable std::size_t active_seen_ = 0;
-    void forget_controller_routines(GameObject& object);
     // Maps a screen point p to p * scale + offset: the motion of the
     // objects above the one drawn.
     struct Placement {
@@ -205,6 +199,9 @@ class Engine {
 
     Host& host_;
     SceneLoader& loader_;
+    // What the packages see of this engine.
+    class Context;
+    std::unique_ptr<Context> context_;
     Random random_;
     gui::Gui gui_;
     std::unique_ptr<Advertising> ads_;
@@ -219,12 +216,7 @@ class Engine {
     std::vector<RunningRoutine> routines_;
     std::vector<ui::Button*> clicks_;
     std::optional<int> pending_scene_;
-    std::optional<int> expected_scene_;
-    std::optional<SceneInfo> expected_info_;  // read once
-    // The expected scene built aside; null until built, or when it cannot be.
-    struct Expected;
-    std::unique_ptr<Expected> expected_built_;
-    bool expected_tried_ = false;
+    ScenePreview preview_;
     std::optional<std::string> scene_error_;
     int scene_ = -1;
     int width_ = 1080;

@@ -6,8 +6,8 @@
 
 #include "app.hpp"
 #include "memory/memo_navigation.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/line_host.hpp"
 #include "platform/packages/rating_popup.hpp"
 #include "platform/ui/button.hpp"
 
@@ -27,7 +27,7 @@ const char* pack_dir() {
 struct Session {
     App app{pack_dir()};
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     std::unique_ptr<Engine> engine = app.make_engine(host, 3);
     ScriptDriver driver{*engine, host, out, kWidth, kHeight};
 

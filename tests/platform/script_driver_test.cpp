@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/engine.hpp"
+#include "platform/line_host.hpp"
 #include "platform/ui/text.hpp"
 #include "support/test_host.hpp"
 
@@ -51,7 +51,7 @@ struct ScriptDriverTest : ::testing::Test {
     scene::Registry reg;
     std::unique_ptr<testing::TextSceneLoader> loader;
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<ScriptDriver> driver;
 

@@ -14,8 +14,8 @@
 
 #include "app.hpp"
 #include "memory/memo_navigation.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/line_host.hpp"
 #include "puzzle/solver.hpp"
 #include "shell/puzzle_navigation.hpp"
 #include "shell/scenes.hpp"
@@ -79,7 +79,7 @@ struct Game {
 
     App app{pack_dir()};
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     std::unique_ptr<Engine> engine = app.make_engine(host, 5);
     ScriptDriver driver{*engine, host, out, 1080, 1920};
     std::vector<std::string> trace;

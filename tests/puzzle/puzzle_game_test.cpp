@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/line_host.hpp"
+#include "reference_solver.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
-#include "reference_solver.hpp"
 
 namespace pr {
 namespace {
@@ -70,7 +70,7 @@ using Runner = std::function<RunResult(const std::string& script, std::uint64_t 
 RunResult in_process(const std::string& script, std::uint64_t seed) {
     App app(PLAYROOM_PACK_DIR);
     std::ostringstream out;
-    HeadlessHost host(out);
+    LineHost host(out);
     auto engine = app.make_engine(host, seed);
     ScriptDriver driver(*engine, host, out, 1080, 1920);
     std::istringstream in(script);

@@ -6,8 +6,8 @@
 
 #include "app.hpp"
 #include "memory/memo.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/line_host.hpp"
 #include "puzzle/sliding_puzzle.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/scenes.hpp"
@@ -25,7 +25,7 @@ const char* pack_dir() {
 struct Screen {
     App app{pack_dir()};
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<ScriptDriver> driver;
 

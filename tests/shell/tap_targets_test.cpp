@@ -9,8 +9,8 @@
 
 #include "app.hpp"
 #include "memory/memo.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/line_host.hpp"
 #include "puzzle/sliding_puzzle.hpp"
 
 namespace pr {
@@ -63,7 +63,7 @@ struct Target {
 struct Phone {
     App app{PLAYROOM_PACK_DIR};
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     std::unique_ptr<Engine> engine = app.make_engine(host, 5);
     ScriptDriver driver{*engine, host, out, 1080, 1920};
     std::vector<Target> seen;

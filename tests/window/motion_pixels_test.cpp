@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
 #include "platform/engine.hpp"
+#include "platform/line_host.hpp"
 #include "platform/ui/button.hpp"
 #include "shell/scenes.hpp"
 
@@ -70,7 +70,7 @@ struct Screen {
     }
 
     std::ostringstream out;
-    HeadlessHost host{out};
+    LineHost host{out};
     App app{PLAYROOM_PACK_DIR};
     std::unique_ptr<Engine> engine = app.make_engine(host, 3);
     FrameInput input;

@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "app.hpp"
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/line_host.hpp"
 
 extern char** environ;
 
@@ -361,7 +361,7 @@ TEST_F(RealWindowTaps, SplashMenuAndPuzzleByRealPointerEvents) {
     ASSERT_EQ(w, kWidth);
     ASSERT_EQ(h, kHeight);
 
-    HeadlessHost host(null_);
+    LineHost host(null_);
     App in_process(PLAYROOM_PACK_DIR);
     engine_ = in_process.make_engine(host, 1);
     step_in_process(false, {});

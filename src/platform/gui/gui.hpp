@@ -41,6 +41,7 @@ class Gui {
     void label(Rect rect, std::string text);
     bool button(Rect rect, std::string text);
     Skin& skin() { return skin_; }
+    const Skin& skin() const { return skin_; }
 
     // --- engine side ---
     struct Queued {

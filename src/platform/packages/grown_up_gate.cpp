@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/engine.hpp"
+#include "platform/packages/package_context.hpp"
 
 namespace pr {
 
@@ -34,13 +34,13 @@ void GrownUpGate::ask(const std::string& url) {
     open_ = true;
     press_counts_ = false;
     if (locked()) {
-        engine_.host().emit("gate", "locked for " + url_ + ", " +
-                                        std::to_string(static_cast<int>(std::ceil(lock_left_))) +
-                                        " s to wait");
+        context_.host().emit("gate", "locked for " + url_ + ", " +
+                                         std::to_string(static_cast<int>(std::ceil(lock_left_))) +
+                                         " s to wait");
         return;
     }
     deal();
-    engine_.host().emit("gate", "shown for " + url_);
+    context_.host().emit("gate", "shown for " + url_);
 }
 
 void GrownUpGate::deal() {
@@ -51,7 +51,7 @@ void GrownUpGate::deal() {
                   keys_[static_cast<std::size_t>(random_.range(0, i + 1))]);
     }
     typed_.clear();
-    shown_frame_ = engine_.frame_count();
+    shown_frame_ = context_.frame_count();
     press_counts_ = false;
 }
 
@@ -66,7 +66,7 @@ void GrownUpGate::close() {
 bool GrownUpGate::back() {
     if (!open_) return false;
     close();
-    engine_.host().emit("gate", "closed");
+    context_.host().emit("gate", "closed");
     return true;
 }
 
@@ -84,11 +84,11 @@ void GrownUpGate::enter(int digit) {
     bool right = typed_ == answer_;
     close();
     if (right) {
-        engine_.host().emit("gate", "passed");
-        engine_.host().open_url(url);
+        context_.host().emit("gate", "passed");
+        context_.host().open_url(url);
     } else {
         lock_left_ = kLockSeconds;
-        engine_.host().emit("gate", "wrong answer");
+        context_.host().emit("gate", "wrong answer");
     }
 }
 
@@ -160,7 +160,7 @@ void GrownUpGate::advance(double /*game_seconds*/, double real_seconds) {
     lock_left_ = std::max(0.0, lock_left_ - real_seconds);
     if (lock_left_ > 0 || !open_) return;
     deal();
-    engine_.host().emit("gate", "shown for " + url_);
+    context_.host().emit("gate", "shown for " + url_);
 }
 
 void GrownUpGate::targets(std::vector<Target>& out, int w, int h) const {

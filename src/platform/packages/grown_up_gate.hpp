@@ -11,7 +11,7 @@
 
 namespace pr {
 
-class Engine;
+class PackageContext;
 
 // Stands between a small child and every link out of the app. It asks for
 // a number written out in words ("seven, two, nine, four"), typed on a pad
@@ -26,7 +26,7 @@ class GrownUpGate : public Overlay {
     static constexpr int kDigits = 4;
     static constexpr double kLockSeconds = 30.0;
 
-    GrownUpGate(Engine& engine, std::uint64_t seed) : engine_(engine), random_(seed) {}
+    GrownUpGate(PackageContext& context, std::uint64_t seed) : context_(context), random_(seed) {}
 
     // Shows the gate for this address (a newer request replaces an older
     // one). While it is locked after a wrong answer it shows the countdown.
@@ -69,7 +69,7 @@ class GrownUpGate : public Overlay {
     void enter(int digit);
     std::optional<int> key_at(Vec2 p, int w, int h) const;
 
-    Engine& engine_;
+    PackageContext& context_;
     Random random_;
     bool open_ = false;
     std::string url_;

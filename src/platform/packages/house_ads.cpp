@@ -1,8 +1,9 @@
 #include "platform/packages/house_ads.hpp"
 
 #include <algorithm>
+#include <utility>
 
-#include "platform/engine.hpp"
+#include "platform/packages/package_context.hpp"
 
 namespace pr {
 
@@ -16,25 +17,25 @@ constexpr std::size_t kDebugLines = 6;
 
 void HouseAds::initialize() {
     initialized_ = true;
-    engine_.host().emit("ads", "initialize");
+    context_.host().emit("ads", "initialize");
 }
 
 void HouseAds::show_banner(BannerPosition position, BannerType type) {
     banner_ = true;
     position_ = position;
-    engine_.host().emit("ads", std::string("banner ") +
-                                   (position == BannerPosition::bottom ? "bottom" : "top") + " " +
-                                   (type == BannerType::smart ? "smart" : "standard"));
+    context_.host().emit("ads", std::string("banner ") +
+                                    (position == BannerPosition::bottom ? "bottom" : "top") + " " +
+                                    (type == BannerType::smart ? "smart" : "standard"));
 }
 
 void HouseAds::show_interstitial(std::function<void()> on_closed) {
-    engine_.host().emit("ads", "interstitial");
+    context_.host().emit("ads", "interstitial");
     interstitial_open_ = true;
     on_closed_ = std::move(on_closed);
 }
 
 void HouseAds::screen_write(const std::string& text) {
-    engine_.host().emit("screen", text);
+    context_.host().emit("screen", text);
     debug_lines_.push_back(text);
     if (debug_lines_.size() > kDebugLines) debug_lines_.erase(debug_lines_.begin());
 }
@@ -42,13 +43,13 @@ void HouseAds::screen_write(const std::string& text) {
 void HouseAds::close_interstitial() {
     if (!interstitial_open_) return;
     interstitial_open_ = false;
-    engine_.host().emit("ads", "interstitial closed");
+    context_.host().emit("ads", "interstitial closed");
     auto done = std::exchange(on_closed_, {});
-    if (done) engine_.guard("advertising", "interstitial closed", done);
+    if (done) context_.guard("advertising", "interstitial closed", done);
 }
 
 void HouseAds::open_advert() {
-    if (!advert_address_.empty()) engine_.open_url(advert_address_);
+    if (!advert_address_.empty()) context_.open_url(advert_address_);
 }
 
 // Big enough for a small finger at any window size: an eighth of the

@@ -9,15 +9,15 @@
 
 namespace pr {
 
-class Engine;
+class PackageContext;
 
 // The app's own advertising, with no network: a house banner for our
 // colouring app along one edge of the screen, a full-screen interstitial
 // with a large close control, and the on-screen debug lines.
 class HouseAds : public Advertising {
   public:
-    HouseAds(Engine& engine, const PackageSettings& settings)
-        : engine_(engine),
+    HouseAds(PackageContext& context, const PackageSettings& settings)
+        : context_(context),
           show_debug_lines_(settings.debug_overlay),
           advert_address_(settings.advert_address) {}
 
@@ -36,20 +36,18 @@ class HouseAds : public Advertising {
     // The banner, as it shows where it was last asked for.
     void draw_ahead(DrawList& out) const override;
 
-    bool banner_shown() const { return banner_; }
     bool interstitial_open() const { return interstitial_open_; }
     // Screen rectangles, for the backends and the tests.
     static Rect close_rect(int w, int h);
     static Rect interstitial_rect(int w, int h);
     Rect banner_rect(int w, int h) const;
     void close_interstitial();
-    const std::vector<std::string>& debug_lines() const { return debug_lines_; }
 
   private:
     void open_advert();
     void draw_banner(DrawList& out) const;
 
-    Engine& engine_;
+    PackageContext& context_;
     bool show_debug_lines_;
     std::string advert_address_;
     bool initialized_ = false;

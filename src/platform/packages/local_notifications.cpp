@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.hpp"
+#include "platform/packages/package_context.hpp"
 
 namespace pr {
 
@@ -10,7 +10,7 @@ namespace pr {
 // package again is back, so it goes.
 void LocalNotifications::initialize() {
     pending_.clear();
-    engine_.host().emit("notify", "initialize");
+    context_.host().emit("notify", "initialize");
 }
 
 void LocalNotifications::send_after(double delay_seconds, const std::string& title,
@@ -21,18 +21,18 @@ void LocalNotifications::send_after(double delay_seconds, const std::string& tit
     // The same reminder sent again moves the pending one instead of piling up.
     std::erase_if(pending_, [&](const Pending& p) { return p.title == title && p.text == text; });
     pending_.push_back({delay_seconds, title, text});
-    engine_.host().emit("notify", "send after " +
-                                      std::to_string(static_cast<long long>(delay_seconds)) +
-                                      "s title=\"" + title + "\" text=\"" + text + "\"");
+    context_.host().emit("notify", "send after " +
+                                       std::to_string(static_cast<long long>(delay_seconds)) +
+                                       "s title=\"" + title + "\" text=\"" + text + "\"");
 }
 
 void LocalNotifications::advance(double seconds) {
     for (auto& p : pending_) p.due_in -= seconds;
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->due_in <= 0) {
-            engine_.host().emit("notify",
-                                "shown title=\"" + it->title + "\" text=\"" + it->text + "\"");
-            engine_.host().show_notification(it->title, it->text);
+            context_.host().emit("notify",
+                                 "shown title=\"" + it->title + "\" text=\"" + it->text + "\"");
+            context_.host().show_notification(it->title, it->text);
             it = pending_.erase(it);
         } else {
             ++it;

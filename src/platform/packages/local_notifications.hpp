@@ -7,13 +7,13 @@
 
 namespace pr {
 
-class Engine;
+class PackageContext;
 
 // Local notifications kept in the process: one that comes due while the app
 // runs is handed to the host, which shows it on the desktop.
 class LocalNotifications : public Notifications {
   public:
-    explicit LocalNotifications(Engine& engine) : engine_(engine) {}
+    explicit LocalNotifications(PackageContext& context) : context_(context) {}
 
     void initialize() override;
     void send_after(double delay_seconds, const std::string& title, const std::string& text,
@@ -30,7 +30,7 @@ class LocalNotifications : public Notifications {
     const std::vector<Pending>& pending() const { return pending_; }
 
   private:
-    Engine& engine_;
+    PackageContext& context_;
     std::vector<Pending> pending_;
 };
 

@@ -1,33 +1,34 @@
 #include "platform/packages/rating_popup.hpp"
 
 #include <algorithm>
+#include <utility>
 
-#include "platform/engine.hpp"
+#include "platform/packages/package_context.hpp"
 
 namespace pr {
 
 void RatingPopup::show_popup(std::function<void()> on_closed) {
     if (shown_once_ || ++requests_ < 2) {
-        engine_.host().emit("rating", "declined");
+        context_.host().emit("rating", "declined");
         return;
     }
     shown_once_ = true;
     open_ = true;
     on_closed_ = std::move(on_closed);
-    engine_.host().emit("rating", "show");
+    context_.host().emit("rating", "show");
 }
 
 void RatingPopup::close() {
     if (!open_) return;
     open_ = false;
-    engine_.host().emit("rating", "closed");
+    context_.host().emit("rating", "closed");
     auto done = std::exchange(on_closed_, {});
-    if (done) engine_.guard("rating", "closed", done);
+    if (done) context_.guard("rating", "closed", done);
 }
 
 void RatingPopup::rate() {
-    engine_.host().emit("rating", "rate");
-    if (!store_address_.empty()) engine_.open_url(store_address_);
+    context_.host().emit("rating", "rate");
+    if (!store_address_.empty()) context_.open_url(store_address_);
     close();
 }
 

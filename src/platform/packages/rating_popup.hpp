@@ -8,15 +8,15 @@
 
 namespace pr {
 
-class Engine;
+class PackageContext;
 
 // Asks at most once per run to rate the app. The first request of a run,
 // which comes the moment the menu first opens, is declined: the question
 // waits until the child has played something and come back to the menu.
 class RatingPopup : public RatingPrompt {
   public:
-    RatingPopup(Engine& engine, const PackageSettings& settings)
-        : engine_(engine), store_address_(settings.store_address) {}
+    RatingPopup(PackageContext& context, const PackageSettings& settings)
+        : context_(context), store_address_(settings.store_address) {}
 
     void show_popup(std::function<void()> on_closed) override;
     bool modal() const override { return open_; }
@@ -34,7 +34,7 @@ class RatingPopup : public RatingPrompt {
     void rate();
 
   private:
-    Engine& engine_;
+    PackageContext& context_;
     std::string store_address_;
     bool open_ = false;
     int requests_ = 0;

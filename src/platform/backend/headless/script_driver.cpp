@@ -1,11 +1,10 @@
 #include "platform/backend/headless/script_driver.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
+#include "platform/inspection.hpp"
 #include "platform/ui/button.hpp"
-#include "platform/ui/text.hpp"
 
 namespace pr {
 
@@ -40,28 +39,12 @@ bool parse_double(const std::string& s, double& out) {
     return used == s.size() && std::isfinite(out);
 }
 
-std::string format_float(float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
-
 constexpr long long kMaxFrames = 100'000'000;
-
-// Script text quoted in a message, cut short (at a whole UTF-8 character)
-// so that a runaway line is not echoed back whole.
-std::string quoted(const std::string& s, char mark = '\'') {
-    constexpr std::size_t kMax = 80;
-    if (s.size() <= kMax) return mark + s + mark;
-    std::size_t end = kMax;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    return mark + s.substr(0, end) + "..." + mark + " (" + std::to_string(s.size()) + " bytes)";
-}
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(Engine& engine, HeadlessHost& host, std::ostream& out, int width,
-                           int height, double frame_time)
+ScriptDriver::ScriptDriver(Engine& engine, LineHost& host, std::ostream& out, int width, int height,
+                           double frame_time)
     : engine_(engine),
       host_(host),
       out_(out),
@@ -299,71 +282,29 @@ void ScriptDriver::do_focus(const Words& w) {
     }
 }
 
+// The questions are answered by the engine layer, as for every front end.
+void ScriptDriver::answer(const inspect::Answer& a) {
+    if (!a.error.empty()) {
+        error(a.error);
+    } else {
+        out_ << a.lines;
+    }
+}
+
 void ScriptDriver::do_scene(const Words&) {
-    out_ << "scene: " << engine_.current_scene() << '\n';
+    answer(inspect::ask(engine_, "scene"));
 }
 
 void ScriptDriver::do_query(const Words& w) {
-    GameObject* o = w.rest.empty() ? nullptr : engine_.find(w.rest);
-    if (o == nullptr) {
-        error("query: no object at path " + quoted(w.rest));
-        return;
-    }
-    std::string sprite;
-    if (auto* s = o->find_sprite_renderer()) sprite = s->sprite.name();
-    std::string collider = "none";
-    if (auto* c = o->find_collider()) collider = c->enabled ? "on" : "off";
-    std::string text;
-    if (auto* t = o->find_text_in_children()) text = t->text();
-    out_ << "object: " << w.rest << " active=" << (o->active_self() ? 1 : 0) << " sprite=" << sprite
-         << " collider=" << collider << " text=\"" << text << "\"\n";
+    answer(inspect::ask(engine_, "query " + w.rest));
 }
-
-namespace {
-
-std::string rect_text(const Rect& r) {
-    return format_float(r.x) + "," + format_float(r.y) + "," + format_float(r.width) + "," +
-           format_float(r.height);
-}
-
-}  // namespace
 
 void ScriptDriver::do_windows(const Words&) {
-    for (const auto& win : engine_.gui().last_windows()) {
-        out_ << "window: id=" << win.id << " title=\"" << win.title
-             << "\" rect=" << rect_text(win.rect)
-             << " screen=" << rect_text(engine_.gui_to_screen(win.rect)) << '\n';
-    }
-    const auto& skin = engine_.gui().skin();
-    out_ << "skin: window=" << format_float(skin.window.font_size)
-         << " label=" << format_float(skin.label.font_size)
-         << " button=" << format_float(skin.button.font_size) << '\n';
+    answer(inspect::ask(engine_, "windows"));
 }
 
-// Everything on screen that takes a tap, in device pixels: retained-UI
-// buttons and colliders of active objects, the last GUI pass's buttons and
-// the overlays' controls.
 void ScriptDriver::do_targets(const Words&) {
-    engine_.for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        ui::Button* b = o.find_button();
-        Collider2D* c = o.find_collider();
-        bool button = b != nullptr && b->interactable();
-        bool collider = c != nullptr && c->enabled;
-        if (!button && !collider) return;
-        Rect r = engine_.main_camera().world_rect_to_screen(o.world_rect());
-        out_ << "target: " << o.path() << " kind=" << (button ? "button" : "collider")
-             << " rect=" << rect_text(r) << '\n';
-    });
-    const auto& captions = engine_.gui().last_buttons();
-    const auto& rects = engine_.gui().last_button_rects();
-    for (std::size_t i = 0; i < captions.size() && i < rects.size(); ++i) {
-        out_ << "target: gui/" << captions[i]
-             << " kind=dialog rect=" << rect_text(engine_.gui_to_screen(rects[i])) << '\n';
-    }
-    for (const auto& t : engine_.overlay_targets()) {
-        out_ << "target: " << t.name << " kind=overlay rect=" << rect_text(t.rect) << '\n';
-    }
+    answer(inspect::ask(engine_, "targets"));
 }
 
 void ScriptDriver::do_type(const Words& w) {

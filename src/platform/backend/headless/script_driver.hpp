@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/inspection.hpp"
+#include "platform/line_host.hpp"
 
 namespace pr {
 
@@ -32,7 +33,7 @@ class ScriptDriver {
     // Every command, in the README's order.
     static std::span<const Command> commands();
 
-    ScriptDriver(Engine& engine, HeadlessHost& host, std::ostream& out, int width, int height,
+    ScriptDriver(Engine& engine, LineHost& host, std::ostream& out, int width, int height,
                  double frame_time = 1.0 / 60.0);
 
     // Runs one command line; false once the app has quit.
@@ -67,12 +68,13 @@ class ScriptDriver {
     void do_screenshot(const Words& w);
 
     void error(const std::string& text);
+    void answer(const inspect::Answer& a);
     void queue_tap(Vec2 at);
     FrameInput& pending_at(std::size_t i);
     bool screen_point_of(const std::string& path, Vec2& out);
 
     Engine& engine_;
-    HeadlessHost& host_;
+    LineHost& host_;
     std::ostream& out_;
     int width_;
     int height_;

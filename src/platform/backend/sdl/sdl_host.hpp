@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/headless_host.hpp"
 #include "platform/host.hpp"
+#include "platform/line_host.hpp"
 
 namespace pr::sdl {
 
@@ -51,7 +51,7 @@ class SdlHost : public Host {
     void play_on(int channel, const std::string& clip);
 
     std::filesystem::path root_;
-    HeadlessHost lines_;
+    LineHost lines_;
     bool audio_ = false;
     bool audio_tried_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;

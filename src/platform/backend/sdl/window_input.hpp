@@ -33,8 +33,6 @@ class WindowInput {
 
     // False while the window is minimised or hidden: nothing to draw.
     bool visible() const { return visible_; }
-    int output_width() const { return output_w_; }
-    int output_height() const { return output_h_; }
 
   private:
     struct Edge {

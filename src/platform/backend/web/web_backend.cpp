@@ -3,13 +3,12 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <utility>
 
-#include "platform/backend/headless/script_driver.hpp"
 #include "platform/backend/web/web_canvas.hpp"
 #include "platform/backend/web/web_host.hpp"
+#include "platform/inspection.hpp"
 
 namespace pr::web {
 
@@ -100,16 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pr_web_ask(const char* line) {
     static std::string answer;
     answer.clear();
     if (page == nullptr || !page->engine || line == nullptr) return answer.c_str();
-    std::string command(line);
-    std::string name = command.substr(0, command.find(' '));
-    if (name != "scene" && name != "query" && name != "windows" && name != "targets") {
-        answer = "error: not a question: " + command + "\n";
-        return answer.c_str();
-    }
-    std::ostringstream out;
-    pr::HeadlessHost lines(out);
-    pr::ScriptDriver driver(*page->engine, lines, out, page->list.width, page->list.height);
-    driver.run_line(command);
-    answer = out.str();
+    pr::inspect::Answer a = pr::inspect::ask(*page->engine, line);
+    answer = a.error.empty() ? std::move(a.lines) : "error: " + a.error + "\n";
     return answer.c_str();
 }

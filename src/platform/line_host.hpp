@@ -7,12 +7,12 @@
 
 namespace pr {
 
-// The host of the headless driver: every outward action is printed, one line
-// each, and flushed at once so that another program can follow along.
-class HeadlessHost : public NullHost {
+// A host that prints every outward action, one line each (`kind: text`),
+// flushed at once so that another program can follow along: the headless
+// driver's host, and the desktop window's lines on standard output.
+class LineHost : public NullHost {
   public:
-    explicit HeadlessHost(std::ostream& out,
-                          RuntimePlatform platform = RuntimePlatform::linux_player)
+    explicit LineHost(std::ostream& out, RuntimePlatform platform = RuntimePlatform::linux_player)
         : NullHost(platform), out_(out) {}
 
     void emit(std::string_view kind, std::string_view text) override;
@@ -22,12 +22,10 @@ class HeadlessHost : public NullHost {
     void quit() override;
 
     int errors() const { return errors_; }
-    bool quit_called() const { return quit_; }
 
   private:
     std::ostream& out_;
     int errors_ = 0;
-    bool quit_ = false;
 };
 
 }  // namespace pr

@@ -1,8 +1,8 @@
-#include "platform/backend/headless/headless_host.hpp"
+#include "platform/line_host.hpp"
 
 namespace pr {
 
-void HeadlessHost::emit(std::string_view kind, std::string_view text) {
+void LineHost::emit(std::string_view kind, std::string_view text) {
     if (kind == "error") ++errors_;
     if (kind == "quit") {
         out_ << "quit\n";
@@ -12,8 +12,7 @@ void HeadlessHost::emit(std::string_view kind, std::string_view text) {
     out_.flush();
 }
 
-void HeadlessHost::quit() {
-    quit_ = true;
+void LineHost::quit() {
     emit("quit", "");
 }
 
