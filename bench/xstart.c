@@ -22,6 +22,13 @@ static void give_up(int sig) {
     _exit(1);
 }
 
+// A window gone before it could be watched is no error here.
+static int ignore_error(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
+
 static double now_ms(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -43,6 +50,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "xstart: the X server has no DAMAGE extension\n");
         return 1;
     }
+    XSetErrorHandler(ignore_error);
     Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, False);
