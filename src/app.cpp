@@ -4,6 +4,7 @@
 
 #include "classes.hpp"
 #include "memory/memo_navigation.hpp"
+#include "platform/text/language.hpp"
 #include "shell/links.hpp"
 #include "shell/menu_handler.hpp"
 #include "shell/puzzle_navigation.hpp"
@@ -25,14 +26,24 @@ scene::Registry make_registry() {
 }  // namespace
 
 App::App(std::filesystem::path asset_root)
-    : registry_(make_registry()), loader_(std::move(asset_root), shell::scene_files(), registry_) {}
+    : registry_(make_registry()), loader_(std::move(asset_root), shell::scene_files(), registry_) {
+    words_.load(loader_.asset_root().string());
+}
 
-std::unique_ptr<Engine> App::make_engine(Host& host, std::uint64_t seed, bool debug_overlay) {
+std::string App::system_language(const std::function<const char*(const char*)>& env) const {
+    return choose_language(desktop_language_preferences(env), words_.codes());
+}
+
+std::unique_ptr<Engine> App::make_engine(Host& host, std::uint64_t seed, bool debug_overlay,
+                                         const std::string& language) {
     PackageSettings packages;
     packages.store_address = shell::links::kThisApp;
     packages.advert_address = shell::links::kHouseAdvert;
     packages.debug_overlay = debug_overlay;
-    return std::make_unique<Engine>(host, loader_, seed, house_packages(packages));
+    auto engine = std::make_unique<Engine>(host, loader_, seed, house_packages(packages));
+    engine->words() = words_;
+    engine->words().set_language(language);
+    return engine;
 }
 
 void reset_selection() {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/engine.hpp"
 #include "platform/scene/json_scene_loader.hpp"
@@ -17,13 +19,21 @@ class App {
     explicit App(std::filesystem::path asset_root);
 
     // An engine running the app, its packages set up with the app's links.
-    std::unique_ptr<Engine> make_engine(Host& host, std::uint64_t seed, bool debug_overlay = false);
+    // Its names are in language (a code of the pack's); English when the
+    // pack has no such language.
+    std::unique_ptr<Engine> make_engine(Host& host, std::uint64_t seed, bool debug_overlay = false,
+                                        const std::string& language = "en");
+    bool has_language(const std::string& code) const { return words_.find(code) != nullptr; }
+    // The pack's language the system's settings ask for (see
+    // platform/text/language.hpp); `env` reads a variable.
+    std::string system_language(const std::function<const char*(const char*)>& env) const;
     scene::JsonSceneLoader& loader() { return loader_; }
     const std::filesystem::path& asset_root() const { return loader_.asset_root(); }
 
   private:
     scene::Registry registry_;
     scene::JsonSceneLoader loader_;
+    Words words_;  // the pack's list of languages, read once
 };
 
 // The selection state (menu panel, puzzle level, card set, sound board) is

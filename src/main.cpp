@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,18 +15,21 @@
 #include "platform/backend/sdl/font_set.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/line_host.hpp"
+#include "platform/text/language.hpp"
 
 namespace {
 
 void usage(std::ostream& out) {
     out << "usage: playroom [--assets DIR] [--size WxH] [--gui-scale F] [--seed N] "
-           "[--debug-overlay]\n"
+           "[--debug-overlay] [--lang CODE]\n"
            "       playroom --headless [--seed N] [--size WxH] [--gui-scale F] [--platform NAME]\n"
-           "                --script FILE|-\n"
+           "                [--lang CODE] --script FILE|-\n"
            "       playroom --check-scenes [--assets DIR]\n"
            "Plays the app in a window, or runs a script of driver commands without one.\n"
            "Platforms: windows, windows-editor, android, iphone, linux, osx, web.\n"
-           "--gui-scale: device pixels per dialog pixel, 0.5 to 8 (a phone reports 2 to 3.5).\n";
+           "--gui-scale: device pixels per dialog pixel, 0.5 to 8 (a phone reports 2 to 3.5).\n"
+           "--lang: the pictures' names in this language (fr, pt_BR, sr@latin, ...) instead\n"
+           "of the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG asks for.\n";
 }
 
 constexpr int kMaxSide = 16384;
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
     bool debug_overlay = false;
     std::string script;
     std::string assets;
+    std::string lang;
     int width = 0;
     int height = 0;
     std::uint64_t seed = 0;
@@ -107,6 +112,8 @@ int main(int argc, char** argv) {
             debug_overlay = true;
         } else if (a == "--script" && value(v)) {
             script = v;
+        } else if (a == "--lang" && value(v)) {
+            lang = v;
         } else if (a == "--assets" && value(v)) {
             assets = v;
         } else if ((a == "--size" || a == "--seed" || a == "--platform" || a == "--gui-scale") &&
@@ -144,6 +151,13 @@ int main(int argc, char** argv) {
     }
 
     pr::App app(assets.empty() ? pr::default_asset_root(argv[0]) : std::filesystem::path(assets));
+    if (!lang.empty() && !app.has_language(lang)) {
+        std::cerr << "playroom: bad --lang '" << cut(lang) << "': the pack has no such language\n";
+        return 2;
+    }
+    if (lang.empty()) {
+        lang = app.system_language([](const char* name) { return std::getenv(name); });
+    }
 
     if (check) {
         try {
@@ -180,7 +194,7 @@ int main(int argc, char** argv) {
         }
         options.gui_scale = gui_scale;
         return pr::run_window(
-            [&](pr::Host& host) { return app.make_engine(host, seed, debug_overlay); },
+            [&](pr::Host& host) { return app.make_engine(host, seed, debug_overlay, lang); },
             app.asset_root(), options);
     }
 
@@ -205,7 +219,7 @@ int main(int argc, char** argv) {
         in = &file;
     }
     pr::LineHost host(std::cout, platform);
-    auto engine = app.make_engine(host, seed, debug_overlay);
+    auto engine = app.make_engine(host, seed, debug_overlay, lang);
     pr::ScriptDriver driver(*engine, host, std::cout, width, height);
     if (gui_scale > 0) driver.gui_scale = gui_scale;
     std::filesystem::path root = app.asset_root();

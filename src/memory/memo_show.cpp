@@ -53,6 +53,13 @@ void MemoShow::turned_back(const GameObject& first, const Sprite& first_face,
 void MemoShow::found(const GameObject& board, const GameObject& first, const GameObject& second,
                      const Sprite& face, int pairs) {
     Presentation& p = engine_.presentation();
+    // The pair's name, shown and said in the chosen language.
+    if (const std::string* picture = engine_.words().picture_of(face.image)) {
+        if (const std::string* name = engine_.words().name(*picture)) {
+            p.show_name(board.world_rect(), *name, Presentation::kFlip);
+        }
+        engine_.say(*picture);
+    }
     // Once the second card is face up.
     p.pop(first, Presentation::kFlip);
     p.pop(second, Presentation::kFlip);

@@ -31,10 +31,20 @@ struct DrawCommand {
     bool operator==(const DrawCommand&) const = default;
 };
 
+// The chosen language's face, for the text the app's own font cannot draw
+// (another script); empty when it draws all of it.
+struct TextFace {
+    std::string font;    // a pack path
+    std::string script;  // ISO 15924, for shaping ("Arab")
+    bool right_to_left = false;
+    bool operator==(const TextFace&) const = default;
+};
+
 struct DrawList {
     int width = 0;
     int height = 0;
     Color clear{255, 255, 255, 255};
+    TextFace face;
     std::vector<DrawCommand> commands;
 
     void sprite(const Rect& r, const Sprite& s, Color tint = {255, 255, 255, 255}) {

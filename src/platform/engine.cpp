@@ -85,6 +85,7 @@ void Engine::step(const FrameInput& in) {
     run_clicks();
     run_updates();
     run_routines();
+    run_voice();
     run_gui();
     const double real = std::isfinite(in.elapsed) && in.elapsed >= 0 ? in.elapsed : dt_;
     for (Overlay* o : overlays()) o->advance(dt_, real);
@@ -184,6 +185,7 @@ void Engine::load_scene(int number) {
 }
 
 void Engine::end_scene() {
+    voice_.reset();  // a name still to come belongs to the screen left
     std::vector<std::unique_ptr<GameObject>> survivors;
     for (auto& o : roots_) {
         if (o->survives_scene_load) survivors.push_back(std::move(o));
@@ -409,10 +411,33 @@ void Engine::quit() {
 }
 
 void Engine::play_sound(const std::string& clip, const GameObject* source, double seconds) {
+    voice_.reset();
     host_.play_sound(clip);
     // The sound before this one has been cut: so has its beat.
     presentation_.stop_pulses();
     if (source != nullptr) presentation_.pulse(*source, seconds);
+}
+
+void Engine::say_after(const std::string& picture, double seconds) {
+    voice_.reset();
+    const std::string* clip = words_.voice(picture);
+    if (clip == nullptr) return;
+    voice_ = PendingVoice{*clip, time_ + seconds};
+    if (seconds <= 0) run_voice();
+}
+
+void Engine::run_voice() {
+    if (!voice_ || time_ + 1e-9 < voice_->at) return;
+    const std::string clip = std::move(voice_->clip);
+    voice_.reset();
+    host_.play_voice(clip);
+}
+
+const std::string& Engine::shown_text(const ui::Text& text) const {
+    if (!text.picture.empty()) {
+        if (const std::string* name = words_.name(text.picture)) return *name;
+    }
+    return text.text();
 }
 
 void Engine::play_effect(const std::string& clip) {
@@ -592,9 +617,9 @@ void Engine::draw_object(const GameObject& o, DrawList& out, Placement placement
             out.sprite(r, *look.fading, tint);
         }
     }
-    if (ui::Text* t = obj.find_text(); t != nullptr && !t->text().empty()) {
-        out.text(r, t->text(), t->font_size * camera_.scale() * here.scale.y, t->color, t->align,
-                 t->bold);
+    if (ui::Text* t = obj.find_text(); t != nullptr && !shown_text(*t).empty()) {
+        out.text(r, shown_text(*t), t->font_size * camera_.scale() * here.scale.y, t->color,
+                 t->align, t->bold);
     }
     for (const auto& c : o.children()) draw_object(*c, out, here, lifted);
 }
@@ -603,6 +628,10 @@ void Engine::draw(DrawList& out) const {
     out.width = width_;
     out.height = height_;
     out.clear = info_.background;
+    out.face = {};
+    if (const LanguageInfo* l = words_.current()) {
+        out.face = {l->font, l->script, l->right_to_left};
+    }
     out.commands.clear();
     if (!info_.backdrop.empty()) {
         out.sprite({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, info_.backdrop);

@@ -23,6 +23,7 @@
 #include "platform/scene_info.hpp"
 #include "platform/scene_loader.hpp"
 #include "platform/scene_preview.hpp"
+#include "platform/text/words.hpp"
 
 namespace pr {
 
@@ -80,6 +81,19 @@ class Engine {
                     double seconds = 0);
     // A short sound that answers a move, on a channel of its own.
     void play_effect(const std::string& clip);
+    // The picture's name spoken in the chosen language, `seconds` from now
+    // (once the sound it follows is over); a later play_sound or say_after
+    // cancels it if it has not been spoken yet. Nothing where the language
+    // has no recording of it.
+    void say_after(const std::string& picture, double seconds);
+    void say(const std::string& picture) { say_after(picture, 0); }
+    // The words of the chosen language; switching applies from the next
+    // frame drawn.
+    Words& words() { return words_; }
+    const Words& words() const { return words_; }
+    // What a text shows: its picture's name in the chosen language, or its
+    // own text.
+    const std::string& shown_text(const ui::Text& text) const;
     Presentation& presentation() { return presentation_; }
     const Presentation& presentation() const { return presentation_; }
     const Camera& main_camera() const { return camera_; }
@@ -211,6 +225,13 @@ class Engine {
     Camera camera_;
     Input input_;
     Presentation presentation_;
+    Words words_;
+    struct PendingVoice {
+        std::string clip;
+        double at = 0;
+    };
+    std::optional<PendingVoice> voice_;
+    void run_voice();
     SceneInfo info_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<RunningRoutine> routines_;

@@ -74,6 +74,9 @@ class Host {
     // A short effect on a channel of its own: it never cuts the sound above,
     // and a new effect replaces the one playing.
     virtual void play_effect(const std::string& clip) { emit("sound", clip); }
+    // A spoken name, on a channel of its own as well: it never cuts the two
+    // above, and a new name replaces the one being spoken.
+    virtual void play_voice(const std::string& clip) { emit("sound", clip); }
     virtual void quit() = 0;
     virtual void set_sleep_never() {}
     virtual void show_notification(const std::string& title, const std::string& text) = 0;
@@ -92,6 +95,7 @@ class NullHost : public Host {
     void open_url(const std::string&) override {}
     void play_sound(const std::string&) override {}
     void play_effect(const std::string&) override {}
+    void play_voice(const std::string&) override {}
     void quit() override {}
     void show_notification(const std::string&, const std::string&) override {}
     RuntimePlatform platform() const override { return platform_; }

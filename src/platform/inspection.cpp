@@ -92,7 +92,7 @@ std::string query(const Engine& engine, const std::string& path) {
     auto* c = o->find_collider();
     out += c == nullptr ? "none" : c->enabled ? "on" : "off";
     out += " text=\"";
-    if (auto* t = o->find_text_in_children()) out += t->text();
+    if (auto* t = o->find_text_in_children()) out += engine.shown_text(*t);
     out += "\"\n";
     return out;
 }

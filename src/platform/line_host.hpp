@@ -19,6 +19,7 @@ class LineHost : public NullHost {
     void open_url(const std::string& url) override { emit("url", url); }
     void play_sound(const std::string& clip) override { emit("sound", clip); }
     void play_effect(const std::string& clip) override { emit("sound", clip); }
+    void play_voice(const std::string& clip) override { emit("sound", clip); }
     void quit() override;
 
     int errors() const { return errors_; }

@@ -36,6 +36,8 @@ struct Collider2D {
 struct AudioSource {
     std::string clip;
     float seconds = 1;  // the clip's length, for what is drawn while it plays
+    // A picture whose name is spoken once the clip is over.
+    std::string picture;
 };
 
 // A node of a scene's object tree. Places are the centre of the object in

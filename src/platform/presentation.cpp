@@ -59,6 +59,11 @@ void Presentation::begin_frame(double now, double dt) {
     dt_ = dt;
     std::erase_if(tweens_, [this](const Tween& t) { return !running(t); });
     if (celebration_.on && now_ - celebration_.start > kCelebration) celebration_ = {};
+    if (!name_.text.empty() && now_ > name_.end) name_ = {};
+}
+
+void Presentation::show_name(const Rect& area, std::string name, double delay, double seconds) {
+    name_ = {std::move(name), area, now_ - dt_ + delay, now_ - dt_ + delay + seconds};
 }
 
 void Presentation::add(const GameObject& o, Kind kind, double seconds, double delay, Vec2 from,
@@ -166,6 +171,7 @@ void Presentation::celebrate(const Rect& area, std::string title, std::string su
 
 void Presentation::stop_celebration() {
     celebration_ = {};
+    name_ = {};
 }
 
 void Presentation::finish() {
@@ -175,6 +181,7 @@ void Presentation::finish() {
 void Presentation::clear() {
     tweens_.clear();
     celebration_ = {};
+    name_ = {};
 }
 
 bool Presentation::busy() const {
@@ -244,6 +251,17 @@ Look Presentation::look(const GameObject& o, float scale) const {
 }
 
 void Presentation::draw_celebration(DrawList& out, const Camera& camera) const {
+    if (!name_.text.empty() && now_ >= name_.start) {
+        const Rect& a = name_.area;
+        Rect pill = camera.world_rect_to_screen(
+            {a.x + a.width * 0.1f, a.y + a.height - 24 - 170, a.width * 0.8f, 170});
+        out.box(pill, {255, 255, 255, 240}, pill.height * 0.5f);
+        out.frame(pill, {122, 60, 196, 255}, std::max(2.0f, 6 * camera.scale()),
+                  pill.height * 0.5f);
+        Rect text{pill.x + pill.height * 0.3f, pill.y, pill.width - pill.height * 0.6f,
+                  pill.height};
+        out.text(text, name_.text, 80 * camera.scale(), {58, 46, 92, 255});
+    }
     if (!celebrating()) return;
     const float t = static_cast<float>(now_ - celebration_.start);
     if (t < 0) return;

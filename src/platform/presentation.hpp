@@ -80,6 +80,11 @@ class Presentation {
     // Stars and confetti over `area` (world units) with a caption banner.
     void celebrate(const Rect& area, std::string title, std::string subtitle, double delay = 0);
     void stop_celebration();
+    // A picture's name in a pill at the foot of `area` (world units), from
+    // `delay` on for `seconds`: a found pair, a solved puzzle. Shown with
+    // motion off as well: it is a word to learn, not a motion.
+    void show_name(const Rect& area, std::string name, double delay = 0, double seconds = kName);
+    static constexpr double kName = 2.0;
 
     // Every motion to its end at once (a tap came); pulses and the
     // celebration play on.
@@ -99,7 +104,8 @@ class Presentation {
 
     // `scale`: screen pixels per world unit.
     Look look(const GameObject& o, float scale) const;
-    // The celebration, drawn over the scene and under the dialog windows.
+    // The celebration and the name shown, drawn over the scene and under
+    // the dialog windows.
     void draw_celebration(DrawList& out, const Camera& camera) const;
 
   private:
@@ -140,6 +146,13 @@ class Presentation {
     double dt_ = 0;
     std::vector<Tween> tweens_;
     Celebration celebration_;
+    struct Name {
+        std::string text;
+        Rect area;
+        double start = 0;
+        double end = 0;
+    };
+    Name name_;
     std::uint32_t seed_ = 0x2545f491u;
 };
 

@@ -57,12 +57,31 @@ void PuzzleShow::fade_changed(const GameObject& board, const View& before, const
     }
 }
 
+// The solved picture's name, shown once the last piece is in and said in
+// the chosen language.
+void PuzzleShow::show_picture_name(const GameObject& board) {
+    for (const Sprite& piece : pieces_) {
+        const std::string* picture = engine_.words().picture_of(piece.image);
+        if (picture == nullptr) continue;
+        Presentation& p = engine_.presentation();
+        // As the celebration comes, with motion or without: the name said
+        // is printed, and what is printed never waits on motion.
+        const double delay = Presentation::kSlide + Presentation::kFade / 2;
+        if (const std::string* name = engine_.words().name(*picture)) {
+            p.show_name(board.world_rect(), *name, delay, Presentation::kCelebration);
+        }
+        engine_.say_after(*picture, delay);
+        return;
+    }
+}
+
 void PuzzleShow::moved(const GameObject& board, const View& before, const View& now, int from,
                        int to, bool solved) {
     if (counting_) {
         ++moves_;
         show_count();
     }
+    if (solved) show_picture_name(board);
     if (!engine_.presentation().enabled()) return;
     if (!has_sprite(board, to) || !has_sprite(board, from)) return;
     Presentation& p = engine_.presentation();

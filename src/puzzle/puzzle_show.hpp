@@ -50,6 +50,7 @@ class PuzzleShow {
   private:
     void show_count();
     const Sprite& look(const View& view, int cell) const;
+    void show_picture_name(const GameObject& board);
     // Every cell not in `skip` whose picture changed comes up through the old one.
     void fade_changed(const GameObject& board, const View& before, const View& now, int skip_a,
                       int skip_b, double delay = 0);

@@ -3,9 +3,22 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+namespace {
+
+// The app picks its language from the environment: every playroom these
+// tests start asks for none, as on a machine set to C, and speaks English.
+[[maybe_unused]] const bool kNoLanguageAsked = [] {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(name);
+    ::setenv("LANG", "C.UTF-8", 1);
+    return true;
+}();
+
+}  // namespace
 
 namespace pr::testing {
 

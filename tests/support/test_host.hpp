@@ -18,6 +18,7 @@ class RecordingHost : public NullHost {
     }
     void open_url(const std::string& url) override { emit("url", url); }
     void play_sound(const std::string& clip) override { emit("sound", clip); }
+    void play_voice(const std::string& clip) override { emit("sound", clip); }
     void quit() override { emit("quit", ""); }
     void show_notification(const std::string& title, const std::string&) override {
         emit("shown", title);

@@ -345,14 +345,16 @@ class ScratchDir {
 };
 
 std::vector<std::string> packer_args(const fs::path& out) {
-    return {"--manifest", (kRepo / "assets/manifest.json").string(),
-            "--art",      (kRepo / "assets/art").string(),
-            "--scenes",   (kRepo / "assets/scenes").string(),
-            "--credits",  (kRepo / "CREDITS.md").string(),
-            "--stamps",   STAMPS_DIR,
-            "--effects",  EFFECTS_DIR,
-            "--fonts",    FONTS_DIR,
-            "--out",      out.string()};
+    return {"--manifest",  (kRepo / "assets/manifest.json").string(),
+            "--art",       (kRepo / "assets/art").string(),
+            "--scenes",    (kRepo / "assets/scenes").string(),
+            "--credits",   (kRepo / "CREDITS.md").string(),
+            "--stamps",    STAMPS_DIR,
+            "--effects",   EFFECTS_DIR,
+            "--fonts",     FONTS_DIR,
+            "--languages", (kRepo / "tools/packer/languages.py").string(),
+            "--cache",     PACK_CACHE,
+            "--out",       out.string()};
 }
 
 void set_arg(std::vector<std::string>& args, const std::string& option, const std::string& value) {

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: packer --manifest FILE --art DIR --scenes DIR --credits FILE --out DIR\n"
     "              [--stamps DIR] [--effects DIR] [--fonts DIR] [--stamp FILE]\n"
+    "              [--languages SCRIPT [--noto DIR:DIR] [--cache DIR]]\n"
     "       packer --check --out DIR --stamp FILE\n"
     "--stamp FILE is written once the pack is whole and in place; --check removes it\n"
     "when it does not match the pack in DIR, so that the next build makes it again.\n";
@@ -49,6 +50,12 @@ int main(int argc, char** argv) {
             in.effects_root = value;
         else if (opt == "--fonts")
             in.fonts_dir = value;
+        else if (opt == "--languages")
+            in.languages_tool = value;
+        else if (opt == "--noto")
+            in.noto_dirs = value;
+        else if (opt == "--cache")
+            in.cache_dir = value;
         else if (opt == "--stamp")
             in.stamp = value;
         else {

@@ -1,7 +1,11 @@
 #include "pack_builder.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -132,6 +136,10 @@ class Builder {
         index["sounds"] = sounds_index_;
         index["scenes"] = copy_scenes();
         fs::copy_file(in_.credits, work_ / "CREDITS.md", fs::copy_options::overwrite_existing);
+        if (!in_.languages_tool.empty()) {
+            make_languages();
+            index["languages"] = "lang/index.json";
+        }
         write_text(work_ / "index.json", index.dump(2) + "\n");
     }
 
@@ -538,6 +546,42 @@ class Builder {
             out.push_back("scenes/" + f.filename().string());
         }
         return out;
+    }
+
+    // Names, fonts and voices per language, by tools/packer/languages.py;
+    // its arguments are the build's own paths, passed as they are (no shell).
+    void make_languages() const {
+        std::vector<std::string> args = {
+            "/usr/bin/python3",
+            in_.languages_tool.string(),
+            in_.manifest.string(),
+            in_.stamps_root.string(),
+            bold_font_.string(),
+            in_.noto_dirs,
+            (work_ / "lang").string(),
+            in_.cache_dir.empty() ? (work_ / ".cache").string() : in_.cache_dir.string()};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid < 0) throw PackError("cannot start " + args[1]);
+        if (pid == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) throw PackError("lost " + args[1]);
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            throw PackError(args[1] + " failed" +
+                            (WIFEXITED(status) && WEXITSTATUS(status) == 127
+                                 ? std::string(": /usr/bin/python3 not found (Debian's python3 "
+                                               "with python3-fonttools; scripts/setup installs it)")
+                                 : std::string()));
+        }
+        fs::remove_all(work_ / ".cache");
     }
 
     // The manifest's name and the JSON pointer of f in it.

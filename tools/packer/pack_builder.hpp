@@ -24,6 +24,12 @@ struct PackInputs {
     std::filesystem::path effects_root = "/usr/share/tuxpaint/sounds";
     std::filesystem::path fonts_dir = "/usr/share/fonts/opentype/comic-neue";
     std::filesystem::path out_dir;
+    // The languages (lang/ in the pack) are written by this script, run with
+    // Debian's Python (which has fontTools); none when empty.
+    std::filesystem::path languages_tool;
+    std::string noto_dirs = "/usr/share/fonts/truetype/noto:/usr/share/fonts/opentype/noto";
+    // Cut fonts and re-encoded voices, kept by input between builds.
+    std::filesystem::path cache_dir;
     // Written once the pack is in place; removed while it is being made.
     std::filesystem::path stamp;
 };

@@ -93,8 +93,11 @@ def nav_click(*bindings):
     return dict(on_click(*bindings), sound=TAP)
 
 
-def label(name, center, size, s, font, color=INK, bold=True):
-    return Node(name, center, size, text=text(s, font, color, bold))
+def label(name, center, size, s, font, color=INK, bold=True, picture=None):
+    t = text(s, font, color, bold)
+    if picture:
+        t["picture"] = picture  # shown by its name in the chosen language
+    return Node(name, center, size, text=t)
 
 
 # Tap targets, in world units. The world is fitted above the banner, so on a

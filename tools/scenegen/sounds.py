@@ -55,9 +55,11 @@ def group(cat, title, colour, items):
             b = g.add(Node(name, (x, y), (TILE, TILE),
                            sprite="images/sounds/%s/%s.png" % (cat, name),
                            audio={"clip": "sounds/%s/%s.ogg" % (cat, name),
-                                  "seconds": ogg_seconds(STAMPS / CLIPS[(cat, name)])},
+                                  "seconds": ogg_seconds(STAMPS / CLIPS[(cat, name)]),
+                                  "picture": name},
                            button=on_click(("AudioSource", "Play"))))
-            b.add(label("name", (x, y + TILE / 2 + 30), (340, 54), title_of(name), 40))
+            b.add(label("name", (x, y + TILE / 2 + 30), (340, 54), title_of(name), 40,
+                        picture=name))
             assert y + TILE / 2 < SAFE_BOTTOM, name
     return g
 

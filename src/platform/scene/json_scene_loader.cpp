@@ -363,8 +363,10 @@ void Builder::read_text(const Value& v, GameObject& o) {
     auto c = f.get("color");
     auto align = f.get("align");
     auto bold = f.get("bold");
+    auto picture = f.get("picture");
     f.finish();
     ui::Text& text = o.add_text();
+    if (picture) text.picture = picture->string();
     if (content) text.set_text(content->string());
     if (size) text.font_size = number(*size);
     if (c) text.color = color(*c);
@@ -386,12 +388,14 @@ void Builder::read_audio(const Value& v, GameObject& o) {
     Fields f(v);
     auto clip = f.get("clip");
     auto seconds = f.get("seconds");
+    auto picture = f.get("picture");
     f.finish();
     if (!clip) v.fail("audio source without a clip");
     const std::string& name = clip->string();
     need_file(name, *clip, "sound");
     AudioSource& audio = o.add_audio();
     audio.clip = name;
+    if (picture) audio.picture = picture->string();
     if (seconds) {
         audio.seconds = number(*seconds);
         if (!(audio.seconds > 0 && audio.seconds <= 60))
@@ -479,6 +483,7 @@ void Builder::bind(const PendingBinding& b) {
         const GameObject* tile = b.object;
         button.bind("AudioSource.Play", [engine, audio, tile] {
             engine->play_sound(audio->clip, tile, audio->seconds);
+            if (!audio->picture.empty()) engine->say_after(audio->picture, audio->seconds);
         });
         return;
     }

@@ -25,6 +25,9 @@ class Text {
     Color color{40, 40, 60, 255};
     Align align = Align::center;
     bool bold = true;
+    // A picture whose name, in the chosen language, is shown in place of
+    // text (text stays as it is where the language has no name for it).
+    std::string picture;
 
   private:
     GameObject* owner_;

@@ -21,7 +21,7 @@ std::vector<char> read_file(const std::filesystem::path& file) {
 
 }  // namespace
 
-FontSet::FontSet(const std::filesystem::path& asset_root) {
+FontSet::FontSet(const std::filesystem::path& asset_root) : root_(asset_root) {
     for (int i = 0; i < 2; ++i) {
         data_[i] = read_file(asset_root / kFiles[i]);
         if (data_[i].empty()) {
@@ -51,10 +51,76 @@ FontSet::~FontSet() {
 }
 
 TTF_Font* FontSet::font(bool bold, int px) {
-    const auto& data = data_[bold ? 1 : 0];
+    return open(data_[bold ? 1 : 0], bold ? 1 : 0, px);
+}
+
+namespace {
+
+// The next code point of UTF-8 text at i, moving i past it; U+FFFD for a
+// malformed sequence.
+Uint32 next_code_point(std::string_view s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    int more = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (more < 0) return 0xFFFD;
+    Uint32 cp = more == 0 ? b : b & (0x3F >> more);
+    for (; more > 0; --more) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+bool FontSet::own_face_draws(bool bold, std::string_view text) {
+    TTF_Font* own = font(bold, 24);
+    if (own == nullptr) return false;
+    for (std::size_t i = 0; i < text.size();) {
+        const Uint32 cp = next_code_point(text, i);
+        if (cp > ' ' && TTF_GlyphIsProvided32(own, cp) == 0) return false;
+    }
+    return true;
+}
+
+std::vector<std::uint32_t> FontSet::missing_glyphs(bool bold, std::string_view text) {
+    std::vector<std::uint32_t> out;
+    TTF_Font* f = font_for(bold, 24, text);
+    for (std::size_t i = 0; i < text.size();) {
+        const Uint32 cp = next_code_point(text, i);
+        if (cp > ' ' && (f == nullptr || TTF_GlyphIsProvided32(f, cp) == 0)) out.push_back(cp);
+    }
+    return out;
+}
+
+TTF_Font* FontSet::font_for(bool bold, int px, std::string_view text) {
+    if (face_data_.empty() || own_face_draws(bold, text)) return font(bold, px);
+    TTF_Font* f = open(face_data_, 2, px);
+    return f != nullptr ? f : font(bold, px);
+}
+
+void FontSet::use_face(const TextFace& face) {
+    if (face == face_) return;
+    face_ = face;
+    for (auto it = open_.begin(); it != open_.end();) {
+        if (it->first.first == 2) {
+            TTF_CloseFont(it->second);
+            order_.erase(std::find(order_.begin(), order_.end(), it->first));
+            it = open_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    face_data_ = face.font.empty() ? std::vector<char>() : read_file(root_ / face.font);
+    if (!face.font.empty() && face_data_.empty()) {
+        std::cerr << "playroom: cannot read the font " << (root_ / face.font).string()
+                  << "; text in its script is not drawn\n";
+    }
+}
+
+TTF_Font* FontSet::open(const std::vector<char>& data, int face, int px) {
     if (data.empty()) return nullptr;
     px = std::clamp(px, 1, kMaxTextPx);
-    std::pair<int, int> key{bold ? 1 : 0, px};
+    std::pair<int, int> key{face, px};
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     if (open_.size() >= kMaxOpen) {
         TTF_CloseFont(open_.at(order_.front()));
@@ -64,13 +130,19 @@ TTF_Font* FontSet::font(bool bold, int px) {
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     TTF_Font* f = rw != nullptr ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (f == nullptr) return nullptr;
+    if (face == 2) {
+        // HarfBuzz lays the text out in its own direction and shapes it
+        // (Arabic letters joined) only when told which they are.
+        TTF_SetFontDirection(f, face_.right_to_left ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+        if (!face_.script.empty()) TTF_SetFontScriptName(f, face_.script.c_str());
+    }
     open_.emplace(key, f);
     order_.push_back(key);
     return f;
 }
 
 int FontSet::width(bool bold, int px, std::string_view run) {
-    TTF_Font* f = font(bold, px);
+    TTF_Font* f = font_for(bold, px, run);
     if (f == nullptr || run.empty()) return 0;
     int w = 0;
     int h = 0;

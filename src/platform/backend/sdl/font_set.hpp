@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/draw_list.hpp"
 #include "platform/text/text_layout.hpp"
 
 namespace pr::sdl {
@@ -28,6 +30,18 @@ class FontSet final : public TextMeasure {
 
     // Null when the face is missing.
     TTF_Font* font(bool bold, int px);
+    // The face that draws text: the app's own, or the language's face
+    // where the app's lacks one of its characters.
+    TTF_Font* font_for(bool bold, int px, std::string_view text);
+    // The chosen language's face (its file read now) with its direction and
+    // script; an empty face: the app's own alone.
+    void use_face(const TextFace& face);
+    const TextFace& face() const { return face_; }
+    // Whether the app's own face draws every character of text.
+    bool own_face_draws(bool bold, std::string_view text);
+    // The characters of text (spaces aside) that the face font_for picks
+    // cannot draw.
+    std::vector<std::uint32_t> missing_glyphs(bool bold, std::string_view text);
     bool has_face(bool bold) const override { return !data_[bold ? 1 : 0].empty(); }
 
     int width(bool bold, int px, std::string_view run) override;
@@ -37,8 +51,13 @@ class FontSet final : public TextMeasure {
     static constexpr std::size_t kMaxOpen = 24;
 
   private:
+    TTF_Font* open(const std::vector<char>& data, int key, int px);
+
     static constexpr const char* kFiles[2] = {"fonts/ComicNeue-Regular.otf",
                                               "fonts/ComicNeue-Bold.otf"};
+    std::filesystem::path root_;
+    TextFace face_;
+    std::vector<char> face_data_;
     std::vector<char> data_[2];
     std::map<std::pair<int, int>, TTF_Font*> open_;
     std::vector<std::pair<int, int>> order_;  // oldest first

@@ -18,6 +18,7 @@ namespace {
 // never cuts a sound, and a new effect cuts the one before.
 constexpr int kClipChannel = 0;
 constexpr int kEffectChannel = 1;
+constexpr int kVoiceChannel = 2;
 }  // namespace
 
 std::string find_on_path(const std::string& program) {
@@ -88,7 +89,7 @@ void SdlHost::open_audio() {
         std::cerr << "playroom: no sound: " << Mix_GetError() << '\n';
         return;
     }
-    Mix_AllocateChannels(2);
+    Mix_AllocateChannels(3);
     audio_ = true;
 }
 
@@ -109,7 +110,7 @@ Mix_Chunk* SdlHost::chunk(const std::string& clip) {
     // The oldest may still be playing: halted first, it is safe to free.
     if (chunks_.size() >= kMaxChunks) {
         Mix_Chunk* oldest = chunks_.at(chunk_order_.front());
-        for (int channel : {kClipChannel, kEffectChannel}) {
+        for (int channel : {kClipChannel, kEffectChannel, kVoiceChannel}) {
             if (Mix_GetChunk(channel) == oldest) Mix_HaltChannel(channel);
         }
         Mix_FreeChunk(oldest);
@@ -137,6 +138,10 @@ void SdlHost::play_sound(const std::string& clip) {
 
 void SdlHost::play_effect(const std::string& clip) {
     play_on(kEffectChannel, clip);
+}
+
+void SdlHost::play_voice(const std::string& clip) {
+    play_on(kVoiceChannel, clip);
 }
 
 bool SdlHost::playing(Channel channel, const std::string& clip) const {

@@ -30,6 +30,7 @@ class SdlHost : public Host {
     void open_url(const std::string& url) override;
     void play_sound(const std::string& clip) override;
     void play_effect(const std::string& clip) override;
+    void play_voice(const std::string& clip) override;
     void quit() override { lines_.quit(); }
     // The display stays awake from then on (the window lets it sleep before).
     void set_sleep_never() override { SDL_DisableScreenSaver(); }

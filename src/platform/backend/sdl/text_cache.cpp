@@ -16,6 +16,17 @@ TextCache::~TextCache() {
     }
 }
 
+void TextCache::use_face(const TextFace& face) {
+    if (face == fonts_.face()) return;
+    fonts_.use_face(face);
+    for (auto& block : blocks_) {
+        for (auto& line : block.lines) SDL_DestroyTexture(line.texture);
+    }
+    blocks_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
 void TextCache::draw(const DrawCommand& c) {
     const Block* b = block(c);
     if (b == nullptr) return;
@@ -64,11 +75,11 @@ TextCache::Block TextCache::render(const DrawCommand& c, std::string key) {
     b.key = std::move(key);
     TextLayout layout =
         layout_text(fonts_, c.bold, c.text, c.rect.width, c.rect.height, c.font_size);
-    TTF_Font* font = fonts_.font(c.bold, layout.px);
-    if (font == nullptr) return b;
+    if (fonts_.font(c.bold, layout.px) == nullptr) return b;
     SDL_Color color{c.color.r, c.color.g, c.color.b, 255};
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         if (layout.lines[i].empty()) continue;
+        TTF_Font* font = fonts_.font_for(c.bold, layout.px, layout.lines[i]);
         SDL_Surface* s = TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), color);
         if (s == nullptr) continue;
         Line line;

@@ -23,9 +23,11 @@ function walk(dir) {
     e.isDirectory() ? walk(join(dir, e.name)) : [join(dir, e.name)]);
 }
 
-// The pack, copied whole (a stale file of an older pack removed first).
+// The pack, copied whole (a stale file of an older pack removed first),
+// but for its languages (lang/): the page does not load them yet, and the
+// service worker would otherwise fetch every language's voices.
 rmSync(join(out, 'pack'), { recursive: true, force: true });
-const files = walk(pack).map((f) => relative(pack, f)).sort();
+const files = walk(pack).map((f) => relative(pack, f)).filter((f) => !f.startsWith('lang/')).sort();
 for (const f of files) {
   mkdirSync(dirname(join(out, 'pack', f)), { recursive: true });
   copyFileSync(join(pack, f), join(out, 'pack', f));

@@ -1,0 +1,59 @@
+#pragma once
+
+// The words a child sees and hears that come with the pack: the pictures'
+// names in every shipped language and the recordings of them
+// (lang/index.json and lang/LL/names.json, written by tools/packer).
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pr {
+
+struct LanguageInfo {
+    std::string code;  // as the pack spells it: "fr", "pt_BR", "sr@latin"
+    std::string name;  // in the language itself: "Français"
+    std::string names_file;
+    std::string font;    // a face for what Comic Neue lacks; "" when none is needed
+    std::string script;  // ISO 15924 ("Arab"), for shaping; "" for Latin
+    bool right_to_left = false;
+};
+
+class Words {
+  public:
+    // Reads the pack's list of languages; a pack without one (or with one
+    // that cannot be read) has English alone, the scene files' own words.
+    void load(const std::string& asset_root);
+
+    const std::vector<LanguageInfo>& languages() const { return languages_; }
+    std::vector<std::string> codes() const;
+    const LanguageInfo* find(const std::string& code) const;
+
+    // Switches to code, reading its table now; false (and nothing changed)
+    // when the pack has no such language or its table cannot be read.
+    bool set_language(const std::string& code);
+    const std::string& language() const { return code_; }
+    const LanguageInfo* current() const { return find(code_); }
+
+    // The picture's name in the current language, or null.
+    const std::string* name(const std::string& picture) const;
+    // Its recording (a pack path naming the language), or null: a language
+    // without one speaks nothing for it.
+    const std::string* voice(const std::string& picture) const;
+    // The picture a pack image shows ("images/cards/set1/01.png" -> "cow"),
+    // or null.
+    const std::string* picture_of(const std::string& image) const;
+    // Every name of the current language, by picture.
+    const std::map<std::string, std::string>& names() const { return names_; }
+
+  private:
+    std::string root_;  // the pack folder (no <filesystem> here: it drags std::quoted into
+                        // every unqualified call the engine's users make)
+    std::vector<LanguageInfo> languages_;
+    std::map<std::string, std::string> pictures_;
+    std::string code_ = "en";
+    std::map<std::string, std::string> names_;
+    std::map<std::string, std::string> voices_;
+};
+
+}  // namespace pr
