@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app.hpp"
 #include "bench_support.hpp"
@@ -181,6 +182,47 @@ void BM_RatingPopupFrameSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_RatingPopupFrameSoftware)
     ->ArgsProduct({{1080, 540}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// A tablet turned on scene N: the frame after 2048x1536 became 1536x2048
+// (or back), which lays the scene out again, and its drawing by SDL's
+// software renderer. /1: the first turn of each way, whose new sizes of
+// text and pictures are made then; /0: a turn back to a shape drawn before.
+// Budget: one frame, 16 ms.
+void BM_TurnRelaidAndDrawn(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    const bool first = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The surface holds either shape; each frame draws into its corner.
+        Phone p(2048, 2048);
+        p.input.width = 2048;
+        p.input.height = 1536;
+        p.reach(scene);
+        p.render();
+        if (!first) {
+            for (int k = 0; k < 2; ++k) {
+                std::swap(p.input.width, p.input.height);
+                p.engine->step(p.input);
+                p.render();
+            }
+        }
+        if (state.range(1) != 2) std::swap(p.input.width, p.input.height);
+        state.ResumeTiming();
+        p.engine->step(p.input);
+        p.render();
+        state.PauseTiming();
+        if (state.range(1) != 2 && p.engine->layout_name() != "")
+            state.SkipWithError("the portrait layout was not taken");
+        p.check(state);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TurnRelaidAndDrawn)
+    ->ArgsProduct({{pr::shell::kMenuScene, pr::shell::kSoundScene, pr::shell::kMemoryScene,
+                    pr::shell::kVeryHardScene},
+                   {1, 0, 2}})
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond);
 
 // From the menu into scene N, and back into the menu from a sound board:

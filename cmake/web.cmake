@@ -74,7 +74,7 @@ function(add_web_front_end)
   target_link_options(
     playroom_web PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sMODULARIZE=1 -sEXPORT_NAME=createPlayroom
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_ask,_pr_web_scene
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_ask,_pr_web_scene,_pr_web_insets
     -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,UTF8ToString,addRunDependency,removeRunDependency)
   set(page_dir ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
   add_custom_command(
@@ -91,6 +91,11 @@ function(add_web_front_end)
     # the committed lockfile), every request answered without a port.
     add_test(NAME browser_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/browser_test.mjs
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    # The page when things go wrong: backs in a row, a mash of taps, keys
+    # alone, files lost or spoiled on the way (tests/web/faulty.mjs).
+    add_test(NAME browser_robust_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/robust_test.mjs
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(browser_robust_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)
     # Its screenshots beside the headless driver's of the same screens, from
     # the native build that made the pack.
     get_filename_component(native_build ${PLAYROOM_PACK_DIR} DIRECTORY)

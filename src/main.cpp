@@ -23,11 +23,12 @@ void usage(std::ostream& out) {
     out << "usage: playroom [--assets DIR] [--size WxH] [--gui-scale F] [--seed N] "
            "[--debug-overlay] [--lang CODE]\n"
            "       playroom --headless [--seed N] [--size WxH] [--gui-scale F] [--platform NAME]\n"
-           "                [--lang CODE] --script FILE|-\n"
+           "                [--insets L,T,R,B] [--lang CODE] --script FILE|-\n"
            "       playroom --check-scenes [--assets DIR]\n"
            "Plays the app in a window, or runs a script of driver commands without one.\n"
            "Platforms: windows, windows-editor, android, iphone, linux, osx, web.\n"
            "--gui-scale: device pixels per dialog pixel, 0.5 to 8 (a phone reports 2 to 3.5).\n"
+           "--insets: the safe-area insets left, top, right, bottom in device pixels.\n"
            "--lang: the pictures' names in this language (fr, pt_BR, sr@latin, ...) instead\n"
            "of the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG asks for.\n";
 }
@@ -70,6 +71,22 @@ bool parse_scale(const std::string& s, float& scale) {
     }
 }
 
+// Four whole numbers of pixels, "L,T,R,B".
+bool parse_insets(const std::string& s, pr::Insets& out) {
+    float* edges[] = {&out.left, &out.top, &out.right, &out.bottom};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::size_t end = i < 3 ? s.find(',', at) : s.size();
+        std::uint64_t v = 0;
+        if (end == std::string::npos ||
+            !parse_digits(std::string_view(s).substr(at, end - at), kMaxSide, v))
+            return false;
+        *edges[i] = static_cast<float>(v);
+        at = end + 1;
+    }
+    return true;
+}
+
 bool parse_seed(const std::string& s, std::uint64_t& seed) {
     return parse_digits(s, UINT64_MAX, seed);
 }
@@ -95,6 +112,7 @@ int main(int argc, char** argv) {
     bool seeded = false;
     pr::RuntimePlatform platform = pr::RuntimePlatform::linux_player;
     float gui_scale = 0;  // 0: the front end's own choice
+    pr::Insets insets;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -116,7 +134,8 @@ int main(int argc, char** argv) {
             lang = v;
         } else if (a == "--assets" && value(v)) {
             assets = v;
-        } else if ((a == "--size" || a == "--seed" || a == "--platform" || a == "--gui-scale") &&
+        } else if ((a == "--size" || a == "--seed" || a == "--platform" || a == "--gui-scale" ||
+                    a == "--insets") &&
                    value(v)) {
             const char* expected = nullptr;
             if (a == "--size" && !parse_size(v, width, height)) {
@@ -127,6 +146,8 @@ int main(int argc, char** argv) {
                 expected = "one of the platforms below";
             } else if (a == "--gui-scale" && !parse_scale(v, gui_scale)) {
                 expected = "a number from 0.5 to 8";
+            } else if (a == "--insets" && !parse_insets(v, insets)) {
+                expected = "L,T,R,B, four whole numbers of pixels";
             }
             if (expected != nullptr) {
                 std::cerr << "playroom: bad " << a << " '" << cut(v) << "': expected " << expected
@@ -222,6 +243,7 @@ int main(int argc, char** argv) {
     auto engine = app.make_engine(host, seed, debug_overlay, lang);
     pr::ScriptDriver driver(*engine, host, std::cout, width, height);
     if (gui_scale > 0) driver.gui_scale = gui_scale;
+    driver.insets = insets;
     std::filesystem::path root = app.asset_root();
     driver.screenshot = [root](const pr::DrawList& frame, const std::string& out,
                                std::string& err) {

@@ -1,15 +1,13 @@
 #include "platform/camera.hpp"
 
-#include <algorithm>
+#include "platform/layout.hpp"
 
 namespace pr {
 
-void Camera::fit(const SceneInfo& info, int screen_w, int screen_h) {
-    float sx = static_cast<float>(screen_w) / info.world_width;
-    float sy = static_cast<float>(screen_h) / info.world_height;
-    scale_ = std::max(0.0001f, std::min(sx, sy));
-    offset_x_ = (static_cast<float>(screen_w) - info.world_width * scale_) / 2;
-    offset_y_ = (static_cast<float>(screen_h) - info.world_height * scale_) / 2;
+void Camera::fit(Vec2 world, const Rect& area) {
+    scale_ = fit_scale(world, area);
+    offset_x_ = area.x + (area.width - world.x * scale_) / 2;
+    offset_y_ = area.y + (area.height - world.y * scale_) / 2;
 }
 
 Vec3 Camera::screen_to_world(Vec3 s) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/scene_info.hpp"
 #include "platform/types.hpp"
 
 namespace pr {
@@ -8,7 +7,8 @@ namespace pr {
 // Maps screen pixels to the world and back.
 class Camera {
   public:
-    void fit(const SceneInfo& info, int screen_w, int screen_h);
+    // Shows `world`, scaled to fit `area` (screen pixels) and centred there.
+    void fit(Vec2 world, const Rect& area);
     Vec3 screen_to_world(Vec3 screen) const;
     Vec2 world_to_screen(Vec2 world) const;
     Rect world_rect_to_screen(const Rect& world) const;

@@ -16,6 +16,7 @@ class Engine::Context final : public PackageContext {
     explicit Context(Engine& engine) : engine_(engine) {}
     Host& host() override { return engine_.host(); }
     std::uint64_t frame_count() const override { return engine_.frame_count(); }
+    Rect safe_area() const override { return engine_.safe_area(); }
     void open_url(const std::string& url) override { engine_.open_url(url); }
     bool guard(const std::string& class_name, const std::string& operation,
                const std::function<void()>& f) override {
@@ -57,6 +58,13 @@ void Engine::step(const FrameInput& in) {
     ++frames_;
     width_ = std::max(1, in.width);
     height_ = std::max(1, in.height);
+    // Insets that leave no room are ignored rather than trusted.
+    auto inset = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    insets_ = {inset(in.insets.left), inset(in.insets.top), inset(in.insets.right),
+               inset(in.insets.bottom)};
+    if (insets_.left + insets_.right > static_cast<float>(width_) * 0.5f ||
+        insets_.top + insets_.bottom > static_cast<float>(height_) * 0.5f)
+        insets_ = {};
     gui_scale_ = std::isfinite(in.gui_scale) && in.gui_scale > 0
                      ? std::clamp(in.gui_scale, 0.5f, 8.0f)
                      : 1.0f;
@@ -91,14 +99,37 @@ void Engine::step(const FrameInput& in) {
     for (Overlay* o : overlays()) o->advance(dt_, real);
 }
 
-// The world is fitted above whatever strip a package keeps at the bottom of
-// the screen (the banner), so that no scene's buttons end up beneath it.
-void Engine::fit_camera() {
+Rect Engine::safe_area() const {
+    return {insets_.left, insets_.top,
+            std::max(1.0f, static_cast<float>(width_) - insets_.left - insets_.right),
+            std::max(1.0f, static_cast<float>(height_) - insets_.top - insets_.bottom)};
+}
+
+std::string Engine::layout_name() const {
+    return layout_ > 0 ? info_.layouts[static_cast<std::size_t>(layout_ - 1)].name : "";
+}
+
+// The world is fitted inside the safe area, above whatever strip a package
+// keeps at the bottom of it (the banner), so that no scene's buttons end up
+// beneath it; the scene takes the layout that shows largest there, and its
+// objects move to it at once when that changes (a turn, a resize).
+Rect Engine::free_area() const {
     float reserved = 0;
     for (Overlay* o : overlays())
         reserved = std::max(reserved, o->reserved_bottom(width_, height_));
-    int usable = std::max(1, height_ - static_cast<int>(std::ceil(reserved)));
-    camera_.fit(info_, width_, usable);
+    Rect area = safe_area();
+    area.height = std::max(1.0f, area.height - std::ceil(reserved));
+    return area;
+}
+
+void Engine::fit_camera() {
+    Rect area = free_area();
+    int k = choose_layout(info_.world(), info_.layouts, area);
+    if (k != layout_) {
+        apply_layout(roots_, k);
+        layout_ = k;
+    }
+    camera_.fit(info_.world_of(k), area);
 }
 
 Vec2 Engine::to_gui(Vec2 screen) const {
@@ -225,6 +256,7 @@ void Engine::apply_scene_load() {
     scene_ = number;
     scene_error_.reset();
     info_ = SceneInfo{};
+    layout_ = -1;
     std::vector<std::unique_ptr<GameObject>> built;
     try {
         loader_.build(*this, number, built, info_);
@@ -357,6 +389,9 @@ void Engine::run_routines() {
 }
 
 void Engine::run_gui() {
+    Rect free = free_area();
+    gui_.set_screen({free.x / gui_scale_, free.y / gui_scale_, free.width / gui_scale_,
+                     free.height / gui_scale_});
     gui_.begin_pass(nullptr, gui_pressed_this_frame_, released_this_frame_, to_gui(press_at_),
                     to_gui(release_at_));
     for (Controller* c : active_controllers()) {

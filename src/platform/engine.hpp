@@ -15,6 +15,7 @@
 #include "platform/gui/gui.hpp"
 #include "platform/host.hpp"
 #include "platform/input.hpp"
+#include "platform/layout.hpp"
 #include "platform/object.hpp"
 #include "platform/packages/packages.hpp"
 #include "platform/presentation.hpp"
@@ -62,6 +63,16 @@ class Engine {
     int screen_height() const { return gui_height_; }
     // Device pixels per GUI pixel.
     float gui_scale() const { return gui_scale_; }
+    // The part of the screen inside the safe-area insets, in device pixels:
+    // every target stands in it.
+    Rect safe_area() const;
+    // The safe area less the strip a package keeps at its bottom (the
+    // banner): where the world and the dialogs stand.
+    Rect free_area() const;
+    // The layout the scene is set out in (platform/layout.hpp; 0: its own
+    // world), and its name ("" for that one).
+    int layout() const { return layout_; }
+    std::string layout_name() const;
     // A GUI rectangle as it is drawn, in device pixels.
     Rect gui_to_screen(const Rect& r) const;
     void set_sleep_timeout_never();
@@ -242,6 +253,9 @@ class Engine {
     int scene_ = -1;
     int width_ = 1080;
     int height_ = 1920;
+    Insets insets_;
+    // The layout the objects stand in; -1 after a load, until set.
+    int layout_ = -1;
     float gui_scale_ = 1;
     int gui_width_ = 1080;
     int gui_height_ = 1920;

@@ -54,6 +54,8 @@ struct FrameInput {
     // Device pixels per GUI pixel: the dialogs count GUI pixels and are drawn
     // this much larger (a phone's density, the browser's device-pixel ratio).
     float gui_scale = 1;
+    // The safe-area insets: targets keep inside them.
+    Insets insets;
     // Characters typed on a keyboard this frame (digits answer the gate).
     std::string typed;
     // How many frames before this one the front end received the press that

@@ -69,6 +69,14 @@ class GameObject {
 
     Vec2 position;
     Vec2 size;
+    // Where the object stands in each layout of its scene (index 0: the
+    // scene's own world; platform/layout.hpp), when that differs between
+    // them; empty when it stands alike in all.
+    struct Place {
+        Vec2 position;
+        Vec2 size;
+    };
+    std::vector<Place> places;
     Vec2 world_position() const;
     Rect world_rect() const;
 

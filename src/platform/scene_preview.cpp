@@ -56,6 +56,7 @@ bool ScenePreview::draw(DrawList& out, int width, int height) {
         Engine& aside = built_->engine;
         aside.width_ = width;
         aside.height_ = height;
+        aside.insets_ = engine_.insets_;
         aside.fit_camera();
         aside.draw(out);
         // What the expecting engine's packages will draw over it.

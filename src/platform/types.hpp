@@ -28,6 +28,16 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Edges of the screen kept clear of targets (a notch, rounded corners, a
+// home indicator), in device pixels.
+struct Insets {
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+    bool operator==(const Insets&) const = default;
+};
+
 struct Color {
     std::uint8_t r = 0;
     std::uint8_t g = 0;

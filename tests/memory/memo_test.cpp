@@ -145,7 +145,9 @@ TEST_F(MemoTest, DialogRectangleIsCentredWithTruncatingHalves) {
         int w, h;
         Rect rect;
     };
-    for (Case c : {Case{1080, 1920, {440, 860, 200, 200}}, Case{199, 301, {0, 50, 200, 200}},
+    // 199 wide: (199 - 200) / 2 truncates to 0, and the GUI keeps the
+    // window on the screen, one pixel narrower.
+    for (Case c : {Case{1080, 1920, {440, 860, 200, 200}}, Case{199, 301, {0, 50, 199, 200}},
                    Case{540, 960, {170, 380, 200, 200}}}) {
         width = c.w;
         height = c.h;

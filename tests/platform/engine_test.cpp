@@ -322,6 +322,79 @@ TEST_F(EngineTest, TheBannerStripIsKeptClearOfTheWorld) {
     EXPECT_EQ(list.commands[0].rect, (Rect{0, 0, 1080, 1920}));
 }
 
+// The scene's own world and a landscape one: the engine takes the one that
+// shows larger, moves the objects that stand elsewhere there at once when
+// the screen changes shape, and leaves the others (and their children,
+// relative to them) alone.
+TEST_F(EngineTest, ASceneTakesTheLayoutThatShowsLargestAndRelaysOnAResize) {
+    start({{0, R"({"version": 1, "world": [1080, 1920], "layouts": {"landscape": [1920, 1080]},
+                  "objects": [
+        {"name": "a", "position": [540, 1500], "size": [200, 100], "collider": true,
+         "layouts": {"landscape": {"position": [1500, 540], "size": [300, 150]}},
+         "children": [{"name": "kid", "position": [0, 30], "size": [10, 10]}]},
+        {"name": "still", "position": [100, 100], "size": [50, 50]}]})"}});
+    struct Case {
+        int width, height;
+        const char* layout;
+        Vec2 a, size;
+    };
+    for (const Case& c : {Case{1080, 1920, "", {540, 1500}, {200, 100}},
+                          Case{1920, 1080, "landscape", {1500, 540}, {300, 150}},
+                          Case{1000, 1000, "", {540, 1500}, {200, 100}},  // a tie
+                          Case{1200, 1000, "landscape", {1500, 540}, {300, 150}},
+                          Case{540, 960, "", {540, 1500}, {200, 100}}}) {
+        frames->width = c.width;
+        frames->height = c.height;
+        frames->run();
+        EXPECT_EQ(engine->layout_name(), c.layout) << c.width << "x" << c.height;
+        GameObject* a = engine->find("a");
+        EXPECT_FLOAT_EQ(a->position.x, c.a.x);
+        EXPECT_FLOAT_EQ(a->position.y, c.a.y);
+        EXPECT_FLOAT_EQ(a->size.x, c.size.x);
+        EXPECT_FLOAT_EQ(engine->find("a/kid")->world_position().y, c.a.y + 30);
+        EXPECT_FLOAT_EQ(engine->find("still")->position.x, 100);
+        // The pointer finds the object where it now stands.
+        Vec2 at = engine->main_camera().world_to_screen(a->world_position());
+        Vec3 w = engine->main_camera().screen_to_world({at.x, at.y, 0});
+        EXPECT_EQ(engine->overlap_point({w.x, w.y}), a->find_collider());
+    }
+}
+
+// The world is fitted inside the insets; so are the banner and the gate.
+TEST_F(EngineTest, TheWorldTheBannerAndTheGateKeepInsideTheInsets) {
+    start({{0, scene_with(R"({"name": "a"})")}});
+    engine->ads().show_banner(BannerPosition::bottom, BannerType::smart);
+    FrameInput in;
+    in.width = 1920;
+    in.height = 1080;
+    in.insets = {132, 20, 100, 63};
+    engine->step(in);
+    engine->gate().ask("https://example.org/");
+    engine->step(in);
+    const Rect safe = engine->safe_area();
+    EXPECT_EQ(safe, (Rect{132, 20, 1920 - 232, 1080 - 83}));
+    Vec2 top_left = engine->main_camera().world_to_screen({0, 0});
+    Vec2 bottom_right = engine->main_camera().world_to_screen({1080, 1920});
+    EXPECT_GE(top_left.x, safe.x);
+    EXPECT_GE(top_left.y, safe.y);
+    EXPECT_LE(bottom_right.x, safe.x + safe.width);
+    auto targets = engine->overlay_targets();
+    ASSERT_GE(targets.size(), 2u);
+    for (const auto& t : targets) {
+        EXPECT_GE(t.rect.x, safe.x) << t.name;
+        EXPECT_GE(t.rect.y, safe.y) << t.name;
+        EXPECT_LE(t.rect.x + t.rect.width, safe.x + safe.width + 0.01f) << t.name;
+        EXPECT_LE(t.rect.y + t.rect.height, safe.y + safe.height + 0.01f) << t.name;
+        if (t.name == "ads/banner") {
+            EXPECT_LE(bottom_right.y, t.rect.y + 0.5f);
+        }
+    }
+    // Insets that leave no screen are not trusted.
+    in.insets = {1000, 0, 1000, 0};
+    engine->step(in);
+    EXPECT_EQ(engine->safe_area(), (Rect{0, 0, 1920, 1080}));
+}
+
 TEST_F(EngineTest, OnlyWebAddressesAreOpened) {
     start({{0, scene_with(R"({"name": "a"})")}});
     frames->run();

@@ -187,6 +187,21 @@ const BadScene kBadScenes[] = {
      R"({"version": 1, "objects": [{"name": "a"}, {"name": "b", "children": [{"name": "c"},
         {"name": "d", "text": {"text": "x", "size": 3, "text": "y"}}]}]})",
      "/objects/1/children/1/text/text", "the key 'text' is given twice"},
+    {"place in a layout the scene lacks",
+     R"({"version": 1, "layouts": {"landscape": [1920, 1080]},
+        "objects": [{"name": "a", "layouts": {"wide": {"position": [1, 2]}}}]})",
+     "/objects/0/layouts/wide", "the scene has no layout 'wide'"},
+    {"layout world not positive",
+     R"({"version": 1, "layouts": {"landscape": [1920, 0]}, "objects": []})", "/layouts/landscape",
+     "the world size must be positive"},
+    {"too many layouts",
+     R"({"version": 1, "layouts": {"a": [1, 1], "b": [1, 1], "c": [1, 1], "d": [1, 1],
+        "e": [1, 1]}, "objects": []})",
+     "/layouts/e", "at most 4 other layouts"},
+    {"unknown key of a place",
+     R"({"version": 1, "layouts": {"landscape": [1920, 1080]},
+        "objects": [{"name": "a", "layouts": {"landscape": {"centre": [1, 2]}}}]})",
+     "/objects/0/layouts/landscape/centre", "unknown field 'centre'"},
 };
 
 class BadSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadScene> {};

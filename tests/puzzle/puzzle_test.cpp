@@ -468,15 +468,21 @@ TEST(PuzzleDialogs, RestartExitCancelAndBack) {
 
 struct RectRow {
     int width;
-    Rect win;
-    Rect level;
+    Rect level;           // LEVEL as drawn on a screen of width x 1920
+    Rect win_on_small;    // both as drawn on 700x701 later
+    Rect level_on_small;
 };
 
-TEST(PuzzleDialogs, RectanglesUseTruncatingHalvingAndStayPut) {
-    for (const RectRow& row : {RectRow{1080, {440, 860, 200, 200}, {415, 860, 250, 300}},
-                               RectRow{1081, {440, 860, 200, 200}, {415, 860, 250, 300}},
-                               RectRow{199, {0, 860, 200, 200}, {-25, 860, 250, 300}},
-                               RectRow{150, {-25, 860, 200, 200}, {-50, 860, 250, 300}}}) {
+// The rectangles are made from the screen at the scene's start, halving
+// with truncation, and stand where they fit; a window that does not fit the
+// screen, as made or after the screen changed, is kept on it by the GUI and
+// the controller keeps what it was drawn at.
+TEST(PuzzleDialogs, RectanglesUseTruncatingHalvingAndStandWhereTheyFit) {
+    for (const RectRow& row :
+         {RectRow{1080, {415, 860, 250, 300}, {440, 501, 200, 200}, {415, 401, 250, 300}},
+          RectRow{1081, {415, 860, 250, 300}, {440, 501, 200, 200}, {415, 401, 250, 300}},
+          RectRow{199, {0, 860, 199, 300}, {0, 501, 200, 200}, {0, 401, 199, 300}},
+          RectRow{150, {0, 860, 150, 300}, {0, 501, 200, 200}, {0, 401, 150, 300}}}) {
         PuzzleScreen s(shell::kEasyScene, 1, row.width, 1920);
         s.puzzle().Open1();
         s.frames.run();
@@ -489,8 +495,8 @@ TEST(PuzzleDialogs, RectanglesUseTruncatingHalvingAndStayPut) {
         s.puzzle().Open1();
         s.frames.run();
         ASSERT_EQ(s.engine->gui().last_windows().size(), 2u);
-        EXPECT_EQ(s.engine->gui().last_windows()[0].rect, row.win) << row.width;
-        EXPECT_EQ(s.engine->gui().last_windows()[1].rect, row.level) << row.width;
+        EXPECT_EQ(s.engine->gui().last_windows()[0].rect, row.win_on_small) << row.width;
+        EXPECT_EQ(s.engine->gui().last_windows()[1].rect, row.level_on_small) << row.width;
     }
 }
 

@@ -109,14 +109,19 @@ TEST_F(Picker, ATapOnTheLevelWindowDoesNotReachThePictureUnderIt) {
     EXPECT_EQ(puzzle_navigation::puzzle_nav, 0);
 }
 
-TEST(LevelWindowRect, HalvingTruncatesTowardZeroAndASizeChangeLaterDoesNotMoveIt) {
+// Made from the screen at creation; the GUI keeps the window on a smaller
+// screen it no longer fits, above the menu's banner (54 pixels at 800x600),
+// and the picker keeps what it was drawn at.
+TEST(LevelWindowRect, HalvingTruncatesTowardZeroAndASmallerScreenKeepsItOn) {
     struct Case {
         int width;
         int height;
         Rect rect;
+        Rect on_800x600;
     };
-    for (const Case& c : {Case{1080, 1920, {415, 860, 250, 300}},
-                          Case{200, 400, {-25, 100, 250, 300}}, Case{249, 201, {0, 0, 250, 300}}}) {
+    for (const Case& c : {Case{1080, 1920, {415, 860, 250, 300}, {415, 245, 250, 300}},
+                          Case{200, 400, {-25, 100, 250, 300}, {0, 100, 250, 300}},
+                          Case{249, 201, {0, 0, 250, 300}, {0, 0, 250, 300}}}) {
         MenuApp m(shell::kMenuScene, 2, c.width, c.height);
         auto& picker = m.controller<puzzle_navigation>("/puzzlePanel");
         EXPECT_EQ(picker.windowRect, c.rect) << c.width << "x" << c.height;
@@ -124,7 +129,8 @@ TEST(LevelWindowRect, HalvingTruncatesTowardZeroAndASizeChangeLaterDoesNotMoveIt
         m.frames->height = 600;
         picker.Open();
         m.frames->run(3);
-        EXPECT_EQ(picker.windowRect, c.rect) << c.width << "x" << c.height << " after a resize";
+        EXPECT_EQ(picker.windowRect, c.on_800x600)
+            << c.width << "x" << c.height << " after a resize";
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,16 +61,21 @@ struct Target {
     Rect rect;
 };
 
-// The real app on the phone, through the driver; `targets` after each state.
+// The real app on a screen, through the driver; `targets` after each state.
 struct Phone {
     App app{PLAYROOM_PACK_DIR};
     std::ostringstream out;
     LineHost host{out};
     std::unique_ptr<Engine> engine = app.make_engine(host, 5);
-    ScriptDriver driver{*engine, host, out, 1080, 1920};
+    ScriptDriver driver;
     std::vector<Target> seen;
 
-    Phone() { driver.gui_scale = kPhoneGuiScale; }
+    explicit Phone(int width = 1080, int height = 1920, float gui_scale = kPhoneGuiScale,
+                   Insets insets = {})
+        : driver(*engine, host, out, width, height) {
+        driver.gui_scale = gui_scale;
+        driver.insets = insets;
+    }
     ~Phone() { reset_selection(); }
 
     void run(const std::string& script) {
@@ -111,10 +118,8 @@ struct Phone {
     }
 };
 
-// Every screen and state a child reaches, and every target in it, measured
-// on the phone: a scene edit that shrinks a target below its size fails here.
-TEST(TapTargets, EveryTargetOfEveryScreenFitsASmallFingerOnAPhone) {
-    Phone p;
+// Every screen and state a child reaches, with every target in it.
+void walk(Phone& p) {
     p.run("frames 1\nwait 2.1\nframes 2");
     p.state("menu, sounds", "");
     for (int k = 1; k <= 6; ++k) {
@@ -152,7 +157,13 @@ TEST(TapTargets, EveryTargetOfEveryScreenFitsASmallFingerOnAPhone) {
     p.state("grown-up gate", "tap 540 960\nframes 3");
     p.run("type 9\nframes 1\ntype 999\nframes 1");
     p.state("grown-up gate, counting down", "click about.openApp1\nframes 3");
+}
 
+// Every screen and state a child reaches, and every target in it, measured
+// on the phone: a scene edit that shrinks a target below its size fails here.
+TEST(TapTargets, EveryTargetOfEveryScreenFitsASmallFingerOnAPhone) {
+    Phone p;
+    walk(p);
     for (const Target& t : p.seen) {
         float side = t.kind == "dialog" ? t.rect.height : std::min(t.rect.width, t.rect.height);
         float mm = side / kPixelsPerMm;
@@ -177,6 +188,96 @@ TEST(TapTargets, EveryTargetOfEveryScreenFitsASmallFingerOnAPhone) {
     EXPECT_TRUE(has("grown-up gate, counting down", "gate/close"));
     EXPECT_FALSE(has("grown-up gate, counting down", "gate/key7"));
 }
+
+// The same walk on every shape of screen. On a phone and a tablet, either
+// way up, every target but a dialog's and the banner is as large as the
+// device needs; everywhere, everything stands on the screen, every target
+// but a dialog's inside the safe-area insets, the game's targets at least
+// 4 mm above the banner, and the layout uses the width.
+struct Shape {
+    const char* name;
+    int width;
+    int height;
+    float gui_scale;
+    float mm_per_pixel;
+    float least_mm;    // every target's shorter side (0: none asked)
+    float least_span;  // the game's targets across this share of the width
+    Insets insets;
+};
+
+class EveryShape : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(EveryShape, EveryTargetIsOnScreenInsideTheInsetsLargeEnoughAndClearOfTheBanner) {
+    const Shape& shape = GetParam();
+    Phone p(shape.width, shape.height, shape.gui_scale, shape.insets);
+    walk(p);
+    const float mm = shape.mm_per_pixel;
+    const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    const Insets& in = shape.insets;
+    const Rect safe{in.left, in.top, screen.width - in.left - in.right,
+                    screen.height - in.top - in.bottom};
+    auto inside = [](const Rect& r, const Rect& area) {
+        const float e = 0.5f;  // rounding of the printed figures
+        return r.x >= area.x - e && r.y >= area.y - e && r.x + r.width <= area.x + area.width + e &&
+               r.y + r.height <= area.y + area.height + e;
+    };
+    std::map<std::string, Rect> banner;
+    std::map<std::string, std::pair<float, float>> span;
+    for (const Target& t : p.seen) {
+        if (t.name == "ads/banner") banner[t.state] = t.rect;
+    }
+    std::set<std::string> states;
+    for (const Target& t : p.seen) {
+        states.insert(t.state);
+        const std::string at = t.state + ": " + t.name;
+        EXPECT_TRUE(inside(t.rect, t.kind == "dialog" ? screen : safe)) << at << " stands outside";
+        if (auto b = banner.find(t.state); t.kind == "dialog" && b != banner.end()) {
+            EXPECT_LE(t.rect.y + t.rect.height, b->second.y + 0.5f) << at << " is under the banner";
+        }
+        if (t.kind == "dialog" || t.name == "ads/banner") continue;
+        if (shape.least_mm > 0) {
+            float side = std::min(t.rect.width, t.rect.height) * shape.mm_per_pixel;
+            EXPECT_GE(side, shape.least_mm - 0.005f) << at << " is " << side << " mm";
+        }
+        if (t.kind != "button" && t.kind != "collider") continue;
+        if (auto b = banner.find(t.state); b != banner.end()) {
+            // A control that covers the whole screen (the level card's
+            // backdrop) closes the card; it is not a target near the banner.
+            bool whole =
+                t.rect.width >= screen.width * 0.5f && t.rect.height >= screen.height * 0.5f;
+            float room = (b->second.y - (t.rect.y + t.rect.height)) * mm;
+            if (!whole) {
+                EXPECT_GE(room, 4.0f) << at << " is " << room << " mm above the banner";
+            }
+        }
+        auto& [lo, hi] = span.try_emplace(t.state, t.rect.x, t.rect.x + t.rect.width).first->second;
+        lo = std::min(lo, t.rect.x);
+        hi = std::max(hi, t.rect.x + t.rect.width);
+    }
+    for (const char* state : {"menu, sounds", "sound board 1", "menu, puzzles", "Easy puzzle",
+                              "Vhard puzzle", "menu, memory", "memory, playing", "menu, about"}) {
+        ASSERT_TRUE(span.count(state)) << state << " was not reached";
+        float share = (span[state].second - span[state].first) / screen.width;
+        EXPECT_GE(share, shape.least_span) << state << " spans " << share << " of the width";
+    }
+    EXPECT_GE(states.size(), 25u);
+}
+
+// A 6-inch phone is 0.0692 mm a pixel, a 10-inch 2048x1536 tablet 0.0992.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, EveryShape,
+    ::testing::Values(
+        Shape{"phone", 1080, 1920, 2.625f, 0.0692f, 9, 0.5f, {}},
+        Shape{"phone_landscape", 1920, 1080, 2.625f, 0.0692f, 9, 0.7f, {}},
+        Shape{"tablet", 1536, 2048, 2, 0.0992f, 12, 0.6f, {}},
+        Shape{"tablet_landscape", 2048, 1536, 2, 0.0992f, 12, 0.6f, {}},
+        // Half the phone's pixels: its 4 mm is measured as the
+        // phone's, and no size is asked of it.
+        Shape{"window", 540, 960, 1, 2 * 0.0692f, 0, 0.5f, {}},
+        // A taller phone with a notch and a home indicator.
+        Shape{"phone_notch", 1080, 2340, 2.625f, 0.0692f, 9, 0.5f, {0, 132, 0, 102}},
+        Shape{"phone_landscape_notch", 2340, 1080, 2.625f, 0.0692f, 9, 0.6f, {132, 0, 132, 63}}),
+    [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pr

@@ -120,12 +120,26 @@ test('a 3x3 puzzle shuffled and solved by taps to the win dialog', async () => {
     assert.ok(d.sameSize && d.mean < 6 && d.far < 0.03, `puzzle: ${JSON.stringify(d)}`);
   }
   await tap('randmize_btn');
+  const shuffled = await readBoard();
+  assert.notDeepEqual(shuffled, [0, 1, 2, 3, 4, 5, 6, 7, 8], 'shuffled');
+  // The phone turned mid-game: the page passes its new size, the board is
+  // laid out beside its buttons and played on by taps where it now stands.
+  const before = (await targets()).get('playing_puzzle/cell0');
+  await app.page.setViewportSize({ width: 740, height: 360 });
+  await until('the puzzle laid out for landscape', async () => {
+    const t = (await targets()).get('playing_puzzle/cell0');
+    return t && t.x !== before.x;
+  });
   const board = await readBoard();
-  assert.notDeepEqual(board, [0, 1, 2, 3, 4, 5, 6, 7, 8], 'shuffled');
+  assert.deepEqual(board, shuffled, 'the turn kept the board');
+  for (const [name, t] of await targets()) {
+    assert.ok(t.x >= 0 && t.y >= 0 && t.x + t.w <= 2220.5 && t.y + t.h <= 1080.5, `${name} on screen`);
+  }
   for (const k of solve3x3(board)) await tap('playing_puzzle/cell' + k);
   await until('the win dialog', async () => /title="Congratulation"/.test(await ask('windows')));
   await tap('gui/Exit');
   await inScene(1);
+  await app.page.setViewportSize({ width: 360, height: 740 });
   await closeOverlays();
 });
 

@@ -17,6 +17,7 @@ export async function launch() {
 }
 
 // A phone: 360x740 CSS pixels at a device-pixel ratio of 3, with touch.
+// options.faults (a Faults of faulty.mjs) drops or spoils what it is told to.
 export async function phone(browser, site, options = {}) {
   const root = resolve(site);
   const context = await browser.newContext({
@@ -38,7 +39,13 @@ export async function phone(browser, site, options = {}) {
     if (record.offline) return route.abort('internetdisconnected');
     const file = fileFor(root, url.pathname);
     try {
-      const body = await readFile(file);
+      let body = await readFile(file).catch(() => null);
+      if (options.faults) {
+        const answer = options.faults.answer(url.pathname, body);
+        if (answer.drop) return route.abort('connectionreset');
+        body = answer.body;
+      }
+      if (!body) throw new Error('absent');
       record.served++;
       record.bytes += body.length;
       return route.fulfill({ status: 200, body, headers: { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' } });

@@ -9,6 +9,8 @@ finger on a phone. The bottom 180 units stay free for the banner advert.
 import json
 import os
 
+from layouts import find, head, land
+
 COLS, ROWS = 4, 6
 CARD = 204          # world units; about 13 mm on a 6-inch phone
 GAP = 16
@@ -70,8 +72,43 @@ def scene():
              "children": slots}
     fields["pairs_row"] = "/pairs"
     controller = {"name": "memo", "controllers": [{"class": "memo", "fields": fields}]}
-    return {"version": 1, "background": "#ffc93c",
-            "objects": [title, home, memos, start_btn, pairs, controller]}
+    objects = [title, home, memos, start_btn, pairs, controller]
+    landscape(objects)
+    return {"version": 1, "layouts": head(), "background": "#ffc93c", "objects": objects}
+
+
+# Landscape (1920 x 1080): the cards six across and four down on the left,
+# the way back, the title, START and the pairs found in a column beside them.
+LAND_BOARD = (725, 520)
+LAND_SCALE = 1.0
+COLUMN_X = 1668
+LAND_COLS = 6
+
+
+def landscape(objects):
+    def put(path, at, scale=1.0, parent=(0, 0), size=None):
+        land(find(objects, path), at, scale, parent, size)
+
+    put("memos", LAND_BOARD, LAND_SCALE,
+        size=((LAND_COLS * STEP - GAP + 2 * PAD) * LAND_SCALE,
+              (COLS * ROWS // LAND_COLS * STEP - GAP + 2 * PAD) * LAND_SCALE))
+    rows = COLS * ROWS // LAND_COLS
+    for k in range(COLS * ROWS):
+        col, row = k % LAND_COLS, k // LAND_COLS
+        put("memos/card%02d" % (k + 1),
+            (LAND_BOARD[0] + (col - (LAND_COLS - 1) / 2) * STEP * LAND_SCALE,
+             LAND_BOARD[1] + (row - (rows - 1) / 2) * STEP * LAND_SCALE), LAND_SCALE, LAND_BOARD)
+    put("home_btn", (COLUMN_X - 190, 115))
+    put("title", (COLUMN_X, 290), 0.7)
+    put("Start_btn", (COLUMN_X, 480), 0.8)
+    slots_x, slots_y = 4, 3
+    pairs_at = (COLUMN_X, 760)
+    put("pairs", pairs_at, size=(slots_x * SLOT_STEP, slots_y * SLOT_STEP))
+    for k in range(FACES):
+        col, row = k % slots_x, k // slots_x
+        put("pairs/pair%02d" % (k + 1),
+            (pairs_at[0] + (col - (slots_x - 1) / 2) * SLOT_STEP,
+             pairs_at[1] + (row - (slots_y - 1) / 2) * SLOT_STEP), parent=pairs_at)
 
 
 def dump(value, indent=0):

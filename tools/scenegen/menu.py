@@ -5,6 +5,7 @@ Layout, world units (1080 x 1920): logo 0-200, tab bar 200-400, the panel
 of the current tab below it.
 """
 
+from layouts import BANNER_ROOM, LAND_H, LAND_W, find, land, targets
 from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, TARGET, WHITE, Node, back_button,
                            fill, label, nav_click, pill_button, scene, text, write)
 
@@ -65,11 +66,11 @@ def sounds_panel():
     p.add(label("title", (540, 462), (1000, 90), "Tap a sound board!", 64))
     for k, (cat, title, colour, _) in enumerate(SOUND_CATEGORIES, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 740 + 460 * ((k - 1) // 2)
-        b = p.add(Node("board_" + cat, (x, y), (470, 440), fill=fill(CARD, 48),
+        y = 735 + 425 * ((k - 1) // 2)
+        b = p.add(Node("board_" + cat, (x, y), (470, 410), fill=fill(CARD, 48),
                        button=nav_click(("soundhandler_start", "logsound%d" % k))))
-        b.add(Node("icon", (x, y - 40), (300, 300), sprite="images/sounds/%s/icon.png" % cat))
-        b.add(label("title", (x, y + 165), (450, 70), title, 52))
+        b.add(Node("icon", (x, y - 35), (280, 280), sprite="images/sounds/%s/icon.png" % cat))
+        b.add(label("title", (x, y + 150), (450, 70), title, 52))
     return p
 
 
@@ -84,11 +85,11 @@ def puzzles_panel():
         col, row = (k - 1) % 3, (k - 1) // 3
         if k == 10:
             col = 1
-        x, y = 220 + 320 * col, 770 + 320 * row
+        x, y = 220 + 320 * col, 750 + 315 * row
         b = p.add(Node("p%d" % k, (x, y), (290, 290), fill=fill(WHITE, 32),
                        button=nav_click(("puzzle_navigation", "logsound%d" % k))))
         b.add(Node("picture", (x, y), (268, 268), sprite="images/puzzle/picture%d.png" % k))
-    last_row = 770 + 320 * 3
+    last_row = 750 + 315 * 3
     p.add(pill_button("levels", (205, last_row), (370, TARGET), "blue", "Levels", 56,
                       ("puzzle_navigation", "Open")))
     p.add(Node("t", (875, last_row), (350, 120), active=False, fill=fill("#fff59d", 44),
@@ -124,15 +125,15 @@ def memory_panel():
     p.add(label("t", (950, HEADER_Y), (240, 80), "", 36))
     for k, title in enumerate(CARD_SETS, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 930 + 640 * ((k - 1) // 2)
-        b = p.add(Node("set%d" % k, (x, y), (470, 600), fill=fill(CARD, 48),
+        y = 900 + 620 * ((k - 1) // 2)
+        b = p.add(Node("set%d" % k, (x, y), (470, 580), fill=fill(CARD, 48),
                        button=nav_click(("memo_navigation", "logsound%d" % k))))
         face = "images/cards/set%d/%%02d.png" % k
         # A small fan of three cards of the set.
         b.add(Node("left", (x - 105, y - 80), (230, 230), sprite=face % 2))
         b.add(Node("right", (x + 105, y - 80), (230, 230), sprite=face % 3))
         b.add(Node("front", (x, y - 50), (280, 280), sprite=face % 1))
-        b.add(label("title", (x, y + 205), (450, 80), title, 54))
+        b.add(label("title", (x, y + 195), (450, 80), title, 54))
     return p
 
 
@@ -180,7 +181,88 @@ def main():
     ]
     doc = scene(objects)
     assert all_above(doc["objects"], (0, 0)), "something tappable reaches the world's edge"
+    landscape(doc["objects"])
+    check_landscape(doc["objects"])
     write(doc, "menu.json")
+
+
+# Landscape (1920 x 1080): the logo and the tabs down the left side, the
+# current tab's panel in the rest of the width.
+PANEL = (1092, 540)
+PANEL_SIZE = (1655, 1080)
+TAB_X = 135
+TAB_SCALE = 0.85
+
+
+def landscape(objects):
+    def put(path, at, scale=1.0, parent=PANEL, size=None):
+        return land(find(objects, path), at, scale, parent, size)
+
+    put("logo", (TAB_X, 78), 0.56, (0, 0))
+    put("tabs", (TAB_X, 545), 1.0, (0, 0), size=(270 * TAB_SCALE, 760))
+    for i, (name, _, _) in enumerate(TABS):
+        put("tabs/" + name, (TAB_X, 260 + 190 * i), TAB_SCALE, (TAB_X, 545))
+    for panel in PANELS:
+        put(panel, PANEL, parent=(0, 0), size=PANEL_SIZE)
+    landscape_sounds(put)
+    landscape_puzzles(put)
+    landscape_memory(put)
+    landscape_about(put)
+
+
+def landscape_header(put, panel, with_back=True):
+    if with_back:
+        put(panel + "/back", (PANEL[0] - 640, 105))
+    put(panel + "/title", (PANEL[0], 105))
+
+
+def landscape_sounds(put):
+    put("musicPanel/title", (PANEL[0], 80))
+    for k, (cat, _, _, _) in enumerate(SOUND_CATEGORIES):
+        col, row = k % 3, k // 3
+        put("musicPanel/board_" + cat, (PANEL[0] + (col - 1) * 470, 350 + 420 * row), 0.88)
+
+
+def landscape_puzzles(put):
+    landscape_header(put, "puzzlePanel")
+    for k in range(1, 11):
+        col, row = (k - 1) % 5, (k - 1) // 5
+        put("puzzlePanel/p%d" % k, (PANEL[0] + (col - 2) * 295, 345 + 285 * row), 0.9)
+    put("puzzlePanel/levels", (PANEL[0] - 300, 880), 0.9)
+    put("puzzlePanel/t", (PANEL[0] + 250, 880))
+    # The level card covers the whole world, its card in the middle.
+    put("puzzlePanel/canvas", (LAND_W / 2, LAND_H / 2), size=(LAND_W, LAND_H))
+    put("puzzlePanel/canvas/card", (LAND_W / 2, 505), 0.8, (LAND_W / 2 - 0, LAND_H / 2 - 0))
+
+
+def landscape_memory(put):
+    landscape_header(put, "memosPanel")
+    put("memosPanel/t", (PANEL[0] + 560, 105))
+    for k in range(1, len(CARD_SETS) + 1):
+        put("memosPanel/set%d" % k, (PANEL[0] + (k - 2.5) * 385, 590), 0.78)
+
+
+def landscape_about(put):
+    # The app tiles seven across, the buttons in a row under them.
+    put("aboutPanel/title", (PANEL[0], 62), 0.9)
+    for k in range(1, len(APPS) + 1):
+        col, row = (k - 1) % 7, (k - 1) // 7
+        in_row = min(7, len(APPS) - 7 * row)
+        put("aboutPanel/app%d" % k, (PANEL[0] + (col - (in_row - 1) / 2) * 228, 205 + row * 170),
+            1.1)
+    put("aboutPanel/otherapp", (PANEL[0] - 540, 885), 0.9)
+    put("aboutPanel/email", (PANEL[0], 885), 0.9)
+    put("aboutPanel/address", (PANEL[0], 990), 0.9)
+    put("aboutPanel/colouring", (PANEL[0] + 540, 885), 0.9)
+    put("aboutPanel/footer", (PANEL[0] + 540, 1000), size=(480, 40))
+
+
+def check_landscape(objects):
+    for name, x0, y0, x1, y1, size in targets(objects, "landscape"):
+        if size == [LAND_W, LAND_H]:
+            continue
+        assert x0 >= 0 and y0 >= 0 and x1 <= LAND_W and y1 <= LAND_H - BANNER_ROOM, \
+            "landscape: %s stands outside the world or too near the banner" % name
 
 
 def all_above(objects, parent):

@@ -7,6 +7,8 @@ helpers turn them into positions relative to the parent's centre.
 import json
 import pathlib
 
+import layouts
+
 WORLD_W, WORLD_H = 1080, 1920
 # The engine fits the world above the banner strip, so the whole world is
 # ours; a small margin keeps buttons off its very edge.
@@ -134,8 +136,9 @@ def pill_button(name, center, size, colour, caption, font, binding, icon=None):
 
 
 def scene(objects, background="#e6d4f0"):
-    return {"version": 1, "world": [WORLD_W, WORLD_H], "background": background,
-            "backdrop": BACKDROP, "objects": [o.to_json() for o in objects]}
+    return {"version": 1, "world": [WORLD_W, WORLD_H], "layouts": layouts.head(),
+            "background": background, "backdrop": BACKDROP,
+            "objects": [o.to_json() for o in objects]}
 
 
 def write(doc, file_name):

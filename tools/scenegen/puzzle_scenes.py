@@ -8,6 +8,8 @@ The generated JSON is committed; the build only copies it.
 import json
 import pathlib
 
+from layouts import find, head, land
+
 PICTURES = 10
 BOARD = 940          # world units across the board, in a 1080 wide world
 GAP = 8              # between cells, so no two colliders touch
@@ -99,6 +101,7 @@ def scene(cls, n, title):
     return {
         "version": 1,
         "world": [1080, 1920],
+        "layouts": head(),
         "background": "#e9dcf2",
         "backdrop": "images/ui/background.png",
         "grids": {picture(k): [n, n] for k in range(1, PICTURES + 1)},
@@ -132,10 +135,38 @@ def scene(cls, n, title):
     }
 
 
+# Landscape (1920 x 1080): the board on the left, as tall as the world
+# allows above the banner's room; the title and the count on the right,
+# over two columns of buttons: the help buttons, and the game's own. The
+# hint's glow is placed by the controller over the hinted piece, wherever
+# that stands.
+LAND_BOARD = (575, 505)
+LAND_BOARD_SCALE = 0.86
+HELP_X, GAME_X = 1235, 1665
+ROWS_Y = [390, 580, 770]
+
+
+def landscape(objects):
+    def put(name, at, scale=1.0, size=None):
+        land(find(objects, name), at, scale, size=size)
+
+    put("board_frame", LAND_BOARD, LAND_BOARD_SCALE)
+    put("playing_puzzle", LAND_BOARD, LAND_BOARD_SCALE)
+    put("back_btn", (HELP_X - 60, 115))
+    put("title", ((HELP_X + GAME_X) / 2 + 120, 115), 0.8)
+    put("moves", ((HELP_X + GAME_X) / 2 + 120, 240))
+    for name, y in zip(["hint", "showme", "undo"], ROWS_Y):
+        put(name, (HELP_X, y), size=(HELP_SIZE[0], 165))
+    for name, y in zip(["SetPre_btn", "randmize_btn", "level_btn"], ROWS_Y):
+        put(name, (GAME_X, y), size=(460, 165))
+
+
 def main():
     out_dir = pathlib.Path(__file__).resolve().parents[2] / "assets" / "scenes"
     for cls, n, file, title in LEVELS:
-        text = json.dumps(scene(cls, n, title), indent=1)
+        doc = scene(cls, n, title)
+        landscape(doc["objects"])
+        text = json.dumps(doc, indent=1)
         (out_dir / file).write_text(text + "\n")
 
 

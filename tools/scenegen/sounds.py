@@ -11,6 +11,7 @@ import json
 import pathlib
 import struct
 
+from layouts import LAND_H, LAND_W, find, land
 from menu_scenelib import (ROOT, SAFE_BOTTOM, SOUND_CATEGORIES, Node, back_button, fill, label,
                            on_click, scene, title_of, write)
 
@@ -76,7 +77,35 @@ def main():
         groups,
         back_button(("soundshandler", "back")),
     ]
-    write(scene(objects), "sounds.json")
+    doc = scene(objects)
+    landscape(doc["objects"])
+    write(doc, "sounds.json")
+
+
+# Landscape (1920 x 1080): the tiles in two rows as even as they come (six
+# and six, six and five, five and five, ...), a little smaller, each with
+# its name under it; the title at the top beside the way back.
+LAND_TILE_SCALE = 0.85
+LAND_PITCH = 300
+LAND_ROWS_Y = [345, 735]
+
+
+def landscape(objects):
+    centre = (LAND_W / 2, LAND_H / 2)
+    land(find(objects, "back"), (120, 110))
+    land(find(objects, "groups"), centre, size=(0, 0))
+    land(find(objects, "screen"), centre, size=(0, 0))
+    for cat, _, _, items in SOUND_CATEGORIES:
+        g = find(objects, "groups/" + cat)
+        land(g, centre, parent=centre, size=(LAND_W, LAND_H))
+        land(find(objects, "groups/%s/title" % cat), (LAND_W / 2, 110), parent=centre)
+        per_row = (len(items) + 1) // 2
+        for k, name in enumerate(items):
+            row, col = divmod(k, per_row)
+            in_row = per_row if row == 0 else len(items) - per_row
+            x = LAND_W / 2 + (col - (in_row - 1) / 2) * LAND_PITCH
+            land(find(objects, "groups/%s/%s" % (cat, name)), (x, LAND_ROWS_Y[row]),
+                 LAND_TILE_SCALE, centre)
 
 
 if __name__ == "__main__":

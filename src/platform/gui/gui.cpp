@@ -18,6 +18,12 @@ constexpr float kButtonInset = 3;
 }  // namespace
 
 Rect Gui::window(int id, Rect rect, std::string title, std::function<void(int)> content) {
+    if (screen_.width > 0 && screen_.height > 0) {
+        rect.width = std::min(rect.width, screen_.width);
+        rect.height = std::min(rect.height, screen_.height);
+        rect.x = std::clamp(rect.x, screen_.x, screen_.x + screen_.width - rect.width);
+        rect.y = std::clamp(rect.y, screen_.y, screen_.y + screen_.height - rect.height);
+    }
     queue_.push_back({id, rect, std::move(title), std::move(content), owner_});
     return rect;
 }

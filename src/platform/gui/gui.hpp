@@ -37,6 +37,11 @@ class Gui {
         Rect rect;
     };
 
+    // Returns the rectangle the window is drawn at: `rect` where it fits the
+    // screen's free area (set_screen), else moved (and, if larger, shrunk)
+    // into it, so that a window left open across a turn of the screen stays
+    // whole on it and off the banner. A caller keeps the returned rectangle,
+    // as a window dragged would be kept.
     Rect window(int id, Rect rect, std::string title, std::function<void(int)> content);
     void label(Rect rect, std::string text);
     bool button(Rect rect, std::string text);
@@ -57,6 +62,9 @@ class Gui {
     void begin_pass(Controller* owner_hint, bool pressed, bool released, Vec2 press_at,
                     Vec2 release_at);
     void set_owner(Controller* owner) { owner_ = owner; }
+    // The part of the screen windows are kept in, in GUI pixels: inside the
+    // safe area, above the banner.
+    void set_screen(const Rect& area) { screen_ = area; }
     std::vector<Queued> take_queue() { return std::exchange(queue_, {}); }
     void begin_window(const Queued& w);
     void end_window();
@@ -75,6 +83,7 @@ class Gui {
 
   private:
     Skin skin_;
+    Rect screen_;
     std::vector<Queued> queue_;
     Controller* owner_ = nullptr;
     bool released_ = false;

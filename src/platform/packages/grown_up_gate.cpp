@@ -20,12 +20,6 @@ constexpr Color kAccent{123, 97, 255, 255};
 constexpr Color kKey{92, 84, 140, 255};
 constexpr Color kSlot{236, 232, 250, 255};
 
-// The layout follows the narrower of the screen's width and a portrait
-// width for its height, so the card keeps its shape in any window.
-float unit(int w, int h) {
-    return std::min(static_cast<float>(w), static_cast<float>(h) * 9.0f / 16.0f);
-}
-
 }  // namespace
 
 void GrownUpGate::ask(const std::string& url) {
@@ -101,15 +95,16 @@ std::string GrownUpGate::question() const {
     return out;
 }
 
-Rect GrownUpGate::card_rect(int w, int h) {
-    float u = unit(w, h);
-    float cw = u * 0.92f;
+// Nearly square: as wide as most of a portrait screen, as tall as most of
+// a landscape one, centred in the safe area.
+Rect GrownUpGate::card_rect(const Rect& area) {
+    float cw = std::min(area.width * 0.92f, area.height * 0.88f);
     float ch = cw * 0.98f;
-    return {(static_cast<float>(w) - cw) / 2, (static_cast<float>(h) - ch) / 2, cw, ch};
+    return {area.x + (area.width - cw) / 2, area.y + (area.height - ch) / 2, cw, ch};
 }
 
-Rect GrownUpGate::key_rect(int i, int w, int h) {
-    Rect c = card_rect(w, h);
+Rect GrownUpGate::key_rect(int i, const Rect& area) {
+    Rect c = card_rect(area);
     float s = c.width * 0.16f;
     float gap = (c.width - kColumns * s) / (kColumns + 1);
     int col = i % kColumns;
@@ -118,15 +113,15 @@ Rect GrownUpGate::key_rect(int i, int w, int h) {
             c.y + c.height * 0.56f + static_cast<float>(row) * (s + gap), s, s};
 }
 
-Rect GrownUpGate::close_rect(int w, int h) {
-    Rect c = card_rect(w, h);
-    float s = c.width * 0.14f;
+Rect GrownUpGate::close_rect(const Rect& area) {
+    Rect c = card_rect(area);
+    float s = c.width * 0.155f;
     return {c.x + c.width - s * 1.1f, c.y + s * 0.1f, s, s};
 }
 
-std::optional<int> GrownUpGate::key_at(Vec2 p, int w, int h) const {
+std::optional<int> GrownUpGate::key_at(Vec2 p, int /*w*/, int /*h*/) const {
     for (int i = 0; i < 10; ++i) {
-        if (key_rect(i, w, h).contains(p)) return i;
+        if (key_rect(i, context_.safe_area()).contains(p)) return i;
     }
     return std::nullopt;
 }
@@ -139,7 +134,7 @@ bool GrownUpGate::click(Vec2 press, Vec2 release, int w, int h) {
     if (!open_) return false;
     bool counts = std::exchange(press_counts_, false);
     if (!counts) return true;
-    if (tapped(close_rect(w, h), press, release)) {
+    if (tapped(close_rect(context_.safe_area()), press, release)) {
         back();
         return true;
     }
@@ -163,13 +158,13 @@ void GrownUpGate::advance(double /*game_seconds*/, double real_seconds) {
     context_.host().emit("gate", "shown for " + url_);
 }
 
-void GrownUpGate::targets(std::vector<Target>& out, int w, int h) const {
+void GrownUpGate::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const {
     if (!open_) return;
-    out.push_back({"gate/close", close_rect(w, h)});
+    out.push_back({"gate/close", close_rect(context_.safe_area())});
     if (!asking()) return;
     for (int i = 0; i < 10; ++i) {
-        out.push_back(
-            {"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]), key_rect(i, w, h)});
+        out.push_back({"gate/key" + std::to_string(keys_[static_cast<std::size_t>(i)]),
+                       key_rect(i, context_.safe_area())});
     }
 }
 
@@ -177,13 +172,13 @@ void GrownUpGate::draw(DrawList& out) const {
     if (!open_) return;
     out.box({0, 0, static_cast<float>(out.width), static_cast<float>(out.height)},
             {20, 20, 50, 170});
-    Rect c = card_rect(out.width, out.height);
+    Rect c = card_rect(context_.safe_area());
     float r = c.width * 0.06f;
     out.box(c, {255, 252, 240, 255}, r);
     out.frame(c, kAccent, c.width * 0.012f, r);
     out.text({c.x, c.y + c.height * 0.05f, c.width, c.height * 0.12f}, "For grown-ups",
              c.width * 0.08f, kAccent);
-    Rect x = close_rect(out.width, out.height);
+    Rect x = close_rect(context_.safe_area());
     out.sprite(x, Sprite{"images/ui/close.png"});
     if (locked()) {
         out.text({c.x, c.y + c.height * 0.24f, c.width, c.height * 0.1f},
@@ -213,7 +208,7 @@ void GrownUpGate::draw(DrawList& out) const {
         }
     }
     for (int i = 0; i < 10; ++i) {
-        Rect k = key_rect(i, out.width, out.height);
+        Rect k = key_rect(i, context_.safe_area());
         out.box(k, kKey, k.width * 0.22f);
         out.text(k, std::to_string(keys_[static_cast<std::size_t>(i)]), k.height * 0.5f,
                  {255, 255, 255, 255});

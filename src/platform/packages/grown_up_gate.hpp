@@ -60,9 +60,12 @@ class GrownUpGate : public Overlay {
     // Whether input received in this frame would count.
     bool takes_input_from(std::uint64_t received_frame) const;
 
-    static Rect card_rect(int w, int h);
-    static Rect key_rect(int i, int w, int h);
-    static Rect close_rect(int w, int h);
+    static Rect card_rect(const Rect& area);
+    static Rect card_rect(int w, int h) { return card_rect(screen(w, h)); }
+    static Rect key_rect(int i, const Rect& area);
+    static Rect key_rect(int i, int w, int h) { return key_rect(i, screen(w, h)); }
+    static Rect close_rect(const Rect& area);
+    static Rect close_rect(int w, int h) { return close_rect(screen(w, h)); }
 
   private:
     void deal();

@@ -52,45 +52,44 @@ void HouseAds::open_advert() {
     if (!advert_address_.empty()) context_.open_url(advert_address_);
 }
 
-// Big enough for a small finger at any window size: an eighth of the
-// shorter side, and never under 48 pixels.
-Rect HouseAds::close_rect(int w, int h) {
-    float s = std::max(48.0f, static_cast<float>(std::min(w, h)) * 0.125f);
+// Big enough for a small finger at any window size: over an eighth of the
+// shorter side, and never under 48 pixels; in the safe area's top right.
+Rect HouseAds::close_rect(const Rect& area) {
+    float s = std::max(48.0f, std::min(area.width, area.height) * 0.135f);
     float margin = s * 0.3f;
-    return {static_cast<float>(w) - s - margin, margin, s, s};
+    return {area.x + area.width - s - margin, area.y + margin, s, s};
 }
 
-Rect HouseAds::interstitial_rect(int w, int h) {
-    float fw = static_cast<float>(w);
-    float fh = static_cast<float>(h);
-    float top = close_rect(w, h).y + close_rect(w, h).height * 1.3f;
+Rect HouseAds::interstitial_rect(const Rect& area) {
+    float fw = area.width;
+    float fh = area.height;
+    Rect close = close_rect(area);
+    float top = close.y - area.y + close.height * 1.3f;
     float ih = std::max(1.0f, fh - top - fh * 0.04f);
     float iw = std::min(fw * 0.9f, ih * kInterstitialArtRatio);
     ih = iw / kInterstitialArtRatio;
-    return {(fw - iw) / 2, top + (fh - top - ih) / 2, iw, ih};
+    return {area.x + (fw - iw) / 2, area.y + top + (fh - top - ih) / 2, iw, ih};
 }
 
-// Full width; as tall as the art at this width, but never more than 9% of
-// the screen height, so that a landscape window keeps most of its height
-// for the world, which the engine fits above this strip.
-Rect HouseAds::banner_rect(int w, int h) const {
-    float fw = static_cast<float>(w);
-    float fh = static_cast<float>(h);
-    float bh = std::min(fw / kBannerArtRatio, fh * 0.09f);
-    float y = position_ == BannerPosition::bottom ? fh - bh : 0;
-    return {0, y, fw, bh};
+// The safe area's full width; as tall as the art at this width, but never
+// more than 9% of its height, so that a landscape window keeps most of its
+// height for the world, which the engine fits above this strip.
+Rect HouseAds::banner_rect(const Rect& area) const {
+    float bh = std::min(area.width / kBannerArtRatio, area.height * 0.09f);
+    float y = position_ == BannerPosition::bottom ? area.y + area.height - bh : area.y;
+    return {area.x, y, area.width, bh};
 }
 
-bool HouseAds::click(Vec2 press, Vec2 release, int w, int h) {
+bool HouseAds::click(Vec2 press, Vec2 release, int /*w*/, int /*h*/) {
     if (interstitial_open_) {
-        if (tapped(close_rect(w, h), press, release)) {
+        if (tapped(close_rect(context_.safe_area()), press, release)) {
             close_interstitial();
-        } else if (tapped(interstitial_rect(w, h), press, release)) {
+        } else if (tapped(interstitial_rect(context_.safe_area()), press, release)) {
             open_advert();
         }
         return true;
     }
-    if (banner_ && tapped(banner_rect(w, h), press, release)) {
+    if (banner_ && tapped(banner_rect(context_.safe_area()), press, release)) {
         open_advert();
         return true;
     }
@@ -103,21 +102,22 @@ bool HouseAds::back() {
     return true;
 }
 
-void HouseAds::targets(std::vector<Target>& out, int w, int h) const {
+void HouseAds::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const {
     if (interstitial_open_) {
-        out.push_back({"ads/close", close_rect(w, h)});
-        out.push_back({"ads/interstitial", interstitial_rect(w, h)});
+        out.push_back({"ads/close", close_rect(context_.safe_area())});
+        out.push_back({"ads/interstitial", interstitial_rect(context_.safe_area())});
     } else if (banner_) {
-        out.push_back({"ads/banner", banner_rect(w, h)});
+        out.push_back({"ads/banner", banner_rect(context_.safe_area())});
     }
 }
 
-float HouseAds::reserved_bottom(int w, int h) const {
-    return banner_ && position_ == BannerPosition::bottom ? banner_rect(w, h).height : 0;
+float HouseAds::reserved_bottom(int /*w*/, int /*h*/) const {
+    return banner_ && position_ == BannerPosition::bottom ? banner_rect(context_.safe_area()).height
+                                                          : 0;
 }
 
 void HouseAds::draw_banner(DrawList& out) const {
-    Rect b = banner_rect(out.width, out.height);
+    Rect b = banner_rect(context_.safe_area());
     out.box(b, {255, 214, 102, 255});
     float aw = std::min(b.width, b.height * kBannerArtRatio);
     Rect art{b.x + (b.width - aw) / 2, b.y, aw, b.height};
@@ -137,10 +137,10 @@ void HouseAds::draw(DrawList& out) const {
     if (banner_) draw_banner(out);
     if (interstitial_open_) {
         out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {40, 26, 80, 240});
-        Rect r = interstitial_rect(w, h);
+        Rect r = interstitial_rect(context_.safe_area());
         out.box(r, {255, 250, 240, 255}, r.width * 0.05f);
         out.sprite(r, Sprite{"images/ui/interstitial_ad.png"});
-        Rect c = close_rect(w, h);
+        Rect c = close_rect(context_.safe_area());
         out.text({c.height * 0.3f, c.y, static_cast<float>(w) * 0.4f, c.height}, "Advert",
                  c.height * 0.4f, {255, 255, 255, 220}, ui::Align::left);
         out.box(c, {255, 255, 255, 255}, c.width / 2);

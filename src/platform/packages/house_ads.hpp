@@ -38,9 +38,12 @@ class HouseAds : public Advertising {
 
     bool interstitial_open() const { return interstitial_open_; }
     // Screen rectangles, for the backends and the tests.
-    static Rect close_rect(int w, int h);
-    static Rect interstitial_rect(int w, int h);
-    Rect banner_rect(int w, int h) const;
+    static Rect close_rect(const Rect& area);
+    static Rect close_rect(int w, int h) { return close_rect(screen(w, h)); }
+    static Rect interstitial_rect(const Rect& area);
+    static Rect interstitial_rect(int w, int h) { return interstitial_rect(screen(w, h)); }
+    Rect banner_rect(const Rect& area) const;
+    Rect banner_rect(int w, int h) const { return banner_rect(screen(w, h)); }
     void close_interstitial();
 
   private:

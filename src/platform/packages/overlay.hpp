@@ -43,6 +43,11 @@ class Overlay {
     virtual void advance(double /*game_seconds*/, double /*real_seconds*/) {}
     virtual void targets(std::vector<Target>& /*out*/, int /*w*/, int /*h*/) const {}
 
+    // A whole screen of w x h pixels, as an area to lay out in.
+    static Rect screen(int w, int h) {
+        return {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    }
+
   protected:
     // A press and its release both landed in `r`: a tap on it.
     static bool tapped(const Rect& r, Vec2 press, Vec2 release) {

@@ -32,30 +32,29 @@ void RatingPopup::rate() {
     close();
 }
 
-// Sized by the narrower of the width and a portrait width for the height,
-// so the popup fits a landscape window too.
-Rect RatingPopup::panel_rect(int w, int h) {
-    float unit = std::min(static_cast<float>(w), static_cast<float>(h) * 9.0f / 16.0f);
-    float pw = unit * 0.84f;
+// Most of a portrait screen's width, or three quarters of a landscape
+// one's height, centred in the safe area.
+Rect RatingPopup::panel_rect(const Rect& area) {
+    float pw = std::min(area.width * 0.84f, area.height * 0.75f / 0.8f);
     float ph = pw * 0.8f;
-    return {(static_cast<float>(w) - pw) / 2, (static_cast<float>(h) - ph) / 2, pw, ph};
+    return {area.x + (area.width - pw) / 2, area.y + (area.height - ph) / 2, pw, ph};
 }
 
-Rect RatingPopup::rate_rect(int w, int h) {
-    Rect p = panel_rect(w, h);
+Rect RatingPopup::rate_rect(const Rect& area) {
+    Rect p = panel_rect(area);
     return {p.x + p.width * 0.08f, p.y + p.height * 0.62f, p.width * 0.4f, p.height * 0.24f};
 }
 
-Rect RatingPopup::close_rect(int w, int h) {
-    Rect p = panel_rect(w, h);
+Rect RatingPopup::close_rect(const Rect& area) {
+    Rect p = panel_rect(area);
     return {p.x + p.width * 0.52f, p.y + p.height * 0.62f, p.width * 0.4f, p.height * 0.24f};
 }
 
-bool RatingPopup::click(Vec2 press, Vec2 release, int w, int h) {
+bool RatingPopup::click(Vec2 press, Vec2 release, int /*w*/, int /*h*/) {
     if (!open_) return false;
-    if (tapped(rate_rect(w, h), press, release)) {
+    if (tapped(rate_rect(context_.safe_area()), press, release)) {
         rate();
-    } else if (tapped(close_rect(w, h), press, release)) {
+    } else if (tapped(close_rect(context_.safe_area()), press, release)) {
         close();
     }
     return true;
@@ -67,10 +66,10 @@ bool RatingPopup::back() {
     return true;
 }
 
-void RatingPopup::targets(std::vector<Target>& out, int w, int h) const {
+void RatingPopup::targets(std::vector<Target>& out, int /*w*/, int /*h*/) const {
     if (!open_) return;
-    out.push_back({"rating/rate", rate_rect(w, h)});
-    out.push_back({"rating/not_now", close_rect(w, h)});
+    out.push_back({"rating/rate", rate_rect(context_.safe_area())});
+    out.push_back({"rating/not_now", close_rect(context_.safe_area())});
 }
 
 void RatingPopup::draw(DrawList& out) const {
@@ -78,7 +77,7 @@ void RatingPopup::draw(DrawList& out) const {
     int w = out.width;
     int h = out.height;
     out.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {20, 20, 50, 150});
-    Rect p = panel_rect(w, h);
+    Rect p = panel_rect(context_.safe_area());
     out.box(p, {255, 252, 240, 255}, p.width * 0.06f);
     out.frame(p, {255, 190, 60, 255}, p.width * 0.015f, p.width * 0.06f);
     out.text({p.x, p.y + p.height * 0.06f, p.width, p.height * 0.2f}, "Do you like Playroom?",
@@ -88,10 +87,10 @@ void RatingPopup::draw(DrawList& out) const {
         float x = p.x + (p.width - star * 5.4f) / 2 + static_cast<float>(i) * star * 1.1f;
         out.sprite({x, p.y + p.height * 0.3f, star, star}, Sprite{"images/ui/star.png"});
     }
-    Rect r = rate_rect(w, h);
+    Rect r = rate_rect(context_.safe_area());
     out.box(r, {76, 200, 120, 255}, r.height * 0.4f);
     out.text(r, "Rate", r.height * 0.45f, {255, 255, 255, 255});
-    Rect c = close_rect(w, h);
+    Rect c = close_rect(context_.safe_area());
     out.box(c, {170, 170, 190, 255}, c.height * 0.4f);
     out.text(c, "Not now", c.height * 0.4f, {255, 255, 255, 255});
 }

@@ -27,9 +27,12 @@ class RatingPopup : public RatingPrompt {
     void draw(DrawList& out) const override;
 
     bool open() const { return open_; }
-    static Rect panel_rect(int w, int h);
-    static Rect rate_rect(int w, int h);
-    static Rect close_rect(int w, int h);
+    static Rect panel_rect(const Rect& area);
+    static Rect panel_rect(int w, int h) { return panel_rect(screen(w, h)); }
+    static Rect rate_rect(const Rect& area);
+    static Rect rate_rect(int w, int h) { return rate_rect(screen(w, h)); }
+    static Rect close_rect(const Rect& area);
+    static Rect close_rect(int w, int h) { return close_rect(screen(w, h)); }
     void close();
     void rate();
 

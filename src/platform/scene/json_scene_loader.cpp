@@ -49,6 +49,7 @@ using json::Value;
 
 constexpr int kVersion = 1;
 constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxLayouts = 4;
 
 float number(const Value& v) {
     return static_cast<float>(v.number());
@@ -93,7 +94,7 @@ class Builder {
 
   private:
     struct Head {
-        std::optional<Value> version, world, background, backdrop;
+        std::optional<Value> version, world, background, backdrop, layouts;
     };
     static Head head_fields(Fields& f);
     void read_head(const Head& h, SceneInfo& info) const;
@@ -126,6 +127,7 @@ class Builder {
     void read_text(const Value& v, GameObject& o);
     void read_audio(const Value& v, GameObject& o);
     void read_controllers(const Value& v, GameObject& o);
+    void read_places(const Value& v, GameObject& o) const;
     GameObject* resolve(const Value& v) const;
     FieldValue value(const FieldInfo& f, const Value& v) const;
     void bind(const PendingBinding& b);
@@ -138,6 +140,8 @@ class Builder {
     const Registry& registry_;
     bool checking_;
     AssetDecoder* decoder_;
+    // The names of the scene's other layouts, in order (SceneInfo::layouts).
+    std::vector<std::string> layout_names_;
     struct AssetUse {
         const char* what;
         Value at;
@@ -287,12 +291,14 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
     std::optional<Value> active = f.get("active");
     std::optional<Value> position = f.get("position");
     std::optional<Value> size = f.get("size");
+    std::optional<Value> layouts = f.get("layouts");
     f.finish();
     if (!name) v.fail("object without a name");
     auto o = std::make_unique<GameObject>(name->string());
     if (active) o->set_active(active->boolean());
     if (position) o->position = pair(*position);
     if (size) o->size = pair(*size);
+    if (layouts) read_places(*layouts, *o);
     const std::optional<Value>* part = parts;
     for (const Component& c : kComponents) {
         if (*part) (this->*c.read)(**part, *o);
@@ -304,6 +310,25 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
         }
     }
     return o;
+}
+
+// {"landscape": {"position": [x, y], "size": [w, h]}}: where the object
+// stands in the scene's other layouts; what is not given stays as in the
+// scene's own world.
+void Builder::read_places(const Value& v, GameObject& o) const {
+    o.places.assign(layout_names_.size() + 1, {o.position, o.size});
+    for (const auto& [layout, place] : v.members("an object of layout: {position, size}")) {
+        auto named = std::find(layout_names_.begin(), layout_names_.end(), layout);
+        if (named == layout_names_.end()) place.fail("the scene has no layout '" + layout + "'");
+        GameObject::Place& p =
+            o.places[static_cast<std::size_t>(named - layout_names_.begin()) + 1];
+        Fields f(place);
+        auto position = f.get("position");
+        auto size = f.get("size");
+        f.finish();
+        if (position) p.position = pair(*position);
+        if (size) p.size = pair(*size);
+    }
 }
 
 void Builder::read_sprite(const Value& v, GameObject& o) {
@@ -511,6 +536,7 @@ Builder::Head Builder::head_fields(Fields& f) {
     h.world = f.get("world");
     h.background = f.get("background");
     h.backdrop = f.get("backdrop");
+    h.layouts = f.get("layouts");
     return h;
 }
 
@@ -527,6 +553,16 @@ void Builder::read_head(const Head& h, SceneInfo& info) const {
     }
     if (h.background) info.background = color(*h.background);
     if (h.backdrop) info.backdrop = sprite(*h.backdrop);
+    if (h.layouts) {
+        for (const auto& [name, world] :
+             h.layouts->members("an object of layout: [width, height]")) {
+            Vec2 w = pair(world);
+            if (!(w.x > 0 && w.y > 0)) world.fail("the world size must be positive");
+            if (info.layouts.size() == kMaxLayouts)
+                world.fail("a scene has at most " + std::to_string(kMaxLayouts) + " other layouts");
+            info.layouts.push_back({name, w});
+        }
+    }
 }
 
 void Builder::read_info(const Value& doc, SceneInfo& info) {
@@ -543,6 +579,7 @@ void Builder::build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& 
     auto objects = f.get("objects");
     f.finish();
     read_head(head, info);
+    for (const SceneLayout& l : info.layouts) layout_names_.push_back(l.name);
     if (grids) {
         for (const auto& [image, dims] : grids->members("an object of image: [cols, rows]")) {
             Vec2 d = pair(dims);

@@ -75,6 +75,7 @@ void ScriptDriver::run_frames(long long n) {
         in.height = height_;
         in.dt = frame_time_;
         in.gui_scale = gui_scale;
+        in.insets = insets;
         bool forced = engine_.gui().press_pending();
         engine_.step(in);
         if (forced) {
@@ -132,6 +133,7 @@ std::span<const ScriptDriver::Command> ScriptDriver::commands() {
         {"type", "type TEXT", &ScriptDriver::do_type},
         {"gate", "gate answer", &ScriptDriver::do_gate},
         {"screenshot", "screenshot FILE", &ScriptDriver::do_screenshot},
+        {"resize", "resize WxH", &ScriptDriver::do_resize},
     };
     return table;
 }
@@ -185,6 +187,24 @@ void ScriptDriver::do_wait(const Words& w) {
     } else {
         run_frames(static_cast<long long>(std::ceil(s / frame_time_ - 1e-9)));
     }
+}
+
+// The screen has the new size from the next frame on, as a phone turned or
+// a window resized between two frames.
+void ScriptDriver::do_resize(const Words& w) {
+    constexpr long long kMaxSide = 16384;
+    long long width = 0;
+    long long height = 0;
+    const std::string& a = w.args.size() == 1 ? w.args[0] : w.rest;
+    std::size_t x = a.find('x');
+    if (w.args.size() != 1 || x == std::string::npos || !parse_long(a.substr(0, x), width) ||
+        !parse_long(a.substr(x + 1), height) || width < 1 || height < 1 || width > kMaxSide ||
+        height > kMaxSide) {
+        error("resize: expected WxH, each a whole number from 1 to 16384, got " + quoted(w.rest));
+        return;
+    }
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
 }
 
 void ScriptDriver::do_tap(const Words& w) {

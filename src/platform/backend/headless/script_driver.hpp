@@ -46,6 +46,8 @@ class ScriptDriver {
 
     // Device pixels per GUI pixel, given to the engine every frame.
     float gui_scale = 1;
+    // The safe-area insets in device pixels, given to the engine every frame.
+    Insets insets;
 
     // Writes a PNG of the frame; returns false with a message on failure.
     std::function<bool(const DrawList&, const std::string& file, std::string& error)> screenshot;
@@ -66,6 +68,7 @@ class ScriptDriver {
     void do_type(const Words& w);
     void do_gate(const Words& w);
     void do_screenshot(const Words& w);
+    void do_resize(const Words& w);
 
     void error(const std::string& text);
     void answer(const inspect::Answer& a);

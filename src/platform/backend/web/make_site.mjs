@@ -163,9 +163,17 @@ hash.update(bootText);
 const version = hash.digest('hex').slice(0, 16);
 writeFileSync(join(out, 'boot.json'), JSON.stringify({ version, ...boot }));
 held.push('boot.json');
-const sw = readFileSync(join(src, 'sw.js'), 'utf8')
-  .replace('__VERSION__', version)
-  .replace('[/*__FILES__*/]', JSON.stringify(held));
+// The build's own list: each file's size and SHA-256, under a name of this
+// build only, so that a worker storing one build never takes another's
+// files (an older build's list goes with it).
+for (const f of readdirSync(out)) if (/^build-[0-9a-f]+\.json$/.test(f)) rmSync(join(out, f));
+const list = {};
+for (const f of held) {
+  const body = readFileSync(join(out, f === './' ? 'index.html' : f));
+  list[f] = [body.length, createHash('sha256').update(body).digest('hex')];
+}
+writeFileSync(join(out, `build-${version}.json`), JSON.stringify({ version, files: list }));
+const sw = readFileSync(join(src, 'sw.js'), 'utf8').replace('__VERSION__', version);
 writeFileSync(join(out, 'sw.js'), sw);
 const size = held.filter((f) => f !== './').reduce((n, f) => n + statSync(join(out, f)).size, 0);
 // Text, scripts and WebAssembly compressed once, here: FILE.br (Debian's

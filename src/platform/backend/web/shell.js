@@ -24,6 +24,51 @@
   let fontsReady = false;
   const waiters = [];
 
+  // A load that fails is tried again: after a wait that doubles from half a
+  // second to half a minute, and at once when the browser is back online
+  // (or the "cannot start" screen is tapped).
+  const wakers = new Set();
+  function retryWait(tries) {
+    return new Promise((ok) => {
+      const wake = () => {
+        clearTimeout(timer);
+        wakers.delete(wake);
+        ok();
+      };
+      const timer = setTimeout(wake, Math.min(30000, 500 * 2 ** Math.min(tries - 1, 6)));
+      wakers.add(wake);
+    });
+  }
+  function retryNow() { for (const wake of [...wakers]) wake(); }
+  window.addEventListener('online', retryNow);
+  // What the app cannot start without: tried until it comes, with a screen
+  // that says so (a picture and a word) once a few tries have failed.
+  const stuck = document.getElementById('stuck');
+  let stuckOn = 0; // files the start waits on after their third try
+  async function needed(what, attempt) {
+    let counted = false;
+    try {
+      for (let tries = 1; ; tries++) {
+        try {
+          return await attempt(tries);
+        } catch (e) {
+          console.warn(`playroom: could not load ${what} (${e.message}); trying again`);
+          if (tries === 3) {
+            counted = true;
+            if (stuckOn++ === 0) stuck.style.display = 'flex';
+          }
+          await retryWait(tries);
+        }
+      }
+    } finally {
+      if (counted && --stuckOn === 0) stuck.style.display = 'none';
+    }
+  }
+  stuck.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    retryNow();
+  });
+
   function asset(path) {
     let a = assets.get(path);
     if (!a) {
@@ -50,33 +95,50 @@
       if (a.state !== 0) continue;
       a.state = 1;
       active++;
-      load(a).then((data) => { a.data = data; a.state = 2; }, () => {
-        a.state = 3;
-        console.warn('playroom: could not load ' + a.path);
-      }).finally(() => {
+      load(a).then((data) => { a.data = data; a.state = 2; }, (e) => failed(a, e)).finally(() => {
         active--;
         for (const w of waiters.splice(0)) w();
         pump();
       });
     }
   }
+  // A failed file counts as done for now (the screen shows without it) and
+  // is fetched again later, past the browser's cache.
+  function failed(a, e) {
+    a.state = 3;
+    a.tries = (a.tries || 0) + 1;
+    console.warn(`playroom: could not load ${a.path} (${e && e.message}); trying again`);
+    retryWait(a.tries).then(() => {
+      if (a.state !== 3) return;
+      a.state = 0;
+      a.queued = a.urgent = false;
+      want(a.path, false);
+    });
+  }
   async function load(a) {
     const url = boot.phone[a.path] || 'pack/' + a.path;
+    const again = a.tries > 0;
     if (a.path.startsWith('images/')) {
       const img = new Image();
-      img.src = url;
-      try {
+      const from = async (u) => {
+        if (again) {
+          const r = await fetch(u, { cache: 'reload' });
+          if (!r.ok) throw new Error(r.status);
+          img.src = URL.createObjectURL(await r.blob());
+        } else img.src = u;
         await img.decode();
+      };
+      try {
+        await from(url);
       } catch (e) {
         // A browser that cannot decode the phone's smaller copy takes the
         // pack's own picture.
         if (url === 'pack/' + a.path) throw e;
-        img.src = 'pack/' + a.path;
-        await img.decode();
+        await from('pack/' + a.path);
       }
       return img;
     }
-    const r = await fetch(url);
+    const r = await fetch(url, again ? { cache: 'reload' } : {});
     if (!r.ok) throw new Error(r.status);
     return r.arrayBuffer();
   }
@@ -103,17 +165,22 @@
     for (const s of order) for (const p of boot.needs[s] || []) want(p, false);
     for (const p of boot.files) if (/^(images|sounds)\//.test(p)) want(p, false);
   }
-  function loadFonts() {
+  // Texts wait for the faces, which are tried until they come.
+  async function loadFonts(tries = 1) {
     const faces = [[FACE[0], boot.fonts.regular], [FACE[1], boot.fonts.bold]].map(([name, file]) => {
-      const f = new FontFace(name, `url(pack/${file})`);
-      document.fonts.add(f);
-      return f.load();
+      const f = new FontFace(name, `url(pack/${file}${tries > 1 ? '?try=' + tries : ''})`);
+      return f.load().then(() => f);
     });
-    Promise.all(faces).then(() => {
-      fontsReady = true;
-      bye.style.fontFamily = FACE[1] + ', sans-serif';
-      if (M) M._pr_web_fonts_ready();
-    }, () => console.warn('playroom: the fonts did not load; texts wait for them'));
+    try {
+      for (const f of await Promise.all(faces)) document.fonts.add(f);
+    } catch (e) {
+      console.warn('playroom: the fonts did not load; texts wait for them, trying again');
+      await retryWait(tries);
+      return loadFonts(tries + 1);
+    }
+    fontsReady = true;
+    bye.style.fontFamily = FACE[1] + ', sans-serif';
+    if (M) M._pr_web_fonts_ready();
   }
 
   // --- sound: a board channel, where a new sound stops the one playing, and
@@ -130,7 +197,15 @@
     if (audio.state === 'suspended') audio.resume();
   }
   async function buffer(a) {
-    if (!a.buffer) a.buffer = audio.decodeAudioData(a.data.slice(0));
+    if (!a.buffer) {
+      a.buffer = audio.decodeAudioData(a.data.slice(0));
+      // Bytes that do not decode came spoiled: fetched again.
+      a.buffer.catch((e) => {
+        a.buffer = null;
+        a.data = null;
+        failed(a, e);
+      });
+    }
     return a.buffer;
   }
   function sound(path, channel) {
@@ -307,12 +382,23 @@
   };
 
   // --- input: one primary pointer, back, Escape, digits, visibility ---
+  // A press and its release never share a frame. Only that much is kept: a
+  // burst of taps faster than the frames (a child's mash) is answered by its
+  // last tap, where the finger is now, not replayed a frame an edge long
+  // after the hand has stopped. Keys queue one a frame (two arrows make two
+  // moves), a few at most.
+  const MAX_EDGES = 2;
+  const MAX_KEYS = 4;
   const events = [];
   let pointerId = null;
   let pos = { x: 0, y: 0 };
   let escape = false;
-  let keys = 0;
+  const keys = [];
   let typed = '';
+  function edge(e) {
+    events.push(e);
+    while (events.length > MAX_EDGES) events.splice(0, 2); // edges alternate: the order holds
+  }
   // Key bits as the engine counts them (host.hpp); W, A, S, D as the arrows.
   const KEY_BITS = { ArrowLeft: 1, a: 1, A: 1, ArrowRight: 2, d: 2, D: 2, ArrowUp: 4, w: 4, W: 4,
     ArrowDown: 8, s: 8, S: 8, Enter: 16, ' ': 32, Tab: 64 };
@@ -329,40 +415,49 @@
     if (!e.isPrimary || pointerId !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
     pointerId = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
-    events.push({ down: true, ...at(e), frame: frameNo });
+    edge({ down: true, ...at(e), frame: frameNo });
     e.preventDefault();
   });
   canvas.addEventListener('pointermove', (e) => { if (e.pointerId === pointerId) pos = at(e); });
   const up = (e) => {
     if (e.pointerId !== pointerId) return;
     pointerId = null;
-    events.push({ down: false, ...at(e), frame: frameNo });
+    edge({ down: false, ...at(e), frame: frameNo });
   };
   canvas.addEventListener('pointerup', up);
   canvas.addEventListener('pointercancel', up);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('keydown', (e) => {
+    // A key is a user's gesture as a touch is: it may start sound too.
+    unlockAudio();
     armBack();
     if (e.key === 'Escape') escape = true;
     else if (/^[0-9]$/.test(e.key)) typed += e.key;
-    else if (KEY_BITS[e.key] && !e.ctrlKey && !e.metaKey && !e.altKey) keys |= KEY_BITS[e.key];
-    else return;
+    else if (KEY_BITS[e.key] && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      // Held keys repeat for the arrows only, as a moving piece would.
+      if ((!e.repeat || KEY_BITS[e.key] <= 8) && keys.length < MAX_KEYS) keys.push(KEY_BITS[e.key]);
+    } else return;
     e.preventDefault();
   });
-  // The browser's back (and Android's back gesture) steps back over an entry
-  // of our own: the app gets its back key, and the entry is put back, so the
-  // page is never left by it.
-  // Browsers pass over entries pushed without a user's touch, so the entry
-  // is pushed (again) at a touch or key press, never in between.
-  let backArmed = false;
+  // The browser's back (and Android's back gesture) steps back over entries
+  // of our own, a stack of them above the page's: each back is the app's
+  // back key, and the stack is topped up again, so that a run of backs
+  // stays in the app. Some browsers pass over entries pushed without a
+  // user's touch (Chromium), others keep them (Firefox, WebKit): the stack
+  // is topped up at every touch and key press, where all of them count it,
+  // and at once after a back, for those that keep that too.
+  const BACK_DEPTH = 8;
+  let backs = 0; // heard, for tests
+  function depth() { return history.state?.playroom ?? 0; }
   function armBack() {
-    if (backArmed) return;
-    backArmed = true;
-    history.pushState({ playroom: true }, '');
+    if (bye.style.display === 'flex') return; // the good-bye screen lets a grown-up leave
+    for (let d = depth(); d < BACK_DEPTH; d++) history.pushState({ playroom: d + 1 }, '');
   }
   window.addEventListener('popstate', () => {
+    if (depth() >= BACK_DEPTH) return; // forward again, onto our own entry
     escape = true;
-    backArmed = false;
+    backs++;
+    armBack();
   });
   let wantAwake = false;
   let awake = null;
@@ -399,6 +494,13 @@
   let typedBuf = 0;
   let drawn = 0;
   let prefetching = false;
+  // The canvas follows the page's size (a turn, a resize) and the app the
+  // safe-area insets, read again whenever the page may have changed shape.
+  const safe = document.getElementById('safe');
+  let insetsKey = '';
+  let reshaped = true;
+  for (const what of ['resize', 'orientationchange']) window.addEventListener(what, () => { reshaped = true; });
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', () => { reshaped = true; });
   function fit() {
     const s = scale();
     const w = Math.max(1, Math.round(canvas.clientWidth * s));
@@ -406,12 +508,24 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
+      reshaped = true;
+    }
+    if (!reshaped || !safe) return;
+    reshaped = false;
+    const st = getComputedStyle(safe);
+    const px = (v) => Math.max(0, Math.round((parseFloat(v) || 0) * s));
+    const edges = [st.paddingLeft, st.paddingTop, st.paddingRight, st.paddingBottom].map(px);
+    const key = edges.join(',');
+    if (key !== insetsKey) {
+      insetsKey = key;
+      M._pr_web_insets(edges[0], edges[1], edges[2], edges[3]);
     }
   }
   function step(dt) {
     fit();
     let pressed = 0, released = 0, age = 0, p = pos;
     const e = events.shift();
+    const key = keys.shift() || 0;
     if (e) {
       p = pos = { x: e.x, y: e.y };
       if (e.down) { pressed = 1; age = Math.max(0, frameNo - e.frame); } else released = 1;
@@ -419,9 +533,8 @@
     M.stringToUTF8(typed.slice(0, 31), typedBuf, 32);
     typed = '';
     const r = M._pr_web_frame(dt, canvas.width, canvas.height, scale(), pressed, released, p.x, p.y, age,
-      escape ? 1 : 0, keys, focus, typedBuf, dt);
+      escape ? 1 : 0, key, focus, typedBuf, dt);
     escape = false;
-    keys = 0;
     focus = 0;
     frameNo++;
     if (r === 1 && drawn++ === 0) {
@@ -462,9 +575,13 @@
   // The offline copy is fetched once the splash has handed over, so that the
   // whole pack does not share the line with what the first screens need.
   const workers = 'serviceWorker' in navigator && /^https?:$/.test(location.protocol);
+  // Every start asks the server for a newer build (past any cache): it is
+  // stored whole in the background while this one plays, and takes over at
+  // the next start.
   function keepOffline() {
     if (!workers) return;
-    navigator.serviceWorker.register('sw.js').then(() => {
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      if (reg.active) reg.update().catch(() => { /* offline: the build held plays */ });
       navigator.serviceWorker.ready.then(() => console.log('web: offline ready'));
     }, (e) => console.warn('playroom: no offline copy: ' + e.message));
   }
@@ -476,16 +593,39 @@
       reg.waiting.postMessage('take-over');
     });
   }
-  const bootReady = fetch('boot.json').then((r) => r.json()).then((b) => {
+  async function fetched(file, tries) {
+    const r = await fetch(file, tries > 1 ? { cache: 'reload' } : {});
+    if (!r.ok) throw new Error('status ' + r.status);
+    return r;
+  }
+  const bootReady = needed('boot.json', async (tries) => (await fetched('boot.json', tries)).json()).then((b) => {
     boot = b;
     return whenLoaded(b.needs['scenes/splash.json'] || []);
   });
-  const script = document.createElement('script');
-  script.src = 'playroom.js';
-  script.onload = () => {
+  function loadScript(tries) {
+    return new Promise((ok, fail) => {
+      const script = document.createElement('script');
+      script.src = tries > 1 ? 'playroom.js?try=' + tries : 'playroom.js';
+      // A file cut short runs as a syntax error: it defines nothing.
+      script.onload = () => (typeof window.createPlayroom === 'function' ? ok() : fail(new Error('incomplete')));
+      script.onerror = () => fail(new Error('not loaded'));
+      document.head.appendChild(script);
+    });
+  }
+  needed('playroom.js', loadScript).then(() => {
     window.createPlayroom({
       print: (s) => console.log(s),
       printErr: (s) => console.warn(s),
+      // The WebAssembly is fetched here, so that a failed fetch or a file
+      // cut short is tried again.
+      instantiateWasm(imports, done) {
+        needed('playroom.wasm', async (tries) => {
+          const r = await fetched('playroom.wasm', tries);
+          if (/wasm/.test(r.headers.get('Content-Type'))) return WebAssembly.instantiateStreaming(r, imports);
+          return WebAssembly.instantiate(await r.arrayBuffer(), imports);
+        }).then((w) => done(w.instance, w.module));
+        return {};
+      },
       preRun: [(mod) => {
         M = mod;
         mod.pr = pr;
@@ -528,8 +668,7 @@
         requestAnimationFrame(frame);
       }],
     });
-  };
-  document.head.appendChild(script);
+  });
   // For tests: the driver's read-only questions (scene, query, windows, targets).
   function ask(line) {
     if (!M || !M.calledRun) return '';
@@ -539,7 +678,9 @@
     M._free(p);
     return answer;
   }
-  window.playroom = { ask, state: () => ({ frames: frameNo, drawn, last: lastResult, sounds: window.playroomSounds || 0 }),
+  window.playroom = { ask,
+    state: () => ({ frames: frameNo, drawn, last: lastResult, sounds: window.playroomSounds || 0,
+      audio: audio ? audio.state : 'none', fonts: fontsReady, backs }),
     frameTimes,
     // How much of the pack's pictures and sounds has arrived, 0 to 1.
     loaded: () => {

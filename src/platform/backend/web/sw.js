@@ -1,13 +1,48 @@
 // Holds the whole app and its pack for playing offline. One cache per build,
-// named by the build's stamp: it is filled whole at install (any file that
-// fails fails the install, and the old build stays), and only once a new one
-// is complete and takes over are the older caches deleted.
+// named by the build's stamp: it is filled whole at install from the build's
+// own list (build-STAMP.json: each file's size and SHA-256), and a file that
+// fails to come or differs from the list (spoiled on the way, or already of
+// a newer build) fails the install: the cache is dropped and the old build
+// stays as it was. Only once a new one is complete and takes over are the
+// older caches deleted.
 const VERSION = '__VERSION__';
-const FILES = [/*__FILES__*/];
 const CACHE = 'playroom-' + VERSION;
 
+function hex(buffer) {
+  return [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+async function store(cache, file, [size, sha256]) {
+  const r = await fetch(new Request(file, { cache: 'reload' }));
+  if (!r.ok) throw new Error(`${file}: status ${r.status}`);
+  const body = await r.arrayBuffer();
+  if (body.byteLength !== size || hex(await crypto.subtle.digest('SHA-256', body)) !== sha256) {
+    throw new Error(`${file}: not the file of build ${VERSION}`);
+  }
+  const type = r.headers.get('Content-Type');
+  await cache.put(file, new Response(body, { headers: type ? { 'Content-Type': type } : {} }));
+}
+
+async function install() {
+  const r = await fetch(new Request(`build-${VERSION}.json`, { cache: 'reload' }));
+  if (!r.ok) throw new Error(`the list of build ${VERSION}: status ${r.status}`);
+  const list = await r.json();
+  if (list.version !== VERSION) throw new Error(`the list is of build ${list.version}`);
+  const cache = await caches.open(CACHE);
+  try {
+    const files = Object.entries(list.files);
+    // A few at a time, as the page fetches.
+    for (let i = 0; i < files.length; i += 6) {
+      await Promise.all(files.slice(i, i + 6).map(([file, check]) => store(cache, file, check)));
+    }
+  } catch (e) {
+    await caches.delete(CACHE);
+    throw e;
+  }
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+  event.waitUntil(install());
 });
 
 self.addEventListener('activate', (event) => {

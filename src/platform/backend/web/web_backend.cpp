@@ -23,6 +23,7 @@ struct Page {
     CanvasDrawer drawer;
     DrawList list;
     bool shown = false;  // the last frame drew the screen, not the loading state
+    Insets insets;       // the page's safe-area insets, in device pixels
 };
 
 Page* page = nullptr;
@@ -53,6 +54,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int heigh
     in.dt = std::clamp(dt, 0.0, pr::kMaxFrameTime);
     in.elapsed = std::max(0.0, elapsed);
     in.gui_scale = scale > 0 ? scale : 1;
+    in.insets = page->insets;
     // A tap on a screen still loading would act on buttons no one has seen.
     in.pointer_pressed = pressed != 0 && page->shown;
     in.pointer_released = released != 0;
@@ -70,6 +72,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int heigh
     page->engine->draw(page->list);
     page->shown = page->drawer.draw(page->list);
     return page->shown ? 1 : 0;
+}
+
+// The safe-area insets (the page's env(safe-area-inset-*)) in device
+// pixels, given whenever they change: from the next frame on, targets keep
+// inside them.
+extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_insets(float left, float top, float right,
+                                                   float bottom) {
+    if (page != nullptr) page->insets = {left, top, right, bottom};
 }
 
 // The scene playing, or -1: the page fetches in the background only once the

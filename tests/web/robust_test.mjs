@@ -1,0 +1,192 @@
+// The phone build when things go wrong, in Debian's Chromium: a run of
+// backs, a mash of taps, keys alone, files lost or spoiled on the way. The server drops and spoils
+// on demand (faulty.mjs).
+//   PLAYROOM_SITE=build-web/site node --test tests/web/robust_test.mjs
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { backRun } from './back_run.mjs';
+import { Faults } from './faulty.mjs';
+import { ORIGIN, launch, line, phone, player } from './page.mjs';
+
+const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => browser && browser.close());
+
+// A fresh phone (no service worker, no cache) with its own faults.
+async function fresh(faults = new Faults()) {
+  const app = await phone(browser, SITE, { faults });
+  const p = player(app);
+  return { ...app, ...p, faults, app };
+}
+async function toMenu(t) {
+  await t.page.goto(ORIGIN + '/');
+  await line(t.record, 'web: first frame');
+  await t.inScene(1);
+  await t.closeOverlays();
+}
+const sceneOf = (page) => page.evaluate(() =>
+  window.playroom ? Number(/scene: (\d+)/.exec(window.playroom.ask('scene'))?.[1] ?? -1) : -1).catch(() => -1);
+
+test('a run of backs never leaves the app', async () => {
+  const t = await fresh();
+  const r = await backRun({
+    open: () => toMenu(t),
+    tap: (path) => t.tap(path),
+    // Playwright's goBack waits in vain on a same-address entry: it goes
+    // on once the app has heard the back, or the page is gone.
+    back: async () => {
+      const heard = () => t.page.evaluate(() => window.playroom?.state().backs ?? -1).catch(() => -1);
+      const before = await heard();
+      const going = t.page.goBack({ timeout: 3000 }).catch(() => {});
+      await Promise.race([going, t.until('the back heard', async () => (await heard()) !== before, 3000).catch(() => {})]);
+    },
+    // Frames stop once the app has quit: a second at most.
+    frames: (n) => Promise.race([t.frames(n).catch(() => {}), new Promise((ok) => setTimeout(ok, 1000))]),
+    eval: (fn) => t.page.evaluate(fn).catch(() => undefined),
+    url: async () => t.page.url(),
+  });
+  // Every back is heard and the page stays: on a screen of the app, or
+  // (once the about tab's own back has quit) on the good-bye screen.
+  const where = (seen) => seen.map((at) => (typeof at === 'number' && at >= 0 ? 'app' : at));
+  assert.deepEqual(r.runs.map((run) => [run.name, where(run.seen), run.heard]), [
+    ['sound board', ['app', 'app', 'app', 'app', 'app'], 5],
+    ['menu', ['app', 'app', 'app', 'app', 'app'], 5],
+    ['gate', ['app', 'bye', 'bye', 'bye'], 4],
+  ]);
+  assert.equal(r.url, r.home);
+  await t.context.close();
+});
+
+// Real pointer events, all in one task: faster than any frame.
+async function mash(t, path, n) {
+  const box = (await t.targets()).get(path);
+  await t.page.evaluate(({ x, y, n }) => {
+    const c = document.getElementById('screen');
+    for (let i = 0; i < n; i++) {
+      for (const type of ['pointerdown', 'pointerup']) {
+        c.dispatchEvent(new PointerEvent(type, { pointerId: 7, isPrimary: true, pointerType: 'touch',
+          clientX: x, clientY: y, button: 0, bubbles: true, cancelable: true }));
+      }
+    }
+  }, { x: (box.x + box.w / 2) / 3, y: (box.y + box.h / 2) / 3, n });
+}
+async function keysInOneTask(t, keys) {
+  await t.page.evaluate((list) => {
+    for (const key of list) window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  }, keys);
+}
+
+test('a mash of taps is answered by its last tap; keys unlock sound and each makes its move', async () => {
+  const t = await fresh();
+  await t.page.goto(ORIGIN + '/');
+  await line(t.record, 'web: first frame');
+  await t.inScene(1);
+  assert.equal((await t.state()).audio, 'none');
+  await t.page.keyboard.press('Tab'); // a key alone, no touch yet
+  await t.until('sound unlocked by a key', async () => (await t.state()).audio === 'running');
+  await t.closeOverlays();
+
+  await t.tap('musicPanel/board_birds');
+  await t.inScene(2);
+  await t.tap('groups/birds/owl'); // a touch puts the focus ring the key showed away
+  let from = t.record.lines.length;
+  await mash(t, 'groups/birds/owl', 40);
+  await t.frames(40);
+  const boards = t.record.lines.slice(from).filter((l) => l.startsWith('sound: ') && !l.includes('/effects/'));
+  assert.equal(boards.length, 1, boards.join('\n'));
+  await t.tap('back');
+  await t.inScene(1);
+  await t.closeOverlays();
+
+  await t.tap('tabs/puzzle');
+  await t.tap('puzzlePanel/p2');
+  await t.tap('puzzlePanel/canvas/card/easy');
+  await t.inScene(4);
+  await t.closeOverlays();
+  await t.tap('randmize_btn');
+  from = t.record.lines.length;
+  await keysInOneTask(t, ['ArrowRight', 'ArrowDown']);
+  await t.frames(10);
+  const moves = t.record.lines.slice(from).filter((l) => /effects\/(slide|blocked)/.test(l));
+  assert.equal(moves.length, 2, moves.join('\n'));
+  assert.deepEqual(t.record.errors, []);
+  await t.context.close();
+});
+
+const held = (page) => page.evaluate(async () => {
+  const out = {};
+  for (const name of await caches.keys()) out[name] = (await (await caches.open(name)).keys()).length;
+  return out;
+});
+// Waits for the service worker's install to end: 'installed' (a worker
+// waiting or active) or 'failed' (none, once `asked` says it was tried).
+async function installEnds(t, asked) {
+  return t.until('the install to end', () => t.page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    if (r && r.installing) return null;
+    return r && (r.waiting || r.active) ? (r.waiting || r.active).scriptURL : 'failed';
+  }).then((v) => (v === 'failed' && !asked() ? null : v)), 30000);
+}
+
+test('a file spoiled or lost at install fails it, and nothing of it is kept', async () => {
+  const cases = [
+    { what: 'a sound scrambled', pattern: /\/pack\/sounds\/farm\/cow\.ogg$/, how: 'spoil' },
+    { what: 'boot.json of another build', pattern: /\/boot\.json$/, how: (b) => Buffer.concat([b, Buffer.from(' ')]) },
+    { what: 'a picture whose connection drops', pattern: /\/pack\/images\/puzzle\/picture3\.png$/, how: 'drop' },
+  ];
+  for (const c of cases) {
+    const t = await fresh();
+    const rule = t.faults.add(c.pattern, c.how);
+    await toMenu(t);
+    assert.equal(await installEnds(t, () => rule.hits > 0), 'failed', c.what);
+    assert.deepEqual(await held(t.page), {}, c.what);
+    if (c === cases[0]) {
+      // Served whole again, the next start keeps the build: the good bytes.
+      t.faults.clear();
+      await t.page.reload();
+      await t.inScene(1);
+      assert.match(await installEnds(t, () => true), /sw\.js$/);
+      const cached = await t.page.evaluate(async () => {
+        const r = await caches.match('pack/sounds/farm/cow.ogg');
+        return r ? [...new Uint8Array(await r.arrayBuffer())] : null;
+      });
+      assert.deepEqual(Buffer.from(cached), readFileSync(join(SITE, 'pack/sounds/farm/cow.ogg')));
+    }
+    await t.context.close();
+  }
+});
+
+test('lost files are fetched again; where the app cannot start, a screen says so and a tap tries again', async () => {
+  const t = await fresh();
+  for (const pattern of [/\/boot\.json$/, /\/playroom\.js$/, /\/playroom\.wasm$/, /\/fonts\//, /\/images\/ui\//]) {
+    t.faults.add(pattern, 'drop', 2);
+  }
+  t.faults.add(/\/sounds\/birds\/owl\.ogg$/, 'cut', 1);
+  await toMenu(t);
+  await t.until('the fonts', async () => (await t.state()).fonts);
+  await t.until('the whole pack', () => t.page.evaluate(() => window.playroom.loaded() === 1));
+  await t.tap('musicPanel/board_birds');
+  await t.inScene(2);
+  const sounds = (await t.state()).sounds;
+  await t.tap('groups/birds/owl');
+  await t.until('the owl heard', async () => (await t.state()).sounds > sounds);
+  await t.context.close();
+
+  // The WebAssembly cut short for as long as the server says.
+  const u = await fresh();
+  const cut = u.faults.add(/\/playroom\.wasm$/, 'cut');
+  await u.page.goto(ORIGIN + '/');
+  await u.until('the cannot-start screen', () => u.page.isVisible('#stuck'));
+  assert.match(await u.page.textContent('#stuck'), /cannot start/);
+  u.faults.clear();
+  const tries = cut.hits;
+  await u.page.touchscreen.tap(180, 370);
+  await line(u.record, 'web: first frame');
+  assert.ok(cut.hits === tries);
+  await u.until('the screen gone', async () => !(await u.page.isVisible('#stuck')));
+  await u.inScene(1);
+  await u.context.close();
+});
