@@ -30,31 +30,6 @@ let ask, targets, until, scene, inScene, tap, closeOverlays, query;
 const bind = () => ({ ask, targets, until, scene, inScene, tap, closeOverlays, query } = player(app));
 
 
-// The page paints the splash itself before the app's script arrives; the
-// engine's first frame draws the same screen over it.
-// A phone of its own, so that this load counts for nothing the later tests
-// see (launches, saved state).
-test('the page\'s own splash and the engine\'s first frame agree', async () => {
-  const own = await phone(browser, SITE);
-  const { page, record } = own;
-  mkdirSync(SHOTS, { recursive: true });
-  let release;
-  const held = new Promise((ok) => (release = ok));
-  await page.route('**/playroom.js', async (route) => { await held; return route.fallback(); });
-  await page.goto(ORIGIN + '/', { waitUntil: 'commit' });
-  await page.waitForFunction(() => document.querySelector('#splash img')?.complete);
-  await page.screenshot({ path: join(SHOTS, 'page-splash.png') });
-  const from = record.lines.length;
-  release();
-  await line(record, 'web: first frame', { from });
-  await page.screenshot({ path: join(SHOTS, 'engine-splash.png') });
-  assert.equal(await page.evaluate(() => document.getElementById('splash')), null, 'the page\'s splash is gone');
-  await own.context.close();
-  const d = await compare(browser, join(SHOTS, 'page-splash.png'), join(SHOTS, 'engine-splash.png'));
-  assert.ok(d.sameSize, `sizes ${d.sizes}`);
-  assert.ok(d.mean < 6 && d.far < 0.03, `mean difference ${d.mean.toFixed(2)}, ${(d.far * 100).toFixed(2)}% of pixels far apart`);
-});
-
 test('splash to menu, every tab, a sound board with a sound, and back', async () => {
   const { page, record } = app;
   await page.goto(ORIGIN + '/');
@@ -237,4 +212,29 @@ test('offline: a reload with the network cut plays from the service worker', asy
 test('no console error and no request off the origin', () => {
   assert.deepEqual(app.record.errors, []);
   assert.deepEqual(app.record.offOrigin, []);
+});
+
+// The page paints the splash itself before the app's script arrives; the
+// engine's first frame draws the same screen over it.
+// A phone of its own, so that this load counts for nothing the later tests
+// see (launches, saved state).
+test('the page\'s own splash and the engine\'s first frame agree', async () => {
+  const own = await phone(browser, SITE);
+  const { page, record } = own;
+  mkdirSync(SHOTS, { recursive: true });
+  let release;
+  const held = new Promise((ok) => (release = ok));
+  await page.route('**/playroom.js', async (route) => { await held; return route.fallback(); });
+  await page.goto(ORIGIN + '/', { waitUntil: 'commit' });
+  await page.waitForFunction(() => document.querySelector('#splash img')?.complete);
+  await page.screenshot({ path: join(SHOTS, 'page-splash.png') });
+  const from = record.lines.length;
+  release();
+  await line(record, 'web: first frame', { from });
+  await page.screenshot({ path: join(SHOTS, 'engine-splash.png') });
+  assert.equal(await page.evaluate(() => document.getElementById('splash')), null, 'the page\'s splash is gone');
+  await own.context.close();
+  const d = await compare(browser, join(SHOTS, 'page-splash.png'), join(SHOTS, 'engine-splash.png'));
+  assert.ok(d.sameSize, `sizes ${d.sizes}`);
+  assert.ok(d.mean < 6 && d.far < 0.03, `mean difference ${d.mean.toFixed(2)}, ${(d.far * 100).toFixed(2)}% of pixels far apart`);
 });

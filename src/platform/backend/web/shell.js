@@ -120,22 +120,12 @@
     const again = a.tries > 0;
     if (a.path.startsWith('images/')) {
       const img = new Image();
-      const from = async (u) => {
-        if (again) {
-          const r = await fetch(u, { cache: 'reload' });
-          if (!r.ok) throw new Error(r.status);
-          img.src = URL.createObjectURL(await r.blob());
-        } else img.src = u;
-        await img.decode();
-      };
-      try {
-        await from(url);
-      } catch (e) {
-        // A browser that cannot decode the phone's smaller copy takes the
-        // pack's own picture.
-        if (url === 'pack/' + a.path) throw e;
-        await from('pack/' + a.path);
-      }
+      if (again) {
+        const r = await fetch(url, { cache: 'reload' });
+        if (!r.ok) throw new Error(r.status);
+        img.src = URL.createObjectURL(await r.blob());
+      } else img.src = url;
+      await img.decode();
       return img;
     }
     const r = await fetch(url, again ? { cache: 'reload' } : {});
@@ -633,31 +623,14 @@
         bootReady.then(() => {
           // Scene files in full; every other file of the pack as its name,
           // so the scene loader finds it: the page fetches its content.
-          // Each folder is made once, and each name is made straight in its
-          // folder's node: FS.writeFile's checks cost about a millisecond a
-          // file on a slow phone, and the pack has hundreds.
           const FS = mod.FS;
-          const utf8 = new TextEncoder();
-          const folders = new Map([['', FS.lookupPath('/').node]]);
-          const folder = (dir) => {
-            let node = folders.get(dir);
-            if (!node) {
-              folder(dir.slice(0, dir.lastIndexOf('/')));
-              node = FS.mkdir(dir);
-              folders.set(dir, node);
-            }
-            return node;
-          };
           for (const f of boot.files) {
-            const path = '/pack/' + f;
-            const cut = path.lastIndexOf('/');
-            if (f in boot.scenes) {
-              folder(path.slice(0, cut));
-              FS.writeFile(path, utf8.encode(boot.scenes[f])); // the browser's encoder, not a loop in script
-            } else {
-              const dir = folder(path.slice(0, cut));
-              dir.node_ops.mknod(dir, path.slice(cut + 1), 0o100644, 0);
+            const parts = ('pack/' + f).split('/');
+            for (let i = 1; i < parts.length; i++) {
+              const dir = '/' + parts.slice(0, i).join('/');
+              try { FS.mkdir(dir); } catch (e) { /* there already */ }
             }
+            FS.writeFile('/pack/' + f, boot.scenes[f] ?? '');
           }
           mod.removeRunDependency('pack');
         });
