@@ -11,6 +11,7 @@
 
 #include "app.hpp"
 #include "bench_support.hpp"
+#include "memory/memo_navigation.hpp"
 #include "platform/backend/sdl/draw_renderer.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/draw_list.hpp"
@@ -62,6 +63,28 @@ void BM_SplashFrameSoftware1080x1920(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplashFrameSoftware1080x1920)->Unit(benchmark::kMillisecond);
+
+// A frame of the two-pair memory game, its four cards face up, stepped and
+// drawn by SDL's software renderer at 1080x1920 (budget: 4 ms).
+void BM_MemoryFourCardsFrameSoftware1080x1920(benchmark::State& state) {
+    pr::memo_navigation::memo = 1;
+    pr::memo_navigation::pairs = 2;
+    Screen s(pr::shell::kMemoryScene);
+    bench::SoftwareTarget target(1080, 1920);
+    pr::sdl::DrawRenderer& draw = *target.draw;
+    draw.draw(s.list);
+    SDL_RenderFlush(target.renderer);
+    for (auto _ : state) {
+        s.engine->step(s.input);
+        s.engine->draw(s.list);
+        draw.draw(s.list);
+        SDL_RenderFlush(target.renderer);
+        benchmark::DoNotOptimize(target.surface->pixels);
+    }
+    if (draw.images_loaded() == 0) state.SkipWithError("the cards drew no image");
+    pr::reset_selection();
+}
+BENCHMARK(BM_MemoryFourCardsFrameSoftware1080x1920)->Unit(benchmark::kMillisecond);
 
 // One headless frame of the menu: the engine's step and its draw list.
 void BM_MenuFrameHeadless(benchmark::State& state) {

@@ -14,8 +14,9 @@ namespace {
 
 // The real memory screen with the farm set, in play.
 struct Board {
-    Board() : app(PLAYROOM_PACK_DIR) {
+    explicit Board(int pairs = 12) : app(PLAYROOM_PACK_DIR) {
         pr::memo_navigation::memo = 1;
+        pr::memo_navigation::pairs = pairs;
         engine = app.make_engine(host, 1);
         engine->load_scene(pr::shell::kMemoryScene);
         engine->step(pr::FrameInput{});
@@ -31,7 +32,7 @@ struct Board {
     void plan_taps() {
         int n = 0;
         for (int f = 0; f < 12; ++f) {
-            for (int k = 0; k < 24; ++k) {
+            for (int k = 0; k < game->board().count(); ++k) {
                 if (game->board().face(k) == f) {
                     order[n++] = engine->main_camera().world_to_screen(
                         engine->find("/memos/#" + std::to_string(k))->world_position());
@@ -87,5 +88,19 @@ void BM_MemoRedeal(benchmark::State& state) {
     if (b.host.errors != 0) state.SkipWithError("the screen reported a fault");
 }
 BENCHMARK(BM_MemoRedeal);
+
+// The same for each size of game: a deal must fit in one frame (16.7 ms).
+void BM_MemoDealOfSize(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        b.game->onstartclick();
+        b.game->onstartclick();
+    }
+    if (b.game->board().count() != 2 * state.range(0))
+        state.SkipWithError("a deal of the wrong size");
+    if (b.host.errors != 0) state.SkipWithError("the screen reported a fault");
+    pr::reset_selection();
+}
+BENCHMARK(BM_MemoDealOfSize)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Arg(12);
 
 }  // namespace

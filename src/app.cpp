@@ -50,6 +50,7 @@ void reset_selection() {
     menu_handler::panelvalue = 0;
     puzzle_navigation::puzzle_nav = 0;
     memo_navigation::memo = 0;
+    memo_navigation::pairs = memo_navigation::kFullGame;
     soundhandler_start::sound = 0;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "memory/card_grid.hpp"
 #include "memory/memo_navigation.hpp"
 #include "platform/engine.hpp"
 #include "platform/require.hpp"
@@ -16,10 +17,22 @@ namespace {
 
 const char* const kStart = "START";
 const char* const kRestart = "Restart";
+// World units between two cards and at least between a card and the board's
+// edge.
+constexpr float kCardGap = 16;
+constexpr float kBoardPad = 20;
+
+int chosen_pairs() {
+    for (std::int32_t n : memo_navigation::kPairSizes) {
+        if (n == memo_navigation::pairs) return n;
+    }
+    return memo_navigation::kFullGame;
+}
 
 }  // namespace
 
-memo::memo(const ControllerContext& ctx) : Controller(ctx), show_(ctx.engine) {
+memo::memo(const ControllerContext& ctx)
+    : Controller(ctx), show_(ctx.engine), pairs_(chosen_pairs()) {
     windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
     Sprite_memo.assign(kFaces, Sprite{});
     for (int round = 0; round < 2; ++round) {
@@ -41,7 +54,39 @@ const Sprite& memo::look(int shown) const {
 
 // --- the deal ---
 
+void memo::lay_out_cards() {
+    GameObject& root = board_root();
+    laid_out_for_ = {root.position.x, root.position.y, root.size.x, root.size.y};
+    const Rect area{-root.size.x / 2, -root.size.y / 2, root.size.x, root.size.y};
+    const CardGrid grid = card_grid(pairs_, area, kCardGap, kBoardPad);
+    // A board of no size keeps the places its scene gives the cards.
+    const bool placed = grid.card > 0;
+    for (int i = 0; i < root.child_count(); ++i) {
+        GameObject& card = root.child(i);
+        const bool used = i < 2 * pairs_;
+        card.set_active(used);
+        if (!used || !placed) continue;
+        card.position = grid.centres[static_cast<std::size_t>(i)];
+        card.size = {grid.card, grid.card};
+    }
+    // As many places for the pairs found as there are pairs; a single row
+    // of them is centred again (a block of rows keeps its places).
+    if (pairs_row == nullptr || pairs_row->child_count() < 2) return;
+    bool one_row = true;
+    for (int k = 0; k < pairs_row->child_count(); ++k) {
+        pairs_row->child(k).set_active(k < pairs_);
+        one_row = one_row && pairs_row->child(k).position.y == pairs_row->child(0).position.y;
+    }
+    if (!one_row || pairs_ >= kFaces) return;
+    const float step = pairs_row->child(1).position.x - pairs_row->child(0).position.x;
+    for (int k = 0; k < pairs_; ++k) {
+        pairs_row->child(k).position.x =
+            (static_cast<float>(k) - static_cast<float>(pairs_ - 1) / 2) * step;
+    }
+}
+
 void memo::start() {
+    lay_out_cards();
     show_.set_row(pairs_row);
     std::string short_set = copy_card_set();
     deal();
@@ -69,11 +114,22 @@ std::string memo::copy_card_set() {
 
 void memo::deal() {
     random.clear();
+    if (pairs_ < kFaces) choose_faces();
     check(first_list);
     addvalue_hasttable();
     enablecollider();
     setsprite();
     show_.dealt();
+}
+
+void memo::choose_faces() {
+    IntList faces;
+    for (int f = 0; f < kFaces; ++f) faces.add(f);
+    check(faces);
+    first_list.clear();
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < pairs_; ++k) first_list.add(faces.get(k));
+    }
 }
 
 void memo::check(IntList& alpha) {
@@ -124,6 +180,11 @@ void memo::disablecollider() {
 // --- turns ---
 
 void memo::update() {
+    // A board set out anew for another shape of screen gets its cards again.
+    if (memos != nullptr &&
+        laid_out_for_ != Rect{memos->position.x, memos->position.y, memos->size.x, memos->size.y}) {
+        lay_out_cards();
+    }
     if (!engine().input().mouse_button_down(0)) return;
     Vec2 point = engine().input().pointer_world(engine().main_camera());
     if (!random.takes_picks()) {
@@ -168,7 +229,7 @@ void memo::checkMatcher(int first, int second) {
             show = true;
         }
         show_.found(board_root(), cell(first), cell(second), look(random.face(first)),
-                    random.match());
+                    random.match(), random.count() / 2);
         return;
     }
     show_.missed();

@@ -61,6 +61,11 @@ class memo : public Controller {
     static constexpr int kFaces = MemoryBoard::kFaces;
 
     GameObject& board_root() const;
+    // The cards of this game's size laid out over the board as large as
+    // they go; the cards a small game does not use are hidden.
+    void lay_out_cards();
+    // A small game takes a different few faces of the set at each deal.
+    void choose_faces();
     GameObject& cell(int i) const;
     // The card under the pointer: the one whose collider the point query
     // finds, -1 for none.
@@ -83,6 +88,10 @@ class memo : public Controller {
     std::vector<Sprite> Sprite_memo;
     IntList first_list;
     MemoShow show_;
+    // The pairs of this game (the full game: kFaces), and the board's place
+    // and size the cards were laid out for.
+    int pairs_;
+    Rect laid_out_for_;
 };
 
 void register_memo(scene::Registry& registry);

@@ -1,5 +1,7 @@
 #include "memory/memo_navigation.hpp"
 
+#include <iterator>
+
 #include "platform/engine.hpp"
 #include "platform/require.hpp"
 #include "shell/scenes.hpp"
@@ -7,9 +9,24 @@
 namespace pr {
 
 std::int32_t memo_navigation::memo;
+std::int32_t memo_navigation::pairs = memo_navigation::kFullGame;
 
 void memo_navigation::start() {
     require(t, "t").set_text("");
+    mark_chosen_size();
+}
+
+void memo_navigation::choose_pairs(std::int32_t n) {
+    pairs = n;
+    mark_chosen_size();
+}
+
+void memo_navigation::mark_chosen_size() {
+    if (sizes == nullptr) return;
+    for (int k = 0; k < sizes->child_count() && k < static_cast<int>(std::size(kPairSizes)); ++k) {
+        if (GameObject* chosen = sizes->child(k).find_child("chosen"))
+            chosen->set_active(kPairSizes[k] == pairs);
+    }
 }
 
 void memo_navigation::update() {
@@ -33,7 +50,13 @@ void register_memo_navigation(scene::Registry& registry) {
                      .action("logsound2", &memo_navigation::logsound2)
                      .action("logsound3", &memo_navigation::logsound3)
                      .action("logsound4", &memo_navigation::logsound4)
+                     .field("sizes", &memo_navigation::sizes)
                      .action("back", &memo_navigation::back)
+                     .action("pairs2", &memo_navigation::pairs2)
+                     .action("pairs3", &memo_navigation::pairs3)
+                     .action("pairs4", &memo_navigation::pairs4)
+                     .action("pairs6", &memo_navigation::pairs6)
+                     .action("pairs12", &memo_navigation::pairs12)
                      .build());
 }
 

@@ -8,7 +8,6 @@ namespace pr {
 namespace {
 
 constexpr int kColumns = 4;
-constexpr int kPairs = 12;
 
 }  // namespace
 
@@ -51,7 +50,7 @@ void MemoShow::turned_back(const GameObject& first, const Sprite& first_face,
 }
 
 void MemoShow::found(const GameObject& board, const GameObject& first, const GameObject& second,
-                     const Sprite& face, int pairs) {
+                     const Sprite& face, int pairs, int of) {
     Presentation& p = engine_.presentation();
     // The pair's name, shown and said in the chosen language.
     if (const std::string* picture = engine_.words().picture_of(face.image)) {
@@ -68,11 +67,12 @@ void MemoShow::found(const GameObject& board, const GameObject& first, const Gam
         if (SpriteRenderer* s = slot.find_sprite_renderer()) s->sprite = face;
         p.pop(slot, Presentation::kFlip);
     }
-    if (pairs < kPairs) {
+    if (pairs < of) {
         engine_.play_effect(effects::kMatch);
         return;
     }
-    p.celebrate(board.world_rect(), "Well done!", "All 12 pairs!", Presentation::kFlip);
+    p.celebrate(board.world_rect(), "Well done!", "All " + std::to_string(of) + " pairs!",
+                Presentation::kFlip);
     engine_.play_effect(effects::kWin);
 }
 

@@ -31,9 +31,10 @@ class MemoShow {
     void turned(const GameObject& card, const Sprite& was);
     void turned_back(const GameObject& first, const Sprite& first_face, const GameObject& second,
                      const Sprite& second_face);
-    // `pairs`: how many have been found in this game, this one included.
+    // `pairs`: how many have been found in this game, this one included, of
+    // the game's `of`.
     void found(const GameObject& board, const GameObject& first, const GameObject& second,
-               const Sprite& face, int pairs);
+               const Sprite& face, int pairs, int of);
     void missed();
     // A tap that turned no card (a face-up card, the pause after a miss, the
     // face-up deal): the card under it shakes, "not now".

@@ -67,7 +67,7 @@ MemoryBoard::Judged MemoryBoard::judge(int first, int second) {
     if (face(first) != face(second)) return Judged::miss;
     counter_ = 0;
     ++match_;
-    return match_ == kFaces ? Judged::won : Judged::pair;
+    return 2 * match_ == count() ? Judged::won : Judged::pair;
 }
 
 void MemoryBoard::turn_back() {

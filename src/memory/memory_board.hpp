@@ -6,9 +6,10 @@
 namespace pr {
 
 // The memory game with no screen in it: the cards (cell -> face number, and
-// whether each shows its face) and the turn. Twelve faces lie on two cards
-// each; a turn picks two face-down cards, a pair stays face up, a miss is
-// judged and waits to be turned back, the twelfth pair wins.
+// whether each shows its face) and the turn. Each face of the deal lies on
+// two cards (twelve faces in the full game, fewer in a small one); a turn
+// picks two face-down cards, a pair stays face up, a miss is judged and
+// waits to be turned back, the last pair wins.
 //
 // The cards are also the screen's board map: none before the first deal,
 // and reading a card that is not there is a fault (std::out_of_range), as
@@ -16,6 +17,7 @@ namespace pr {
 // here too, so that the screen never reads it back from its sprites.
 class MemoryBoard {
   public:
+    // The faces of a card set, and so the pairs of the full game.
     static constexpr int kFaces = 12;
 
     // What a card shows: the back, or its face.
@@ -52,7 +54,7 @@ class MemoryBoard {
     Pick pick(int cell);
     enum class Judged {
         pair,  // the two cards match and stay face up
-        won,   // ... and it is the twelfth pair
+        won,   // ... and it is the last pair of the deal
         miss,  // they do not; both wait to be turned back
     };
     Judged judge(int first, int second);

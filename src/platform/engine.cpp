@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/object_path.hpp"
+#include "platform/scene_drawer.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 
@@ -33,6 +34,7 @@ Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed,
       loader_(loader),
       context_(std::make_unique<Context>(*this)),
       random_(seed),
+      router_(*this),
       preview_(*this) {
     Packages made = make_packages(*context_, seed);
     ads_ = std::move(made.ads);
@@ -76,7 +78,7 @@ void Engine::step(const FrameInput& in) {
     presentation_.begin_frame(time_, dt_);
     fit_camera();
 
-    handle_pointer(in);
+    router_.route(in);
     if (in.focus != 0) {
         for (Controller* c : active_controllers()) {
             guard(c->class_name(), "OnApplicationFocus",
@@ -85,10 +87,11 @@ void Engine::step(const FrameInput& in) {
     }
 
     if (pending_scene_) apply_scene_load();
-    handle_focus_keys(input_.key_down(Key::tab) || input_.key_down(Key::enter) ||
-                              input_.key_down(Key::space)
-                          ? in.keys
-                          : 0u);
+    const Input& input = router_.input();
+    router_.handle_focus_keys(input.key_down(Key::tab) || input.key_down(Key::enter) ||
+                                      input.key_down(Key::space)
+                                  ? in.keys
+                                  : 0u);
     start_new_controllers();
     run_clicks();
     run_updates();
@@ -140,77 +143,6 @@ Rect Engine::gui_to_screen(const Rect& r) const {
     return {r.x * gui_scale_, r.y * gui_scale_, r.width * gui_scale_, r.height * gui_scale_};
 }
 
-// Back or Escape goes to the topmost overlay that is up and closes it; only
-// when none takes it does the scene see it.
-bool Engine::handle_back(const FrameInput& in) {
-    if (!in.escape) return false;
-    auto stack = overlays();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if ((*it)->back()) return false;
-    }
-    for (Overlay* o : stack) {
-        if (o->modal()) return false;
-    }
-    return true;
-}
-
-void Engine::handle_typing(const FrameInput& in) {
-    auto stack = overlays();
-    for (char c : in.typed) {
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            if ((*it)->type(c, frames_)) break;
-        }
-    }
-}
-
-void Engine::handle_pointer(const FrameInput& in) {
-    bool modal = false;
-    for (Overlay* o : overlays()) modal = modal || o->modal();
-    bool scene_pointer = !modal && !pointer_down_on_overlay_;
-    if (in.pointer_pressed) {
-        // A finger or a mouse takes over from the keyboard: the ring goes.
-        focused_.reset();
-        press_at_ = in.pointer;
-        pointer_down_on_overlay_ = modal;
-        std::uint64_t received =
-            frames_ - std::min<std::uint64_t>(
-                          frames_, static_cast<std::uint64_t>(std::max(0, in.pointer_press_age)));
-        for (Overlay* o : overlays()) o->press(in.pointer, received, width_, height_);
-        // A press on an open dialog window is the dialog's: the picture or
-        // tile under its button must not take it as well.
-        bool on_window = false;
-        for (const auto& w : gui_.last_windows())
-            on_window = on_window || w.rect.contains(to_gui(in.pointer));
-        scene_pointer = !modal && !on_window;
-        pressed_button_ = scene_pointer ? button_at(in.pointer) : nullptr;
-        // The tap acts on the state as it is: what was moving is there now.
-        if (scene_pointer) presentation_.finish();
-    }
-    bool escape = handle_back(in);
-    input_.set(in.pointer_pressed && scene_pointer, in.pointer, escape, modal ? 0u : in.keys);
-    gui_pressed_this_frame_ = in.pointer_pressed && !modal;
-    handle_typing(in);
-
-    released_this_frame_ = false;
-    if (in.pointer_released) {
-        bool used = false;
-        // The topmost overlay (the last drawn) has the first say.
-        auto stack = overlays();
-        for (auto it = stack.rbegin(); it != stack.rend() && !used; ++it) {
-            used = (*it)->click(press_at_, in.pointer, width_, height_);
-        }
-        if (!used && !pointer_down_on_overlay_ && !modal) {
-            released_this_frame_ = true;
-            release_at_ = in.pointer;
-            if (pressed_button_ != nullptr && button_at(in.pointer) == pressed_button_) {
-                queue_click(*pressed_button_);
-            }
-        }
-        pressed_button_ = nullptr;
-        pointer_down_on_overlay_ = false;
-    }
-}
-
 void Engine::load_scene(int number) {
     pending_scene_ = number;
 }
@@ -225,7 +157,7 @@ void Engine::end_scene() {
     roots_ = std::move(survivors);
     presentation_.clear();
     clicks_.clear();
-    pressed_button_ = nullptr;
+    router_.scene_ended();
     gui_.take_queue();
 }
 
@@ -241,7 +173,7 @@ void Engine::apply_scene_load() {
     int number = *pending_scene_;
     pending_scene_.reset();
     preview_.forget();
-    focused_.reset();
+    router_.forget_focus();
     // Routines of surviving objects live on; the scene's own end with it.
     std::vector<RunningRoutine> keep;
     for (auto& r : routines_) {
@@ -392,8 +324,8 @@ void Engine::run_gui() {
     Rect free = free_area();
     gui_.set_screen({free.x / gui_scale_, free.y / gui_scale_, free.width / gui_scale_,
                      free.height / gui_scale_});
-    gui_.begin_pass(nullptr, gui_pressed_this_frame_, released_this_frame_, to_gui(press_at_),
-                    to_gui(release_at_));
+    gui_.begin_pass(nullptr, router_.gui_pressed(), router_.released(), to_gui(router_.press_at()),
+                    to_gui(router_.release_at()));
     for (Controller* c : active_controllers()) {
         gui_.set_owner(c);
         guard(c->class_name(), "OnGUI", [c] { c->on_gui(); });
@@ -469,10 +401,7 @@ void Engine::run_voice() {
 }
 
 const std::string& Engine::shown_text(const ui::Text& text) const {
-    if (!text.picture.empty()) {
-        if (const std::string* name = words_.name(text.picture)) return *name;
-    }
-    return text.text();
+    return pr::shown_text(words_, text);
 }
 
 void Engine::play_effect(const std::string& clip) {
@@ -488,81 +417,6 @@ Collider2D* Engine::overlap_point(Vec2 world) const {
     };
     for (const auto& root : roots_) visit_active(*root, hit);
     return found;
-}
-
-ui::Button* Engine::button_at(Vec2 screen) const {
-    Vec3 w = camera_.screen_to_world({screen.x, screen.y, 0});
-    ui::Button* found = nullptr;
-    for_each_object([&](GameObject& o) {
-        ui::Button* b = o.find_button();
-        if (b != nullptr && o.active_in_hierarchy() && o.world_rect().contains({w.x, w.y})) {
-            found = b;
-        }
-    });
-    return found != nullptr && found->interactable() ? found : nullptr;
-}
-
-std::vector<Engine::FocusTarget> Engine::focus_targets() const {
-    std::vector<FocusTarget> out;
-    const auto& captions = gui_.last_buttons();
-    const auto& rects = gui_.last_button_rects();
-    for (std::size_t i = 0; i < captions.size() && i < rects.size(); ++i) {
-        out.push_back({nullptr, captions[i], nullptr, gui_to_screen(rects[i])});
-    }
-    std::vector<FocusTarget> taps;
-    for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        Rect screen = camera_.world_rect_to_screen(o.world_rect());
-        ui::Button* b = o.find_button();
-        Collider2D* c = o.find_collider();
-        if (b != nullptr && b->interactable()) {
-            out.push_back({b, {}, nullptr, screen});
-        } else if (b == nullptr && c != nullptr && c->enabled) {
-            taps.push_back({nullptr, {}, &o, screen});
-        }
-    });
-    out.insert(out.end(), taps.begin(), taps.end());
-    return out;
-}
-
-int Engine::focus_index() const {
-    return focused_ ? focus_index_in(focus_targets()) : -1;
-}
-
-int Engine::focus_index_in(const std::vector<FocusTarget>& targets) const {
-    if (!focused_) return -1;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (targets[i].same_as(*focused_)) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-// Tab moves the ring on, from the last target back to the first, and into a
-// dialog that has opened; Enter and Space press what it is on, as a tap on it
-// would.
-void Engine::handle_focus_keys(unsigned keys) {
-    if (keys == 0) return;
-    auto targets = focus_targets();
-    int at = focus_index_in(targets);
-    auto is_dialog = [](const FocusTarget& t) { return !t.gui_caption.empty(); };
-    if (keys & static_cast<unsigned>(Key::tab)) {
-        if (targets.empty()) return;
-        bool in_dialog = at >= 0 && is_dialog(targets[static_cast<std::size_t>(at)]);
-        int next = is_dialog(targets.front()) && !in_dialog
-                       ? 0
-                       : (at + 1) % static_cast<int>(targets.size());
-        focused_ = targets[static_cast<std::size_t>(next)];
-        return;
-    }
-    if (at < 0) return;
-    const FocusTarget& t = targets[static_cast<std::size_t>(at)];
-    if (t.button != nullptr) {
-        queue_click(*t.button);
-    } else if (t.tapped != nullptr) {
-        input_.press_at({t.screen.x + t.screen.width / 2, t.screen.y + t.screen.height / 2});
-    } else {
-        gui_.press_next(t.gui_caption);
-    }
 }
 
 GameObject& Engine::create_object(const std::string& name) {
@@ -593,118 +447,23 @@ std::array<Overlay*, 4> Engine::overlays() const {
     return {ads_.get(), rating_.get(), notifications_.get(), gate_.get()};
 }
 
-namespace {
-
-Rect place(const Rect& r, Vec2 scale, Vec2 offset) {
-    return {r.x * scale.x + offset.x, r.y * scale.y + offset.y, r.width * scale.x,
-            r.height * scale.y};
+ui::Button* Engine::button_at(Vec2 screen) const {
+    return router_.button_at(screen);
 }
 
-}  // namespace
+std::vector<FocusTarget> Engine::focus_targets() const {
+    return router_.focus_targets();
+}
 
-void Engine::draw_object(const GameObject& o, DrawList& out, Placement placement,
-                         std::vector<Lifted>* lifted) const {
-    if (!o.active_self()) return;
-    auto& obj = const_cast<GameObject&>(o);
-    const Rect own = camera_.world_rect_to_screen(o.world_rect());
-    const bool pressed = pressed_button_ != nullptr && obj.find_button() == pressed_button_;
-    Look look = presentation_.look(o, camera_.scale());
-    SpriteRenderer* s = obj.find_sprite_renderer();
-    if (look.under != nullptr && s != nullptr && lifted != nullptr) {
-        out.sprite(place(own, placement.scale, placement.offset), *look.under, s->tint);
-    }
-    if (look.lifted && lifted != nullptr) {
-        lifted->push_back({&o, placement});
-        return;
-    }
-    // A pressed button sinks in a little, with all it holds.
-    if (pressed) {
-        look.scale_x *= 0.94f;
-        look.scale_y *= 0.94f;
-    }
-    // This object's motion about its own centre, under that of the objects above it.
-    const Vec2 centre{own.x + own.width / 2, own.y + own.height / 2};
-    Placement here = placement;
-    here.scale = {placement.scale.x * look.scale_x, placement.scale.y * look.scale_y};
-    here.offset = {
-        placement.scale.x * (centre.x * (1 - look.scale_x) + look.offset.x) + placement.offset.x,
-        placement.scale.y * (centre.y * (1 - look.scale_y) + look.offset.y) + placement.offset.y};
-    const Rect r = place(own, here.scale, here.offset);
-    if (look.glow > 0) {
-        const float grow = std::min(r.width, r.height) * 0.1f;
-        out.box({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
-                {255, 214, 64, static_cast<std::uint8_t>(220 * look.glow)}, grow * 2);
-    }
-    if (Fill* f = obj.find_fill()) {
-        Color c = f->color;
-        if (pressed)
-            c = {static_cast<std::uint8_t>(c.r * 0.85), static_cast<std::uint8_t>(c.g * 0.85),
-                 static_cast<std::uint8_t>(c.b * 0.85), c.a};
-        out.box(r, c, f->radius * camera_.scale() * std::min(here.scale.x, here.scale.y));
-    }
-    if (s != nullptr && r.width >= 1 && r.height >= 1) {
-        const Sprite& shown = look.sprite != nullptr ? *look.sprite : s->sprite;
-        Color tint = s->tint;
-        if (pressed) tint = {200, 200, 200, tint.a};
-        if (!shown.empty()) out.sprite(r, shown, tint);
-        if (look.fading != nullptr && look.fading_alpha > 0) {
-            tint.a = static_cast<std::uint8_t>(tint.a * look.fading_alpha);
-            out.sprite(r, *look.fading, tint);
-        }
-    }
-    if (ui::Text* t = obj.find_text(); t != nullptr && !shown_text(*t).empty()) {
-        out.text(r, shown_text(*t), t->font_size * camera_.scale() * here.scale.y, t->color,
-                 t->align, t->bold);
-    }
-    for (const auto& c : o.children()) draw_object(*c, out, here, lifted);
+int Engine::focus_index() const {
+    return router_.focus_index();
 }
 
 void Engine::draw(DrawList& out) const {
-    out.width = width_;
-    out.height = height_;
-    out.clear = info_.background;
-    out.face = {};
-    if (const LanguageInfo* l = words_.current()) {
-        out.face = {l->font, l->script, l->right_to_left};
-    }
-    out.commands.clear();
-    if (!info_.backdrop.empty()) {
-        out.sprite({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, info_.backdrop);
-        out.commands.back().cover = true;
-    }
-    std::vector<Lifted> lifted;
-    for (const auto& o : roots_) draw_object(*o, out, {}, &lifted);
-    // What moves across the scene passes over everything else in it.
-    for (const Lifted& l : lifted) draw_object(*l.object, out, l.placement, nullptr);
-    presentation_.draw_celebration(out, camera_);
-    for (DrawCommand c : gui_.draw_commands()) {
-        c.rect = gui_to_screen(c.rect);
-        c.font_size *= gui_scale_;
-        c.radius *= gui_scale_;
-        c.thickness *= gui_scale_;
-        out.commands.push_back(std::move(c));
-    }
-    const std::vector<FocusTarget> targets =
-        focused_ ? focus_targets() : std::vector<FocusTarget>{};
-    if (int at = focus_index_in(targets); at >= 0) {
-        // Dark outside, bright inside: it shows on every button colour.
-        Rect r = targets[static_cast<std::size_t>(at)].screen;
-        float t = std::max(3.0f, 8 * camera_.scale());
-        Rect outer{r.x - 2 * t, r.y - 2 * t, r.width + 4 * t, r.height + 4 * t};
-        Rect inner{r.x - t, r.y - t, r.width + 2 * t, r.height + 2 * t};
-        out.frame(outer, {59, 20, 112, 255}, t, 3 * t);
-        out.frame(inner, {255, 214, 10, 255}, t, 2 * t);
-    }
-    if (scene_error_) {
-        float w = static_cast<float>(width_);
-        float h = static_cast<float>(height_);
-        out.box({w * 0.05f, h * 0.35f, w * 0.9f, h * 0.3f}, {255, 235, 235, 255}, w * 0.03f);
-        out.text({w * 0.08f, h * 0.37f, w * 0.84f, h * 0.08f}, "This screen could not be loaded",
-                 w * 0.05f, {170, 30, 30, 255});
-        out.text({w * 0.08f, h * 0.47f, w * 0.84f, h * 0.15f}, *scene_error_, w * 0.025f,
-                 {90, 30, 30, 255}, ui::Align::center, false);
-    }
-    for (Overlay* o : overlays()) o->draw(out);
+    const auto stack = overlays();
+    draw_scene({info_, roots_, camera_, presentation_, gui_, words_, gui_scale_, width_, height_,
+                router_.pressed_button(), router_.focus_ring(), scene_error_, stack},
+               out);
 }
 
 }  // namespace pr

@@ -15,6 +15,7 @@
 #include "platform/gui/gui.hpp"
 #include "platform/host.hpp"
 #include "platform/input.hpp"
+#include "platform/input_router.hpp"
 #include "platform/layout.hpp"
 #include "platform/object.hpp"
 #include "platform/packages/packages.hpp"
@@ -108,7 +109,7 @@ class Engine {
     Presentation& presentation() { return presentation_; }
     const Presentation& presentation() const { return presentation_; }
     const Camera& main_camera() const { return camera_; }
-    const Input& input() const { return input_; }
+    const Input& input() const { return router_.input(); }
     // The collider at a world point: the topmost enabled one on an active
     // object, or null.
     Collider2D* overlap_point(Vec2 world) const;
@@ -162,26 +163,13 @@ class Engine {
     // What the overlays that are up take taps on, in device pixels.
     std::vector<Overlay::Target> overlay_targets() const;
 
-    // What Tab walks through: the open dialogs' buttons first, then the
-    // screen's active, interactable buttons in scene order, then what is
-    // played by tapping it (a switched-on collider: a card, a tab, a tile).
-    struct FocusTarget {
-        ui::Button* button = nullptr;  // or
-        std::string gui_caption;       // a dialog button, by its caption, or
-        GameObject* tapped = nullptr;  // an object a tap on its centre plays
-        Rect screen;
-        bool same_as(const FocusTarget& o) const {
-            return button == o.button && tapped == o.tapped && gui_caption == o.gui_caption;
-        }
-    };
+    // What Tab walks through (see FocusTarget), and where the ring is.
     std::vector<FocusTarget> focus_targets() const;
-    // The place in focus_targets() of the one the focus ring is on; -1 when
-    // the ring is on none (before the first Tab, or its button went away).
     int focus_index() const;
 
   private:
+    friend class InputRouter;
     friend class ScenePreview;
-    int focus_index_in(const std::vector<FocusTarget>& targets) const;
     struct RunningRoutine {
         Routine routine;
         Controller* owner;
@@ -199,26 +187,10 @@ class Engine {
     void run_updates();
     void run_routines();
     void run_gui();
-    void handle_pointer(const FrameInput& in);
-    bool handle_back(const FrameInput& in);
-    void handle_typing(const FrameInput& in);
     Vec2 to_gui(Vec2 screen) const;
-    void handle_focus_keys(unsigned keys);
     std::vector<Controller*> active_controllers() const;
     // How many the last call found, so that the next list is allocated once.
     mutable std::size_t active_seen_ = 0;
-    // Maps a screen point p to p * scale + offset: the motion of the
-    // objects above the one drawn.
-    struct Placement {
-        Vec2 scale{1, 1};
-        Vec2 offset;
-    };
-    struct Lifted {
-        const GameObject* object;
-        Placement placement;
-    };
-    void draw_object(const GameObject& o, DrawList& out, Placement placement,
-                     std::vector<Lifted>* lifted) const;
     // Bottom to top, as they are drawn.
     std::array<Overlay*, 4> overlays() const;
 
@@ -234,7 +206,7 @@ class Engine {
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<GrownUpGate> gate_;
     Camera camera_;
-    Input input_;
+    InputRouter router_;
     Presentation presentation_;
     Words words_;
     struct PendingVoice {
@@ -264,15 +236,6 @@ class Engine {
     std::uint64_t frames_ = 0;
     bool sleep_never_ = false;
     bool quit_requested_ = false;
-    ui::Button* pressed_button_ = nullptr;
-    bool pointer_down_on_overlay_ = false;
-    bool released_this_frame_ = false;
-    bool gui_pressed_this_frame_ = false;
-    // What the ring is on, kept by identity so that buttons appearing or
-    // going away do not move it.
-    std::optional<FocusTarget> focused_;
-    Vec2 press_at_;
-    Vec2 release_at_;
 };
 
 }  // namespace pr

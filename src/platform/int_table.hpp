@@ -68,6 +68,7 @@ class IntList {
     IntList(std::initializer_list<int> values) : items_(values) {}
 
     void add(int value) { items_.push_back(value); }
+    void clear() { items_.clear(); }
     int count() const { return static_cast<int>(items_.size()); }
     int get(int index) const { return items_.at(checked(index)); }
     void set(int index, int value) { items_.at(checked(index)) = value; }

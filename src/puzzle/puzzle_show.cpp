@@ -57,6 +57,11 @@ void PuzzleShow::fade_changed(const GameObject& board, const View& before, const
     }
 }
 
+void PuzzleShow::helping() {
+    counting_ = false;
+    if (label_ != nullptr) label_->set_text("");
+}
+
 // The solved picture's name, shown once the last piece is in and said in
 // the chosen language.
 void PuzzleShow::show_picture_name(const GameObject& board) {
@@ -76,11 +81,13 @@ void PuzzleShow::show_picture_name(const GameObject& board) {
 }
 
 void PuzzleShow::moved(const GameObject& board, const View& before, const View& now, int from,
-                       int to, bool solved) {
+                       int to, bool solved, bool shown) {
     if (counting_) {
         ++moves_;
         show_count();
     }
+    // Solved by show-me: a quiet word, no count and no praise.
+    if (solved && shown && label_ != nullptr) label_->set_text("We solved it together!");
     if (solved) show_picture_name(board);
     if (!engine_.presentation().enabled()) return;
     if (!has_sprite(board, to) || !has_sprite(board, from)) return;
@@ -97,6 +104,11 @@ void PuzzleShow::moved(const GameObject& board, const View& before, const View& 
     // place, and the board celebrates.
     p.fade(board.child(from), look(before, to), Presentation::kFade, Presentation::kSlide);
     fade_changed(board, before, now, from, to, Presentation::kSlide);
+    if (shown) {
+        p.pop(board, Presentation::kSlide);
+        engine_.play_effect(effects::kMatch);
+        return;
+    }
     Rect area = board.world_rect();
     p.celebrate(area, "Well done!", counting_ ? count_of(moves_) : "",
                 Presentation::kSlide + Presentation::kFade / 2);

@@ -37,9 +37,11 @@ class PuzzleShow {
     // The picture's own last piece; null: none.
     void set_last_piece(const Sprite* last) { last_ = last; }
 
-    // The piece of cell `from` went to `to`.
+    // The piece of cell `from` went to `to`; `shown` when show-me moved it.
     void moved(const GameObject& board, const View& before, const View& now, int from, int to,
-               bool solved);
+               bool solved, bool shown = false);
+    // Show-me plays: its moves are not the child's to count.
+    void helping();
     void blocked(const GameObject& cell);
     void shuffled(const GameObject& board, const View& before, const View& now);
     void previewed(const GameObject& board, const View& before, const View& now);

@@ -1,5 +1,6 @@
 #include "puzzle/sliding_puzzle.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -154,11 +155,13 @@ void sliding_puzzle::swaping(int a, int b) {
     cell(b).collider().enabled = true;
     setsprite();
     const bool solved = winchecker();
+    // The win dialog praises the child's own win; a board that show-me
+    // finished shows the solved picture and a quiet word instead.
     if (solved) {
         setwin();
-        show = true;
+        if (!showme_move_) show = true;
     }
-    show_.moved(board_root(), before, view(), a, b, solved);
+    show_.moved(board_root(), before, view(), a, b, solved, showme_move_);
     note_move(before.board);
 }
 
@@ -180,6 +183,7 @@ void sliding_puzzle::Randomize() {
     history_.clear();
     plan_.clear();
     plan_board_.clear();
+    plan_provisional_ = false;
     showing_ = false;
     stop_hint();
 }
@@ -276,8 +280,15 @@ void sliding_puzzle::DialogWindow1(int /*windowID*/) {
 namespace {
 
 constexpr double kHintSeconds = 1.0;
-constexpr double kShowMeSeconds = 0.25;  // four moves a second
-constexpr float kNudge = 0.18f;          // of the way to the empty cell, at most
+// Show-me plays its first moves four a second, so that the child sees the
+// way, then ever quicker, and is done within kShowMeLimit of game time
+// however long the plan.
+constexpr double kShowMeSeconds = 0.25;
+constexpr int kShowMeSlowMoves = 8;
+constexpr double kShowMeQuicker = 0.95;  // each move after those
+constexpr double kShowMeFastest = 0.06;
+constexpr double kShowMeLimit = 18.0;
+constexpr float kNudge = 0.18f;  // of the way to the empty cell, at most
 
 }  // namespace
 
@@ -290,11 +301,13 @@ bool sliding_puzzle::playing() {
 
 const std::vector<int>* sliding_puzzle::plan() {
     if (random.count() == 0) return nullptr;
-    if (random != plan_board_) {
+    if (random != plan_board_ || (plan_provisional_ && !solver_.better_later())) {
+        const bool provisional = solver_.better_later();
         auto found = solver_.solve(random.cells());
         if (!found) return nullptr;
         plan_ = std::move(found->taps);
         plan_board_ = random;
+        plan_provisional_ = provisional;
     }
     return &plan_;
 }
@@ -341,11 +354,50 @@ void sliding_puzzle::stop_hint() {
     if (hint_glow != nullptr) hint_glow->set_active(false);
 }
 
+// Pressed again while it plays, it goes on as it was.
 void sliding_puzzle::ShowMe() {
-    if (!playing() || plan() == nullptr) return;
+    if (showing_ || !playing() || plan() == nullptr) return;
     stop_hint();
     showing_ = true;
     showme_due_ = engine().time();
+    showme_since_ = engine().time();
+    showme_made_ = 0;
+    show_.helping();
+}
+
+namespace {
+
+// The pause after show-me's move number `made` (counted from 1).
+double paced(int made) {
+    if (made <= kShowMeSlowMoves) return kShowMeSeconds;
+    return std::max(kShowMeFastest,
+                    kShowMeSeconds * std::pow(kShowMeQuicker, made - kShowMeSlowMoves));
+}
+
+}  // namespace
+
+// The pace above, all of it quicker where the moves left would not be done
+// in the time left.
+double sliding_puzzle::showme_step(std::size_t moves_left) const {
+    const double step = paced(showme_made_);
+    double needed = 0;
+    for (std::size_t k = 0; k < moves_left; ++k)
+        needed += paced(showme_made_ + static_cast<int>(k));
+    const double left = std::max(0.0, kShowMeLimit - (showme_due_ - showme_since_));
+    return needed <= left ? step : step * left / needed;
+}
+
+void sliding_puzzle::on_application_focus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (!focused) {
+        unfocused_since_ = engine().time();
+        return;
+    }
+    // The time away does not count against the show.
+    const double away = engine().time() - unfocused_since_;
+    showme_due_ += away;
+    showme_since_ += away;
 }
 
 // One move of the plan when its time has come, made as a tap makes it.
@@ -355,15 +407,24 @@ void sliding_puzzle::run_showme() {
         showing_ = false;
         return;
     }
-    if (engine().time() < showme_due_) return;
+    if (!focused_ || engine().time() < showme_due_) return;
     const std::vector<int>* p = plan();
     if (p == nullptr || p->empty()) {
         showing_ = false;
         return;
     }
     const std::size_t moves = history_.size();
-    tap(p->front());
-    showme_due_ += kShowMeSeconds;
+    const std::size_t left = p->size() - 1;
+    showme_move_ = true;
+    try {
+        tap(p->front());
+    } catch (...) {
+        showme_move_ = false;
+        throw;
+    }
+    showme_move_ = false;
+    ++showme_made_;
+    showme_due_ += showme_step(left);
     if (history_.size() == moves || !playing()) showing_ = false;
 }
 

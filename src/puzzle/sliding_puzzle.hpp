@@ -38,6 +38,8 @@ class sliding_puzzle : public Controller {
     void start() override;
     void update() override;
     void on_gui() override;
+    // Show-me waits while the app is in the background.
+    void on_application_focus(bool focused) override;
 
     // Click actions.
     void Randomize();
@@ -135,6 +137,8 @@ class sliding_puzzle : public Controller {
     void show_hint();
     void stop_hint();
     void run_showme();
+    // How long after this show-me move the next one comes.
+    double showme_step(std::size_t moves_left) const;
     void refresh_help();
 
     static constexpr std::size_t kTableWorkPerFrame = 20'000;  // a few ms
@@ -144,12 +148,19 @@ class sliding_puzzle : public Controller {
     solver::Solver solver_;
     std::vector<int> plan_;  // from plan_board_
     SlidingBoard plan_board_;
+    // Made before the solver was at its best: made again once it is.
+    bool plan_provisional_ = false;
     std::vector<SlidingBoard> history_;  // the board before each move since the last shuffle
     bool undoing_ = false;
     int hint_cell_ = -1;
     double hint_since_ = 0;
     bool showing_ = false;
     double showme_due_ = 0;
+    double showme_since_ = 0;
+    int showme_made_ = 0;       // moves of this show-me
+    bool showme_move_ = false;  // the move being made is show-me's, not the child's
+    bool focused_ = true;
+    double unfocused_since_ = 0;
 };
 
 // The registration table shared by the three level classes.

@@ -86,6 +86,8 @@ class Solver {
     // to build.
     bool prepare(std::size_t work);
     std::optional<Plan> solve(const Board& board) const;
+    // A plan made now would be bettered once the 4x4 tables are built.
+    bool better_later() const { return tables_ != nullptr && !tables_->ready(); }
 
   private:
     int n_;

@@ -6,6 +6,8 @@
 #include "memory/memo.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui/text.hpp"
+#include "shell/menu_app.hpp"
+#include "shell/scenes.hpp"
 #include "support/test_host.hpp"
 
 namespace pr {
@@ -109,6 +111,35 @@ TEST_F(MemoNavigation, BackOpensTheMenuAndKeepsTheSetChosenLast) {
     frames->run();
     EXPECT_EQ(engine->current_scene(), 1);
     EXPECT_FALSE(host.has_errors());
+}
+
+// The size of game chosen on the menu is marked there and kept for the run,
+// across the menu's reloads, as the card set is; a fresh start gives the
+// full game.
+TEST(MemoSizes, TheChosenSizeIsMarkedAndKeptForTheRun) {
+    testing::MenuApp m(shell::kMenuScene, 3);
+    EXPECT_EQ(memo_navigation::pairs, 12);
+    auto marked = [&m] {
+        std::vector<int> on;
+        for (int n : memo_navigation::kPairSizes) {
+            if (m.shown("/memosPanel/sizes/pairs" + std::to_string(n) + "/chosen")) on.push_back(n);
+        }
+        return on;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{12});
+    m.click("memo_navigation.pairs3");
+    EXPECT_EQ(memo_navigation::pairs, 3);
+    EXPECT_EQ(marked(), std::vector<int>{3});
+    m.click("memo_navigation.back");
+    m.settle();
+    EXPECT_EQ(memo_navigation::pairs, 3);
+    EXPECT_EQ(marked(), std::vector<int>{3});
+    m.click("memo_navigation.logsound1");
+    m.settle();
+    EXPECT_EQ(m.engine->find("/memos")->child(5).active_self(), true);
+    EXPECT_EQ(m.engine->find("/memos")->child(6).active_self(), false);
+    reset_selection();
+    EXPECT_EQ(memo_navigation::pairs, 12);
 }
 
 }  // namespace

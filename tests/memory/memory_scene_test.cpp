@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "app.hpp"
@@ -151,6 +152,82 @@ TEST_F(MemoryScene, TheBackArrowLeadsToTheMenuAndKeepsTheCardSet) {
     EXPECT_EQ(memo_navigation::memo, 4);
     EXPECT_FALSE(host.has_errors());
 }
+
+// Every size of game: 2N cards from N faces, each face on two of them, the
+// cards a smaller game leaves out hidden, the win at the Nth pair with the
+// same line and dialog as the full game; on a 6-inch 1080x1920 phone (0.0692
+// mm a device pixel) a game of up to six pairs has cards of 17 mm or more,
+// and twelve pairs keep the board's own 4 x 6 places.
+struct SizeCase {
+    int pairs;
+    int columns;
+    float min_mm;
+};
+
+class MemorySizes : public MemoryScene, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(MemorySizes, DealEveryFaceTwiceWinAtTheLastPairCardsLargeOnAPhone) {
+    const SizeCase& c = GetParam();
+    memo_navigation::pairs = c.pairs;
+    open(2);
+    memo& game = *dynamic_cast<memo*>(engine->find("memo")->controllers().front().get());
+    const MemoryBoard& board = game.board();
+    ASSERT_EQ(board.count(), 2 * c.pairs);
+    std::map<int, int> faces;
+    for (int k = 0; k < board.count(); ++k) ++faces[board.face(k)];
+    EXPECT_EQ(static_cast<int>(faces.size()), c.pairs);
+    for (const auto& [face, cards] : faces) EXPECT_EQ(cards, 2) << "face " << face;
+
+    GameObject& cards = *engine->find("/memos");
+    int first_row = 0;
+    for (int k = 0; k < cards.child_count(); ++k) {
+        EXPECT_EQ(cards.child(k).active_self(), k < 2 * c.pairs) << k;
+        if (k >= 2 * c.pairs) continue;
+        const Rect on_screen =
+            engine->main_camera().world_rect_to_screen(cards.child(k).world_rect());
+        EXPECT_GE(on_screen.width * 0.0692f, c.min_mm) << k;
+        if (cards.child(k).position.y == cards.child(0).position.y) ++first_row;
+    }
+    EXPECT_EQ(first_row, c.columns);
+    if (c.pairs == 12) {
+        EXPECT_EQ(cards.child(0).position.x, -330);
+        EXPECT_EQ(cards.child(0).position.y, -550);
+        EXPECT_EQ(cards.child(23).position.x, 330);
+        EXPECT_EQ(cards.child(23).position.y, 550);
+        EXPECT_EQ(cards.child(0).size.x, 204);
+    }
+
+    // START, then every pair: only the last one wins.
+    testing::Frames frames{*engine};
+    engine->queue_click(engine->find("Start_btn")->button());
+    frames.run();
+    for (int face = 0, found = 0; face < 12; ++face) {
+        std::vector<int> both;
+        for (int k = 0; k < board.count(); ++k)
+            if (board.face(k) == face) both.push_back(k);
+        if (both.empty()) continue;
+        host.take();
+        for (int k : both) {
+            frames.tap_object("memos/#" + std::to_string(k));
+            frames.run();
+        }
+        ++found;
+        std::vector<std::string> want{std::to_string(face), std::to_string(face)};
+        if (found == c.pairs) want.push_back("You Won");
+        EXPECT_EQ(host.of("log"), want) << "pair " << found;
+    }
+    frames.run();
+    ASSERT_EQ(engine->gui().last_windows().size(), 1u);
+    EXPECT_EQ(engine->gui().last_windows()[0].title, "Congratulation");
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoToTwelvePairs, MemorySizes,
+                         ::testing::Values(SizeCase{2, 2, 17}, SizeCase{3, 2, 17},
+                                           SizeCase{4, 3, 17}, SizeCase{6, 3, 17},
+                                           SizeCase{12, 4, 12}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.pairs) + "pairs";
+                         });
 
 }  // namespace
 }  // namespace pr

@@ -136,8 +136,9 @@ TEST(PuzzleShowMe, SolvesEveryLevelByTheTapsATapWouldMake) {
         shown_by.click("showme");
         shown_by.frames.run(60 * 80);
         const auto lines = shown_by.host.take();
+        // Solved, but not by the child: no praise, no dialog.
         EXPECT_TRUE(shown_by.board().solved()) << level.n;
-        EXPECT_EQ(shown_by.window_titles(), std::vector<std::string>{"Congratulation"});
+        EXPECT_TRUE(shown_by.window_titles().empty());
 
         std::vector<std::string> logs;
         for (const auto& l : lines) {
@@ -152,6 +153,61 @@ TEST(PuzzleShowMe, SolvesEveryLevelByTheTapsATapWouldMake) {
         EXPECT_EQ(tapped_by.host.of("log"), logs) << level.n;
         EXPECT_EQ(tapped_by.window_titles(), std::vector<std::string>{"Congratulation"});
     }
+}
+
+// However long the plan, show-me is done within 20 s of game time, and it
+// ends on a quiet word: no count of moves, no celebration, no win dialog.
+TEST(PuzzleShowMe, FinishesAVeryHardBoardWithinTwentySecondsAndCountsNothing) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        PuzzleScreen s(shell::kVeryHardScene, seed);
+        s.click("randmize_btn");
+        s.frames.run(60);
+        s.click("showme");
+        s.frames.run(20 * 60 - 1);
+        EXPECT_TRUE(s.board().solved()) << seed;
+        const std::string said = s.engine->find("moves")->find_text()->text();
+        EXPECT_EQ(said.find_first_of("0123456789"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Moves"), std::string::npos) << said;
+        EXPECT_FALSE(s.engine->presentation().celebrating()) << seed;
+        EXPECT_TRUE(s.window_titles().empty()) << seed;
+    }
+}
+
+// Show-me asked for at once after a 4x4 shuffle, before the pattern tables
+// are built, plans again once they are: it takes about as many moves as one
+// asked for later.
+TEST(PuzzleShowMe, AskedBeforeTheTablesAreReadyPlansAgainOnceTheyAre) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        auto moves_to_solve = [seed](int frames_before) {
+            PuzzleScreen s(shell::kHardScene, seed);
+            s.click("randmize_btn");
+            s.frames.run(frames_before);
+            s.host.take();
+            s.click("showme");
+            s.frames.run(30 * 60);
+            EXPECT_TRUE(s.board().solved()) << seed;
+            return taps_in(s.host.of("log")).size();
+        };
+        const std::size_t early = moves_to_solve(0);
+        const std::size_t late = moves_to_solve(3 * 60);
+        EXPECT_LE(early, late + 10) << "seed " << seed;
+    }
+}
+
+// In the background it waits; pressed again while it plays, it goes on as
+// it was: ten presses in ten frames make one show-me, not ten moves.
+TEST(PuzzleShowMe, WaitsWhileTheAppIsAwayAndIgnoresRepeatedPresses) {
+    PuzzleScreen s(shell::kVeryHardScene, 2);
+    s.click("randmize_btn");
+    s.host.take();
+    for (int k = 0; k < 10; ++k) s.click("showme");
+    EXPECT_EQ(taps_in(s.host.of("log")).size(), 1u);
+    s.frames.focus(false);
+    s.frames.run(3 * 60);
+    EXPECT_EQ(taps_in(s.host.of("log")).size(), 1u);
+    s.frames.focus(true);
+    s.frames.run(59);
+    EXPECT_EQ(taps_in(s.host.of("log")).size(), 5u);
 }
 
 TEST(PuzzleShowMe, PlaysFourMovesASecondAndATapOnTheBoardStopsIt) {

@@ -9,6 +9,7 @@
 // least that many frames replays it exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -116,24 +117,28 @@ std::string check_puzzle(sliding_puzzle& p, int n) {
     return "";
 }
 
-// Each face lies on exactly two cells; counter is 0 or 2; match 0 to 12.
+// The game's size of pairs: each of that many faces lies on exactly two
+// cells; counter is 0 or 2; match 0 to the pairs.
 std::string check_memory(const memo& m) {
     const MemoryBoard& board = m.board();
     if (board.counter() != 0 && board.counter() != 2)
         return "counter is " + std::to_string(board.counter());
-    if (auto bad = in_range("match", board.match(), 0, 12); !bad.empty()) return bad;
     if (board.count() == 0) return "";
-    if (board.count() != 24)
+    const int pairs = board.count() / 2;
+    if (2 * pairs != board.count() ||
+        std::find(std::begin(memo_navigation::kPairSizes), std::end(memo_navigation::kPairSizes),
+                  pairs) == std::end(memo_navigation::kPairSizes))
         return "the board map holds " + std::to_string(board.count()) + " cells";
+    if (auto bad = in_range("match", board.match(), 0, pairs); !bad.empty()) return bad;
     std::vector<int> seen(12, 0);
-    for (int k = 0; k < 24; ++k) {
+    for (int k = 0; k < board.count(); ++k) {
         int face = board.face(k);
         if (face < 0 || face >= 12)
             return "cell " + std::to_string(k) + " holds face " + std::to_string(face);
         ++seen[static_cast<std::size_t>(face)];
     }
     for (int f = 0; f < 12; ++f) {
-        if (seen[static_cast<std::size_t>(f)] != 2) {
+        if (seen[static_cast<std::size_t>(f)] != 0 && seen[static_cast<std::size_t>(f)] != 2) {
             return "face " + std::to_string(f) + " lies on " +
                    std::to_string(seen[static_cast<std::size_t>(f)]) + " cells";
         }
@@ -426,7 +431,10 @@ class Monkey {
         int scene = rng_.range(1, kSceneCount);
         if (scene == shell::kMenuScene) menu_handler::panelvalue = rng_.range(1, 5);
         if (scene == shell::kSoundScene) soundhandler_start::sound = rng_.range(1, 7);
-        if (scene == shell::kMemoryScene) memo_navigation::memo = rng_.range(1, 5);
+        if (scene == shell::kMemoryScene) {
+            memo_navigation::memo = rng_.range(1, 5);
+            memo_navigation::pairs = memo_navigation::kPairSizes[rng_.range(0, 5)];
+        }
         if (puzzle_size(scene) > 0) puzzle_navigation::puzzle_nav = rng_.range(0, 10);
         note("open scene " + std::to_string(scene) + " as its picker would");
         engine_->load_scene(scene);

@@ -105,6 +105,9 @@ export function player(app) {
   };
   async function tap(path) {
     const t = await until(`a target ${path}`, async () => (await targets()).get(path));
+    // A press on a screen still waiting for its pictures is dropped, as a
+    // tap on buttons no one has seen: tap once it is drawn.
+    await until('the screen drawn', async () => (await state()).last === 1);
     const dpr = await app.page.evaluate(() => window.devicePixelRatio);
     await app.page.touchscreen.tap((t.x + t.w / 2) / dpr, (t.y + t.h / 2) / dpr);
     await frames(3);

@@ -2,9 +2,9 @@
 """Writes assets/scenes/memory.json, the memory game's scene.
 
 Run by hand after changing the layout; the JSON it writes is committed.
-The world is 1080x1920 (portrait). Cards are laid out 4 x 6 with gaps, so
-that no two colliders overlap and every card is big enough for a small
-finger on a phone. The bottom 180 units stay free for the banner advert.
+The world is 1080x1920 (portrait). Twelve pairs are laid out 4 x 6 with
+gaps, so that no two colliders overlap and every card is big enough for a
+small finger on a phone; a smaller game uses the first cards, larger. The bottom 180 units stay free for the banner advert.
 """
 import json
 import os
@@ -35,7 +35,9 @@ def card(k):
 
 
 def scene():
-    width = COLS * STEP - GAP + 2 * PAD
+    # Wider than the twelve pairs' 4 x 6 need: a smaller game lays its fewer
+    # cards out over the whole board, larger (the game places them itself).
+    width = 1040
     height = BOARD_H
     memos = {"name": "memos", "position": [540, BOARD_Y], "size": [width, height],
              "fill": {"color": "#fff6dc", "radius": 44},

@@ -117,23 +117,64 @@ def level_canvas():
     return c
 
 
+# The sizes of memory game on offer, in pairs; twelve is the full board.
+PAIR_SIZES = [2, 3, 4, 6, 12]
+
+
+def card_grid(cards, width, height):
+    """Columns and rows that make `cards` square cards largest in the area
+    (the memory screen lays its cards out by the same rule)."""
+    best = (0, 1, cards)
+    for cols in range(1, cards + 1):
+        rows = -(-cards // cols)
+        step = min(width / cols, height / rows)
+        if step > best[0]:
+            best = (step, cols, rows)
+    return best
+
+
+def size_button(pairs, x, y):
+    """A game size shown as that many cards, for a child who cannot read."""
+    w, h = 196, 230
+    b = Node("pairs%d" % pairs, (x, y), (w, h),
+             button=nav_click(("memo_navigation", "pairs%d" % pairs)))
+    # The chosen size stands out: a warm frame behind its plate.
+    b.add(Node("chosen", (x, y), (w + 20, h + 20), fill=fill("#ffb703", 40), active=False))
+    b.add(Node("plate", (x, y), (w, h), fill=fill(CARD, 32)))
+    cards = 2 * pairs
+    step, cols, rows = card_grid(cards, w - 28, h - 28)
+    for k in range(cards):
+        col, row = k % cols, k // cols
+        in_row = min(cols, cards - row * cols)
+        cx = x + (col - (in_row - 1) / 2) * step
+        cy = y + (row - (rows - 1) / 2) * step
+        b.add(Node("card%02d" % (k + 1), (cx, cy), (step * 0.86, step * 0.86),
+                   sprite="images/cards/back.png"))
+    return b
+
+
 def memory_panel():
+    fields = {"t": "/memosPanel/t", "sizes": "/memosPanel/sizes"}
     p = Node("memosPanel", size=(1080, 1920), active=False,
-             controllers=[{"class": "memo_navigation", "fields": {"t": "/memosPanel/t"}}])
+             controllers=[{"class": "memo_navigation", "fields": fields}])
     for n in panel_header("Pick a card set", ("memo_navigation", "back")):
         p.add(n)
     p.add(label("t", (950, HEADER_Y), (240, 80), "", 36))
+    # How many cards, then which pictures: the set starts the game.
+    sizes = p.add(Node("sizes", (540, 730), (1040, 250)))
+    for i, pairs in enumerate(PAIR_SIZES):
+        sizes.add(size_button(pairs, 540 + (i - 2) * 208, 730))
     for k, title in enumerate(CARD_SETS, start=1):
         x = 290 + 500 * ((k - 1) % 2)
-        y = 900 + 620 * ((k - 1) // 2)
-        b = p.add(Node("set%d" % k, (x, y), (470, 580), fill=fill(CARD, 48),
+        y = 1095 + 470 * ((k - 1) // 2)
+        b = p.add(Node("set%d" % k, (x, y), (470, 440), fill=fill(CARD, 48),
                        button=nav_click(("memo_navigation", "logsound%d" % k))))
         face = "images/cards/set%d/%%02d.png" % k
         # A small fan of three cards of the set.
-        b.add(Node("left", (x - 105, y - 80), (230, 230), sprite=face % 2))
-        b.add(Node("right", (x + 105, y - 80), (230, 230), sprite=face % 3))
-        b.add(Node("front", (x, y - 50), (280, 280), sprite=face % 1))
-        b.add(label("title", (x, y + 195), (450, 80), title, 54))
+        b.add(Node("left", (x - 100, y - 50), (180, 180), sprite=face % 2))
+        b.add(Node("right", (x + 100, y - 50), (180, 180), sprite=face % 3))
+        b.add(Node("front", (x, y - 30), (220, 220), sprite=face % 1))
+        b.add(label("title", (x, y + 160), (450, 80), title, 54))
     return p
 
 
@@ -238,8 +279,9 @@ def landscape_puzzles(put):
 def landscape_memory(put):
     landscape_header(put, "memosPanel")
     put("memosPanel/t", (PANEL[0] + 560, 105))
+    put("memosPanel/sizes", (PANEL[0], 310), 0.85)
     for k in range(1, len(CARD_SETS) + 1):
-        put("memosPanel/set%d" % k, (PANEL[0] + (k - 2.5) * 385, 590), 0.78)
+        put("memosPanel/set%d" % k, (PANEL[0] + (k - 2.5) * 385, 700), 0.8)
 
 
 def landscape_about(put):
