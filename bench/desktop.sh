@@ -1,7 +1,10 @@
 #!/bin/sh
 # bench/desktop.sh [BUILD_DIR]  (run by hand; a Release build gives the real figures)
 # The desktop's figures, each the median of several runs:
-#   - process start to the first frame drawn in the window (target 150 ms)
+#   - exec to the window mapped and to its first frame, by the X server's
+#     events (MapNotify, then DamageNotify: bench/xstart.c), beside a bare
+#     SDL window (bench/bare_sdl.c) started in the same run, interleaved
+#     (targets 30 ms and 50 ms)
 #   - peak memory of the window through the splash into the menu, and of
 #     the headless driver taking a screenshot of the menu (target 60 MB)
 #   - the whole headless process with one frame (target 100 ms)
@@ -10,7 +13,7 @@
 set -u
 build=${1:-build}
 playroom=$build/playroom
-runs=${RUNS:-10}
+runs=${RUNS:-9}
 [ -x "$playroom" ] || { echo "no $playroom; build first"; exit 1; }
 
 now_ns() { date +%s%N; }
@@ -61,14 +64,18 @@ stop_window() {
     wait "$pid" 2>/dev/null
 }
 
+here=$(dirname "$0")
+cc -O2 -o "$work/xstart" "$here/xstart.c" -lXdamage -lX11 || { echo "cannot build bench/xstart.c (libx11-dev, libxdamage-dev)"; exit 1; }
+# shellcheck disable=SC2046
+cc -O2 -o "$work/bare_sdl" "$here/bare_sdl.c" $(pkg-config --cflags --libs sdl2) || exit 1
 i=0
 while [ $i -lt "$runs" ]; do
-    start_window >>"$work/first"
-    stop_window
+    "$work/xstart" "$work/bare_sdl" >>"$work/bare" || echo "bare SDL window: no map" >&2
+    "$work/xstart" "$playroom" >>"$work/app" 2>/dev/null || echo "playroom: no map" >&2
     i=$((i + 1))
 done
-renderer=$(sed -n 's/.*ns by \(.*\)/\1/p' "$work/err")
-echo "start to first frame in the window: $(median <"$work/first") ms (median of $runs; renderer $renderer; target 150)"
+echo "exec to the window mapped: $(cut -d' ' -f1 "$work/app" | median) ms, bare SDL window $(cut -d' ' -f1 "$work/bare" | median) ms (median of $runs, interleaved; target 30)"
+echo "exec to the first frame in the window: $(cut -d' ' -f2 "$work/app" | median) ms, bare SDL window $(cut -d' ' -f2 "$work/bare" | median) ms (target 50)"
 
 start_window >/dev/null
 sleep 4  # the splash, then the menu with its banner and popup

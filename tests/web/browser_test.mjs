@@ -270,3 +270,4 @@ test('no console error and no request off the origin', { skip }, (t) => {
   if (b.offOrigin) assert.deepEqual(b.offOrigin, []);
   else t.diagnostic(`${ENGINE}'s automation reports no requests`);
 });
+

@@ -1,8 +1,8 @@
 #include "platform/text/words.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 #include "platform/asset_file.hpp"
 #include "platform/json_reader.hpp"
@@ -41,8 +41,9 @@ void Words::load(const std::string& asset_root) {
         }
         if (root.has("pictures")) pictures_ = string_table(root["pictures"]);
     } catch (const std::exception& e) {
-        std::cerr << "playroom: " << file.string() << ": " << e.what()
-                  << "; names are shown in English\n";
+        // Through stdio, not a stream: the browser build carries no streams.
+        std::fprintf(stderr, "playroom: %s: %s; names are shown in English\n",
+                     file.string().c_str(), e.what());
         languages_.clear();
         pictures_.clear();
     }
@@ -90,8 +91,8 @@ bool Words::set_language(const std::string& code) {
         code_ = code;
         return true;
     } catch (const std::exception& e) {
-        std::cerr << "playroom: " << (std::filesystem::path(root_) / info->names_file).string()
-                  << ": " << e.what() << '\n';
+        std::fprintf(stderr, "playroom: %s: %s\n",
+                     (std::filesystem::path(root_) / info->names_file).string().c_str(), e.what());
         return false;
     }
 }

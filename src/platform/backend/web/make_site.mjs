@@ -75,7 +75,7 @@ for (const f of [...early].filter((f) => f.endsWith('.png')).sort()) {
   const to = join(out, 'phone', f.replace(/\.png$/, '.webp'));
   mkdirSync(dirname(to), { recursive: true });
   const opaque = execFileSync('identify', ['-format', '%[opaque]', from], { encoding: 'utf8' }).trim() === 'true';
-  execFileSync('convert', [from, ...(opaque ? ['-quality', '90'] : ['-define', 'webp:lossless=true']),
+  execFileSync('convert', [from, ...(opaque ? ['-quality', '80'] : ['-define', 'webp:lossless=true']),
     '-define', 'webp:method=6', '-strip', to]);
   if (statSync(to).size < statSync(from).size) phone[f] = relative(out, to);
   else rmSync(to);
