@@ -10,7 +10,10 @@
 //    navigation to that frame and to the menu drawn and taking taps, and
 //    the longest frame between them;
 //  - without throttling, at 1080x1920 device pixels: the median time of one
-//    frame's update plus canvas drawing on each scene.
+//    frame's update plus canvas drawing on each scene;
+//  - a 2048x1536 tablet turned (and back) on the menu and on a puzzle: the
+//    longest frame's update plus drawing in the frames after each turn,
+//    which lay the screen out again (budget 16 ms).
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { resolve } from 'node:path';
@@ -159,6 +162,40 @@ async function coldLoad() {
   console.log(`frame update + canvas draw at ${size[0]}x${size[1]}, median of 180 frames (budget 4 ms):`);
   for (const [name, ms] of rows) console.log(`  ${name.padEnd(24)} ${ms.toFixed(2)} ms`);
   await app.context.close();
+}
+
+// --- a tablet turned: 1024x768 CSS pixels at a device-pixel ratio of 2 ---
+{
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const app = { context, page, record: { lines: [] } };
+  const p = player(app);
+  await page.goto(origin + '/');
+  await p.inScene(1);
+  await p.closeOverlays();
+  await p.until('the pack loaded', () => page.evaluate(() => window.playroom.loaded() >= 0.999), 60000);
+  const turn = async (width, height) => {
+    await p.frames(30);
+    await page.evaluate(() => window.playroom.frameTimes.splice(0));
+    await page.setViewportSize({ width, height });
+    await p.frames(10);
+    return Math.max(...(await page.evaluate(() => window.playroom.frameTimes.slice())));
+  };
+  const rows = [];
+  for (const [name, to] of [['menu', null], ['puzzle easy', 'easy']]) {
+    if (to) {
+      await p.tap('tabs/puzzle');
+      await p.tap('puzzlePanel/p1');
+      await p.tap('puzzlePanel/canvas/card/' + to);
+      await p.inScene(4);
+      await p.closeOverlays();
+    }
+    rows.push([`${name}, to portrait`, await turn(768, 1024)]);
+    rows.push([`${name}, back to landscape`, await turn(1024, 768)]);
+  }
+  console.log('a tablet turned, 2048x1536 device pixels: the longest of the 10 frames after the turn (budget 16 ms):');
+  for (const [name, ms] of rows) console.log(`  ${name.padEnd(28)} ${ms.toFixed(2)} ms`);
+  await context.close();
 }
 
 await browser.close();

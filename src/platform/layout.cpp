@@ -41,35 +41,4 @@ void apply_layout(const std::vector<std::unique_ptr<GameObject>>& roots, int k) 
     for (const auto& r : roots) place(*r, static_cast<std::size_t>(std::max(0, k)));
 }
 
-std::vector<Rect> grid_cells(int count, const Rect& area, float gap) {
-    std::vector<Rect> out;
-    if (count <= 0) return out;
-    int best_cols = 1;
-    float best = -1;
-    for (int cols = 1; cols <= count; ++cols) {
-        int rows = (count + cols - 1) / cols;
-        float s =
-            std::min((area.width - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols),
-                     (area.height - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
-        if (s > best + 1e-3f) {
-            best = s;
-            best_cols = cols;
-        }
-    }
-    float s = std::max(0.0f, best);
-    int cols = best_cols;
-    int rows = (count + cols - 1) / cols;
-    float pitch = s + gap;
-    float top = area.y + (area.height - (pitch * static_cast<float>(rows) - gap)) / 2;
-    for (int i = 0; i < count; ++i) {
-        int row = i / cols;
-        // A short last row is centred.
-        int in_row = row == rows - 1 ? count - row * cols : cols;
-        float left = area.x + (area.width - (pitch * static_cast<float>(in_row) - gap)) / 2;
-        out.push_back({left + pitch * static_cast<float>(i % cols),
-                       top + pitch * static_cast<float>(row), s, s});
-    }
-    return out;
-}
-
 }  // namespace pr

@@ -30,10 +30,4 @@ int choose_layout(Vec2 world, const std::vector<SceneLayout>& layouts, const Rec
 // place in layout k. Objects without places stay where they are.
 void apply_layout(const std::vector<std::unique_ptr<GameObject>>& roots, int k);
 
-// `count` equal square cells in rows and columns, as large as fit in
-// `area` with `gap` between neighbours (and none at the edges), centred
-// there, row by row; the columns and rows are chosen for the largest cell.
-// The memory game lays its cards out with this.
-std::vector<Rect> grid_cells(int count, const Rect& area, float gap);
-
 }  // namespace pr
