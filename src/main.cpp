@@ -16,6 +16,7 @@
 #include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/line_host.hpp"
 #include "platform/text/language.hpp"
+#include "platform/text/language_setting.hpp"
 
 namespace {
 
@@ -176,9 +177,18 @@ int main(int argc, char** argv) {
         std::cerr << "playroom: bad --lang '" << cut(lang) << "': the pack has no such language\n";
         return 2;
     }
+    // --lang, else what a grown-up chose in the app, else the system's.
+    const auto env = [](const char* name) { return std::getenv(name); };
+    const std::string settings = pr::settings_file(env);
     if (lang.empty()) {
-        lang = app.system_language([](const char* name) { return std::getenv(name); });
+        lang = pr::read_kept_language(settings);
+        if (!app.has_language(lang)) lang = app.system_language(env);
     }
+    const auto keep = [settings](const std::string& code) {
+        if (!pr::keep_language(settings, code)) {
+            std::cerr << "playroom: could not keep the language in " << settings << '\n';
+        }
+    };
 
     if (check) {
         try {
@@ -215,7 +225,11 @@ int main(int argc, char** argv) {
         }
         options.gui_scale = gui_scale;
         return pr::run_window(
-            [&](pr::Host& host) { return app.make_engine(host, seed, debug_overlay, lang); },
+            [&](pr::Host& host) {
+                auto engine = app.make_engine(host, seed, debug_overlay, lang);
+                engine->words().keep = keep;
+                return engine;
+            },
             app.asset_root(), options);
     }
 
@@ -241,6 +255,7 @@ int main(int argc, char** argv) {
     }
     pr::LineHost host(std::cout, platform);
     auto engine = app.make_engine(host, seed, debug_overlay, lang);
+    engine->words().keep = keep;
     pr::ScriptDriver driver(*engine, host, std::cout, width, height);
     if (gui_scale > 0) driver.gui_scale = gui_scale;
     driver.insets = insets;

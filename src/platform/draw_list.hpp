@@ -31,8 +31,7 @@ struct DrawCommand {
     bool operator==(const DrawCommand&) const = default;
 };
 
-// The chosen language's face, for the text the app's own font cannot draw
-// (another script); empty when it draws all of it.
+// A face for the text the app's own font cannot draw (another script).
 struct TextFace {
     std::string font;    // a pack path
     std::string script;  // ISO 15924, for shaping ("Arab")
@@ -44,7 +43,8 @@ struct DrawList {
     int width = 0;
     int height = 0;
     Color clear{255, 255, 255, 255};
-    TextFace face;
+    // After the app's own font, in order: the chosen language's face first.
+    std::vector<TextFace> faces;
     std::vector<DrawCommand> commands;
 
     void sprite(const Rect& r, const Sprite& s, Color tint = {255, 255, 255, 255}) {

@@ -98,10 +98,7 @@ void draw_scene(const SceneView& v, DrawList& out) {
     out.width = v.width;
     out.height = v.height;
     out.clear = v.info.background;
-    out.face = {};
-    if (const LanguageInfo* l = v.words.current()) {
-        out.face = {l->font, l->script, l->right_to_left};
-    }
+    v.words.faces(out.faces);
     out.commands.clear();
     if (!v.info.backdrop.empty()) {
         out.sprite({0, 0, static_cast<float>(v.width), static_cast<float>(v.height)},

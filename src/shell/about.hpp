@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <string>
 
 #include "platform/controller.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/text.hpp"
 
 namespace pr {
 
@@ -16,8 +19,14 @@ class about : public Controller {
 
     ui::Button* otherapp = nullptr;
     ui::Button* email = nullptr;
+    // Shows the language the names are in; opens the list behind the gate.
+    ui::Text* language = nullptr;
 
     void update() override;
+    void on_gui() override;
+    // The grown-up gate, then the list of languages, each in its own words.
+    void chooselanguage();
+    bool choosing_language() const { return choosing_; }
 
     void openother();
     void openoemail() {}
@@ -52,6 +61,14 @@ class about : public Controller {
 
   private:
     void open_app(std::size_t k);
+    void language_list(int id);
+
+    // Set by the gate once passed; shared, so that a gate answered after
+    // this screen has gone touches nothing of it.
+    std::shared_ptr<bool> passed_ = std::make_shared<bool>(false);
+    bool choosing_ = false;
+    std::string shown_language_;  // on the button; "" before the first update
+    Rect list_rect_;
 };
 
 void register_about(scene::Registry& registry);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,61 @@ TEST(SpokenNames, AnUnknownLanguageIsRefused) {
     auto run = run_playroom("--headless --lang xx --script -", "frames 1\n");
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.output.find("bad --lang 'xx'"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace pr
+
+namespace pr {
+namespace {
+
+// A config folder of the test's own for the playroom it starts.
+class LanguageSwitch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("playroom-config-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(dir_);
+    }
+    bool kept() const { return std::filesystem::exists(dir_ / "playroom" / "settings.json"); }
+    std::filesystem::path dir_;
+};
+
+const char* const kAboutTab = "wait 2.1\nframes 2\ntap-object /tabs/about\nframes 3\n";
+const char* const kCow =
+    "wait 2.1\nframes 2\nclick soundhandler_start.logsound1\nframes 3\n"
+    "query groups/farm/cow/name\n";
+
+TEST_F(LanguageSwitch, AGrownUpSwitchesBehindTheGateAndItStaysSwitched) {
+    // Closing the gate shows no list and keeps nothing.
+    auto closed = testing::run_playroom(
+        "--headless --script -",
+        std::string(kAboutTab) + "click about.chooselanguage\nframes 3\nkey escape\nframes 2\n");
+    EXPECT_NE(closed.output.find("gate: shown for languages\n"), std::string::npos)
+        << closed.output;
+    EXPECT_NE(closed.output.find("gate: closed\n"), std::string::npos) << closed.output;
+    EXPECT_FALSE(kept());
+
+    auto chosen = testing::run_playroom("--headless --script -",
+                                        std::string(kAboutTab) +
+                                            "click about.chooselanguage\nframes 3\ngate answer\n"
+                                            "frames 3\ngui Français\nframes 2\n"
+                                            "query aboutPanel/language/caption\n");
+    EXPECT_NE(chosen.output.find("gate: passed\n"), std::string::npos) << chosen.output;
+    EXPECT_NE(chosen.output.find("text=\"Français\""), std::string::npos) << chosen.output;
+    EXPECT_EQ(chosen.exit_code, 0) << chosen.output;
+    EXPECT_TRUE(kept());
+
+    // The next run starts in French; --lang still wins over the choice.
+    auto next = testing::run_playroom("--headless --script -", kCow);
+    EXPECT_NE(next.output.find("text=\"Une vache\""), std::string::npos) << next.output;
+    auto forced = testing::run_playroom("--headless --lang ru --script -", kCow);
+    EXPECT_NE(forced.output.find("text=\"Корова\""), std::string::npos) << forced.output;
 }
 
 }  // namespace

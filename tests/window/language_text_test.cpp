@@ -32,7 +32,7 @@ TEST_F(LanguageText, EveryNameOfEveryLanguageHasItsGlyphs) {
     for (const LanguageInfo& l : words.languages()) {
         ASSERT_TRUE(words.set_language(l.code)) << l.code;
         FontSet fonts(PLAYROOM_PACK_DIR);
-        fonts.use_face({l.font, l.script, l.right_to_left});
+        fonts.use_faces({{l.font, l.script, l.right_to_left}});
         std::vector<std::string> texts = {l.name};
         for (const auto& [picture, name] : words.names()) texts.push_back(name);
         EXPECT_GT(texts.size(), 60u) << l.code;
@@ -91,7 +91,7 @@ TEST_F(LanguageText, AHebrewNameIsDrawnRightToLeft) {
     const std::string reversed = "\u05D4\u05E8\u05E4";
 
     FontSet fonts(PLAYROOM_PACK_DIR);
-    fonts.use_face({he.font, he.script, he.right_to_left});
+    fonts.use_faces({{he.font, he.script, he.right_to_left}});
     TTF_Font* drawn = fonts.font_for(true, 48, cow);
     ASSERT_NE(drawn, nullptr);
     const std::string bytes =

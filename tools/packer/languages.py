@@ -33,6 +33,7 @@ VOICE_ARGS = ["-ac", "1", "-ar", str(VOICE_RATE), "-c:a", "libvorbis", "-q:a", "
               "-map_metadata", "-1"]
 # Latin, Greek and Cyrillic, and what other scripts' fonts lack.
 LATIN = "NotoSans-Bold.ttf"
+ASCII = "".join(chr(c) for c in range(0x20, 0x7F))
 # What a caption ends with that a name on a tile does without.
 TRAILING = " \t.\u3002|!\u0964\u06d4"
 
@@ -229,7 +230,9 @@ def build(manifest_path, stamps, comic, noto_dirs, out, cache):
         missing = {c for c in words if ord(c) not in comic_has and not c.isspace()}
         if missing:
             src, number = find_font(noto_dirs, lang.get("font", LATIN))
-            cut = cut_font(cache, src, number, find_font(noto_dirs, LATIN)[0], words + " ", code)
+            # With printable ASCII, so that a line mixing the app's English
+            # words with a name ("Language: Русский") is drawn whole.
+            cut = cut_font(cache, src, number, find_font(noto_dirs, LATIN)[0], words + ASCII, code)
             entry["font"] = "lang/%s/font%s" % (code, cut.suffix)
             shutil.copyfile(cut, out / code / ("font" + cut.suffix))
         voices = {}

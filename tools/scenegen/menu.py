@@ -160,7 +160,8 @@ def memory_panel():
 
 
 def about_panel():
-    actions = {"otherapp": "/aboutPanel/otherapp", "email": "/aboutPanel/email"}
+    actions = {"otherapp": "/aboutPanel/otherapp", "email": "/aboutPanel/email",
+               "language": "/aboutPanel/language/caption"}
     p = Node("aboutPanel", size=(1080, 1920), active=False,
              controllers=[{"class": "about", "fields": actions}])
     p.add(label("title", (540, 462), (1000, 90), "More apps for little ones", 58))
@@ -183,7 +184,11 @@ def about_panel():
                 bold=False))
     p.add(pill_button("colouring", (290, 1740), (480, 170), "pink", "Playroom Colouring",
                       40, ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
-    p.add(label("footer", (790, 1745), (480, 80), "Made with love by Playroom Kids Studio", 28,
+    # The names' language, behind the grown-up gate; the caption names the
+    # one in use in its own words ("Français").
+    p.add(pill_button("language", (790, 1740), (480, 170), "orange", "Language", 40,
+                      ("about", "chooselanguage")))
+    p.add(label("footer", (540, 1858), (900, 44), "Made with love by Playroom Kids Studio", 28,
                 INK, bold=False))
     return p
 
@@ -273,11 +278,11 @@ def landscape_about(put):
         in_row = min(7, len(APPS) - 7 * row)
         put("aboutPanel/app%d" % k, (PANEL[0] + (col - (in_row - 1) / 2) * 228, 205 + row * 170),
             1.1)
-    put("aboutPanel/otherapp", (PANEL[0] - 540, 885), 0.9)
-    put("aboutPanel/email", (PANEL[0], 885), 0.9)
-    put("aboutPanel/address", (PANEL[0], 990), 0.9)
-    put("aboutPanel/colouring", (PANEL[0] + 540, 885), 0.9)
-    put("aboutPanel/footer", (PANEL[0] + 540, 1000), size=(480, 40))
+    # Four buttons across, the language last, each as tall as a finger needs.
+    for k, name in enumerate(["otherapp", "email", "colouring", "language"]):
+        put("aboutPanel/" + name, (PANEL[0] + (k - 1.5) * 414, 885), 0.9, size=(400, 153))
+    put("aboutPanel/address", (PANEL[0] - 207, 985), 0.8)
+    put("aboutPanel/footer", (PANEL[0] + 405, 1000), size=(700, 40))
 
 
 def check_landscape(objects):

@@ -22,7 +22,13 @@ constexpr Color kSlot{236, 232, 250, 255};
 
 }  // namespace
 
+void GrownUpGate::ask_for(const std::string& what, std::function<void()> on_pass) {
+    ask(what);
+    on_pass_ = std::move(on_pass);
+}
+
 void GrownUpGate::ask(const std::string& url) {
+    on_pass_ = nullptr;
     url_ = url;
     if (open_) return;
     open_ = true;
@@ -53,6 +59,7 @@ void GrownUpGate::close() {
     if (!open_) return;
     open_ = false;
     url_.clear();
+    on_pass_ = nullptr;
     typed_.clear();
     press_counts_ = false;
 }
@@ -75,11 +82,15 @@ void GrownUpGate::enter(int digit) {
     typed_ += static_cast<char>('0' + digit);
     if (static_cast<int>(typed_.size()) < kDigits) return;
     std::string url = url_;
+    std::function<void()> on_pass = std::move(on_pass_);
     bool right = typed_ == answer_;
     close();
     if (right) {
         context_.host().emit("gate", "passed");
-        context_.host().open_url(url);
+        if (on_pass)
+            on_pass();
+        else
+            context_.host().open_url(url);
     } else {
         lock_left_ = kLockSeconds;
         context_.host().emit("gate", "wrong answer");

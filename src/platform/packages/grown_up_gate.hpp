@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ class GrownUpGate : public Overlay {
     // Shows the gate for this address (a newer request replaces an older
     // one). While it is locked after a wrong answer it shows the countdown.
     void ask(const std::string& url);
+    // The same gate before a grown-up's setting inside the app: `what`
+    // names it in the printed lines ("gate: shown for languages"), and
+    // on_pass runs only after the right answer.
+    void ask_for(const std::string& what, std::function<void()> on_pass);
     bool open() const { return open_; }
     // Open and asking (not counting down).
     bool asking() const { return open_ && !locked(); }
@@ -76,6 +81,7 @@ class GrownUpGate : public Overlay {
     Random random_;
     bool open_ = false;
     std::string url_;
+    std::function<void()> on_pass_;  // set: a setting, not an address
     std::string answer_;
     std::string typed_;
     std::array<int, 10> keys_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};

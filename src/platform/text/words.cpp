@@ -48,6 +48,17 @@ void Words::load(const std::string& asset_root) {
     }
 }
 
+void Words::faces(std::vector<TextFace>& out) const {
+    out.clear();
+    const LanguageInfo* now = current();
+    if (now != nullptr && !now->font.empty()) {
+        out.push_back({now->font, now->script, now->right_to_left});
+    }
+    for (const LanguageInfo& l : languages_) {
+        if (&l != now && !l.font.empty()) out.push_back({l.font, l.script, l.right_to_left});
+    }
+}
+
 const std::string* Words::picture_of(const std::string& image) const {
     auto it = pictures_.find(image);
     return it == pictures_.end() ? nullptr : &it->second;
@@ -83,6 +94,12 @@ bool Words::set_language(const std::string& code) {
                   << ": " << e.what() << '\n';
         return false;
     }
+}
+
+bool Words::choose(const std::string& code) {
+    if (!set_language(code)) return false;
+    if (keep) keep(code);
+    return true;
 }
 
 const std::string* Words::name(const std::string& picture) const {

@@ -4,9 +4,12 @@
 // names in every shipped language and the recordings of them
 // (lang/index.json and lang/LL/names.json, written by tools/packer).
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/draw_list.hpp"
 
 namespace pr {
 
@@ -33,6 +36,10 @@ class Words {
     // when the pack has no such language or its table cannot be read.
     bool set_language(const std::string& code);
     const std::string& language() const { return code_; }
+    // A grown-up's choice: switched to, then handed to `keep` (which the
+    // front end sets to keep it for the next run).
+    bool choose(const std::string& code);
+    std::function<void(const std::string&)> keep;
     const LanguageInfo* current() const { return find(code_); }
 
     // The picture's name in the current language, or null.
@@ -43,6 +50,8 @@ class Words {
     // The picture a pack image shows ("images/cards/set1/01.png" -> "cow"),
     // or null.
     const std::string* picture_of(const std::string& image) const;
+    // The faces of every language that has one, the current one's first.
+    void faces(std::vector<TextFace>& out) const;
     // Every name of the current language, by picture.
     const std::map<std::string, std::string>& names() const { return names_; }
 

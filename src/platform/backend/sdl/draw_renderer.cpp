@@ -30,7 +30,7 @@ DrawRenderer::DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_r
 
 void DrawRenderer::draw(const DrawList& frame) {
     ++frame_;
-    text_.use_face(frame.face);
+    text_.use_faces(frame.faces);
     images_.begin_frame(frame_);
     SDL_Surface* pixels = writable_target();
     if (pixels != nullptr) {

@@ -92,17 +92,52 @@ std::vector<std::uint32_t> FontSet::missing_glyphs(bool bold, std::string_view t
     return out;
 }
 
+bool FontSet::draws(TTF_Font* f, std::string_view text) {
+    if (f == nullptr) return false;
+    for (std::size_t i = 0; i < text.size();) {
+        const Uint32 cp = next_code_point(text, i);
+        if (cp > ' ' && TTF_GlyphIsProvided32(f, cp) == 0) return false;
+    }
+    return true;
+}
+
+// The app's own face where it draws all of the text; else the first face of
+// the chain that does, the chosen language's first; else the chosen
+// language's (a glyph short rather than nothing).
 TTF_Font* FontSet::font_for(bool bold, int px, std::string_view text) {
-    if (face_data_.empty() || own_face_draws(bold, text)) return font(bold, px);
-    TTF_Font* f = open(face_data_, 2, px);
+    if (faces_.empty() || own_face_draws(bold, text)) return font(bold, px);
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        if (TTF_Font* f = chain_font(i, px); draws(f, text)) return f;
+    }
+    TTF_Font* f = chain_font(0, px);
     return f != nullptr ? f : font(bold, px);
 }
 
-void FontSet::use_face(const TextFace& face) {
-    if (face == face_) return;
-    face_ = face;
+TTF_Font* FontSet::chain_font(std::size_t i, int px) {
+    Face& face = faces_[i];
+    if (!face.read) {
+        face.read = true;
+        face.data = read_file(root_ / face.face.font);
+        if (face.data.empty()) {
+            std::cerr << "playroom: cannot read the font " << (root_ / face.face.font).string()
+                      << "; text in its script is not drawn\n";
+        }
+    }
+    TTF_Font* f = open(face.data, 2 + static_cast<int>(i), px);
+    if (f != nullptr && face.fresh.insert(px).second) {
+        // HarfBuzz lays the text out in its own direction and shapes it
+        // (Arabic letters joined) only when told which they are.
+        TTF_SetFontDirection(f, face.face.right_to_left ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+        if (!face.face.script.empty()) TTF_SetFontScriptName(f, face.face.script.c_str());
+    }
+    return f;
+}
+
+void FontSet::use_faces(const std::vector<TextFace>& faces) {
+    if (faces == chain_) return;
+    chain_ = faces;
     for (auto it = open_.begin(); it != open_.end();) {
-        if (it->first.first == 2) {
+        if (it->first.first >= 2) {
             TTF_CloseFont(it->second);
             order_.erase(std::find(order_.begin(), order_.end(), it->first));
             it = open_.erase(it);
@@ -110,10 +145,9 @@ void FontSet::use_face(const TextFace& face) {
             ++it;
         }
     }
-    face_data_ = face.font.empty() ? std::vector<char>() : read_file(root_ / face.font);
-    if (!face.font.empty() && face_data_.empty()) {
-        std::cerr << "playroom: cannot read the font " << (root_ / face.font).string()
-                  << "; text in its script is not drawn\n";
+    faces_.clear();
+    for (const TextFace& f : faces) {
+        if (!f.font.empty()) faces_.push_back({f, false, {}, {}});
     }
 }
 
@@ -123,6 +157,10 @@ TTF_Font* FontSet::open(const std::vector<char>& data, int face, int px) {
     std::pair<int, int> key{face, px};
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     if (open_.size() >= kMaxOpen) {
+        if (order_.front().first >= 2) {
+            faces_[static_cast<std::size_t>(order_.front().first - 2)].fresh.erase(
+                order_.front().second);
+        }
         TTF_CloseFont(open_.at(order_.front()));
         open_.erase(order_.front());
         order_.erase(order_.begin());
@@ -130,12 +168,6 @@ TTF_Font* FontSet::open(const std::vector<char>& data, int face, int px) {
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     TTF_Font* f = rw != nullptr ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (f == nullptr) return nullptr;
-    if (face == 2) {
-        // HarfBuzz lays the text out in its own direction and shapes it
-        // (Arabic letters joined) only when told which they are.
-        TTF_SetFontDirection(f, face_.right_to_left ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-        if (!face_.script.empty()) TTF_SetFontScriptName(f, face_.script.c_str());
-    }
     open_.emplace(key, f);
     order_.push_back(key);
     return f;

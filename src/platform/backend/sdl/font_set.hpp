@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,10 +34,10 @@ class FontSet final : public TextMeasure {
     // The face that draws text: the app's own, or the language's face
     // where the app's lacks one of its characters.
     TTF_Font* font_for(bool bold, int px, std::string_view text);
-    // The chosen language's face (its file read now) with its direction and
-    // script; an empty face: the app's own alone.
-    void use_face(const TextFace& face);
-    const TextFace& face() const { return face_; }
+    // The faces after the app's own, the chosen language's first, each
+    // with its direction and script; a file is read when first needed.
+    void use_faces(const std::vector<TextFace>& faces);
+    const std::vector<TextFace>& faces() const { return chain_; }
     // Whether the app's own face draws every character of text.
     bool own_face_draws(bool bold, std::string_view text);
     // The characters of text (spaces aside) that the face font_for picks
@@ -52,12 +53,20 @@ class FontSet final : public TextMeasure {
 
   private:
     TTF_Font* open(const std::vector<char>& data, int key, int px);
+    TTF_Font* chain_font(std::size_t i, int px);
+    static bool draws(TTF_Font* f, std::string_view text);
+    struct Face {
+        TextFace face;
+        bool read = false;
+        std::vector<char> data;
+        std::set<int> fresh;  // sizes open with direction and script set
+    };
 
     static constexpr const char* kFiles[2] = {"fonts/ComicNeue-Regular.otf",
                                               "fonts/ComicNeue-Bold.otf"};
     std::filesystem::path root_;
-    TextFace face_;
-    std::vector<char> face_data_;
+    std::vector<TextFace> chain_;
+    std::vector<Face> faces_;
     std::vector<char> data_[2];
     std::map<std::pair<int, int>, TTF_Font*> open_;
     std::vector<std::pair<int, int>> order_;  // oldest first

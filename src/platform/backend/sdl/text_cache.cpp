@@ -16,9 +16,9 @@ TextCache::~TextCache() {
     }
 }
 
-void TextCache::use_face(const TextFace& face) {
-    if (face == fonts_.face()) return;
-    fonts_.use_face(face);
+void TextCache::use_faces(const std::vector<TextFace>& faces) {
+    if (faces == fonts_.faces()) return;
+    fonts_.use_faces(faces);
     for (auto& block : blocks_) {
         for (auto& line : block.lines) SDL_DestroyTexture(line.texture);
     }
@@ -84,7 +84,10 @@ TextCache::Block TextCache::render(const DrawCommand& c, std::string key) {
         if (s == nullptr) continue;
         Line line;
         line.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        const LinePlace at = place_line(layout, i, c.rect.width, c.rect.height, s->w, c.align);
+        LinePlace at = place_line(layout, i, c.rect.width, c.rect.height, s->w, c.align);
+        // A face of another script is taller than the app's own: centred on
+        // the line the layout made for the app's.
+        at.y += (fonts_.height(c.bold, layout.px) - s->h) / 2;
         line.place = {at.x, at.y, s->w, s->h};
         b.bytes += static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         SDL_FreeSurface(s);

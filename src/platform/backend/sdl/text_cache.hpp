@@ -27,8 +27,8 @@ class TextCache {
     TextCache& operator=(const TextCache&) = delete;
 
     void draw(const DrawCommand& c);
-    // The frame's language face; a new one forgets every block.
-    void use_face(const TextFace& face);
+    // The frame's faces for other scripts; new ones forget every block.
+    void use_faces(const std::vector<TextFace>& faces);
     // Renders the lines of the frame's texts from `first` on that are not
     // cached yet, so that drawing them only copies.
     void prepare(const DrawList& frame, std::size_t first);
