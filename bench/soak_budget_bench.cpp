@@ -195,7 +195,8 @@ void BM_TurnRelaidAndDrawn(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // The surface holds either shape; each frame draws into its corner.
-        Phone p(2048, 2048);
+        std::optional<Phone> phone(std::in_place, 2048, 2048);
+        Phone& p = *phone;
         p.input.width = 2048;
         p.input.height = 1536;
         p.reach(scene);
@@ -215,6 +216,7 @@ void BM_TurnRelaidAndDrawn(benchmark::State& state) {
         if (state.range(1) != 2 && p.engine->layout_name() != "")
             state.SkipWithError("the portrait layout was not taken");
         p.check(state);
+        phone.reset();  // its end is not the turn's frame
         state.ResumeTiming();
     }
 }

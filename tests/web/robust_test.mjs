@@ -3,11 +3,11 @@
 // on demand (faulty.mjs).
 //   PLAYROOM_SITE=build-web/site node --test tests/web/robust_test.mjs
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { backRun } from './back_run.mjs';
-import { Faults } from './faulty.mjs';
+import { Faults, serveFaulty } from './faulty.mjs';
 import { ORIGIN, launch, line, phone, player } from './page.mjs';
 
 const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
@@ -189,4 +189,60 @@ test('lost files are fetched again; where the app cannot start, a screen says so
   await u.until('the screen gone', async () => !(await u.page.isVisible('#stuck')));
   await u.inScene(1);
   await u.context.close();
+});
+
+// Served by a real server (serveFaulty): a service worker's update check
+// is not a request the page's interception sees whole.
+test('a new build is found at the next start and stored whole while the old one plays; the start after hands over', async () => {
+  const faults = new Faults();
+  const server = await serveFaulty(SITE, faults);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const context = await browser.newContext({ viewport: { width: 360, height: 740 }, serviceWorkers: 'allow' });
+  const page = await context.newPage();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  const t = { page, record: { lines } };
+  const until = async (what, check) => {
+    for (const end = Date.now() + 30000; Date.now() < end; await new Promise((ok) => setTimeout(ok, 50))) {
+      if (await check()) return;
+    }
+    throw new Error('waited in vain for ' + what + '\n' + lines.slice(-10).join('\n'));
+  };
+  const start = async () => {
+    const from = lines.length;
+    await page.reload();
+    await line(t.record, 'web: first frame', { from });
+  };
+  await page.goto(origin + '/');
+  const list = readdirSync(SITE).find((f) => /^build-[0-9a-f]+\.json$/.test(f));
+  const a = JSON.parse(readFileSync(join(SITE, list), 'utf8')).version;
+  await until('build A held', async () => (await held(page))['playroom-' + a] > 200);
+  // Build B: the same files under a new stamp, with its own list.
+  const b = (a[0] === 'f' ? '0' : 'f') + a.slice(1);
+  const publish = () => {
+    faults.add(/\/sw\.js$/, (body) => Buffer.from(body.toString().replace(a, b)));
+    faults.add(new RegExp(`/build-${b}\\.json$`), () => Buffer.from(readFileSync(join(SITE, list), 'utf8').replace(a, b)));
+  };
+  // First B comes with a file spoiled: its install fails and A stays whole.
+  publish();
+  const spoiled = faults.add(/\/pack\/sounds\/birds\/owl\.ogg$/, 'spoil');
+  await start();
+  await until('B tried', async () => spoiled.hits > 0 && !(await held(page))['playroom-' + b]);
+  assert.deepEqual(Object.keys(await held(page)), ['playroom-' + a]);
+  // Then whole: found at this start, stored beside A while A plays on.
+  faults.clear();
+  publish();
+  await start();
+  await until('B stored whole', () => page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting));
+  assert.equal((await held(page))['playroom-' + b], (await held(page))['playroom-' + a]);
+  assert.equal(lines.filter((l) => l === 'web: first frame').length, 3, 'no reload mid-game');
+  // The next start hands over to B before the app starts. (The waiting
+  // worker that the driven Chromium keeps does not act on the hand-over
+  // message, so what B does then is not checked here.)
+  const from = lines.length;
+  await page.reload();
+  const handover = await line(t.record, 'web: a new build takes over', { from });
+  assert.ok(!lines.slice(from, handover).includes('web: first frame'), 'before the app starts');
+  await context.close();
+  server.close();
 });

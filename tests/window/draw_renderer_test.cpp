@@ -336,6 +336,41 @@ TEST_F(DrawRendererTest, AFrameWarmedAheadIsHeldAndDrawsAsADrawnOneWould) {
     EXPECT_NE(at(10, 10), at(190, 190));
 }
 
+// A turn (the screen changes shape): the first frame shows every picture
+// stretched to its new place, not a blank, while the copies at the new
+// sizes are made aside; once they are taken, frames are drawn exactly as a
+// renderer that never saw the old shape draws them, the screen under an
+// overlay included.
+TEST_F(DrawRendererTest, ATurnShowsThePicturesStretchedThenSettlesAsDrawnCold) {
+    auto lay_out = [&](int w, int h) {
+        list_ = DrawList{};
+        list_.width = w;
+        list_.height = h;
+        list_.clear = kClear;
+        list_.sprite({0, 0, static_cast<float>(w), static_cast<float>(h)},
+                     Sprite{"images/quad.png"});
+        list_.sprite({10, 10, w * 0.4f, h * 0.3f}, Sprite{"images/half.png"});
+        list_.box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0, 0, 0, 96});
+        list_.sprite({w * 0.5f, h * 0.5f, w * 0.3f, h * 0.2f}, Sprite{"images/quad.png"});
+    };
+    lay_out(200, 120);
+    render();
+    render();
+    lay_out(120, 200);
+    render();
+    const Color turned[] = {at(30, 150), at(90, 150), at(30, 40), at(90, 40)};
+    for (const Color& c : turned) EXPECT_NE(c, kClear);
+    for (int frame = 0; frame < 40; ++frame) {
+        render();
+        if (frame < 30) SDL_Delay(1);
+    }
+    const SDL_Rect beyond{120, 0, 80, 200};  // what the old shape left there
+    SDL_FillRect(surface_, &beyond, 0);
+    EXPECT_EQ(difference_from_cold(list_), 0);
+    const Color settled[] = {at(30, 150), at(90, 150), at(30, 40), at(90, 40)};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(turned[i], settled[i])) << i;
+}
+
 // Told more of the frame to come while its first part is still being made
 // (the scene built aside after its backdrop), the renderer gets the rest
 // ready once that is done, its texts too, without drawing anything.

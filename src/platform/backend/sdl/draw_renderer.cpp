@@ -32,6 +32,13 @@ void DrawRenderer::draw(const DrawList& frame) {
     ++frame_;
     text_.use_faces(frame.faces);
     images_.begin_frame(frame_);
+    // A turn: the pictures' copies at their new sizes are made over the
+    // next frames, stand-ins drawn meanwhile.
+    if (width_ != 0 && (frame.width != width_ || frame.height != height_)) {
+        images_.defer_copies();
+    }
+    width_ = frame.width;
+    height_ = frame.height;
     SDL_Surface* pixels = writable_target();
     if (pixels != nullptr) {
         direct_.begin(pixels);
@@ -62,7 +69,14 @@ void DrawRenderer::draw(const DrawList& frame) {
     for (std::size_t i = start; i < frame.commands.size(); ++i) {
         draw_command(frame.commands[i], frame);
         // Restored, drawing starts after the overlay.
-        if (i == overlay_.overlay()) overlay_.drawn(frame, direct_.pixels());
+        // A stand-in under it is not kept: what is settled is drawn again.
+        if (i == overlay_.overlay()) {
+            if (images_.drew_stand_in()) {
+                overlay_.forget();
+            } else {
+                overlay_.drawn(frame, direct_.pixels());
+            }
+        }
     }
     target_ = nullptr;
     images_.end_frame();

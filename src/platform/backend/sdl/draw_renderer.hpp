@@ -70,6 +70,8 @@ class DrawRenderer {
     SDL_Surface* surface_;
     bool software_ = false;
     std::uint64_t frame_ = 0;
+    int width_ = 0;  // the size last drawn
+    int height_ = 0;
     ImageCache images_;
     TextCache text_;
     RoundedBoxes boxes_;

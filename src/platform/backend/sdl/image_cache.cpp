@@ -39,6 +39,8 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path asset_root,
 
 ImageCache::~ImageCache() {
     warming_.reset();  // joins its thread
+    settling_.reset();
+    deferred_.reset();
     for (auto& [path, img] : images_) release(img);
     while (!scaled_.empty()) release(scaled_.begin());
     if (whole_ != nullptr) SDL_FreeSurface(whole_);
@@ -188,10 +190,18 @@ std::size_t ImageCache::bytes_of(const Image& img) {
     return (img.texture != nullptr ? one : 0) + (img.pixels != nullptr ? one : 0);
 }
 
+void ImageCache::free_pixels(SDL_Surface* s) {
+    if (to_free_ != nullptr) {
+        to_free_->push_back(s);
+    } else {
+        SDL_FreeSurface(s);
+    }
+}
+
 void ImageCache::release(Image& img) {
     bytes_ -= bytes_of(img);
     if (img.texture != nullptr) SDL_DestroyTexture(img.texture);
-    if (img.pixels != nullptr) SDL_FreeSurface(img.pixels);
+    if (img.pixels != nullptr) free_pixels(img.pixels);
     img.texture = nullptr;
     img.pixels = nullptr;
 }
@@ -199,7 +209,7 @@ void ImageCache::release(Image& img) {
 void ImageCache::release(ScaledCopies::iterator it) {
     bytes_ -= it->second.bytes;
     if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
-    if (it->second.pixels != nullptr) SDL_FreeSurface(it->second.pixels);
+    if (it->second.pixels != nullptr) free_pixels(it->second.pixels);
     scaled_.erase(it);
 }
 
@@ -229,8 +239,15 @@ bool ImageCache::make_room(std::size_t bytes) {
     return true;
 }
 
+void ImageCache::begin_frame(std::uint64_t frame) {
+    frame_ = frame;
+    drew_stand_in_ = false;
+    if (settling_ && settling_->done) take_settled();
+}
+
 void ImageCache::end_frame() {
     hold_warmed();
+    start_settling();
     if (whole_ != nullptr) SDL_FreeSurface(whole_);
     whole_ = nullptr;
     for (auto it = scaled_.begin(); it != scaled_.end();) {

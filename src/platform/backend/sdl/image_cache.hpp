@@ -45,7 +45,7 @@ class ImageCache {
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    void begin_frame(std::uint64_t frame) { frame_ = frame; }
+    void begin_frame(std::uint64_t frame);
     // Evicts what has not been drawn for a while and what is past the budget.
     void end_frame();
 
@@ -101,6 +101,19 @@ class ImageCache {
     // Whether a frame to come is being decoded and scaled right now.
     bool warming() const { return warming_ != nullptr; }
 
+    // The screen changed shape (a turn): from this frame on, a whole copy
+    // not held is drawn as a stand-in, stretched from the decoded image by
+    // its nearest pixels, while the copies are made on a thread of their
+    // own; once they are taken into the cache (at the start of a frame),
+    // copies are made as they are drawn again.
+    void defer_copies() { deferring_ = true; }
+    // Whether the copy of `src` at w x h is to be drawn as a stand-in this
+    // frame (queued to be made if it is not yet); false when it is held or
+    // copies are not deferred.
+    bool stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h);
+    // Whether this frame drew a stand-in.
+    bool drew_stand_in() const { return drew_stand_in_; }
+
     // A sprite still on screen without being drawn (under a cached overlay).
     void mark_in_use(const DrawCommand& c);
 
@@ -143,6 +156,7 @@ class ImageCache {
     static std::string scaled_key(const DrawCommand& c, int w, int h);
     static std::size_t bytes_of(const Image& img);
     bool decode(Image& img, std::string& problem);
+    void free_pixels(SDL_Surface* s);
     void release(Image& img);
     void release(ScaledCopies::iterator it);
     Scaled* cached_copy(const std::string& key, bool want_pixels);
@@ -163,6 +177,17 @@ class ImageCache {
     std::string warmed_frame_;  // what the frame last warmed draws
     void take_warmed();
     void hold_warmed();
+
+    // Copies deferred by a turn: queued this frame, then made.
+    bool deferring_ = false;
+    bool drew_stand_in_ = false;
+    std::unique_ptr<Warming> deferred_;
+    std::size_t deferred_bytes_ = 0;
+    std::set<std::string> deferred_keys_;
+    std::unique_ptr<Warming> settling_;
+    std::vector<SDL_Surface*>* to_free_ = nullptr;  // released pixels go there when set
+    void start_settling();
+    void take_settled();
 
     // The whole copy the parts of this frame are cut from.
     std::string whole_key_;

@@ -3,6 +3,8 @@
 // the longest of its images): decoded and scaled on a thread of their own,
 // taken into the cache between frames, within its budget.
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -95,6 +97,74 @@ void ImageCache::take_warmed() {
         }
     }
     warming_.reset();
+}
+
+bool ImageCache::stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h) {
+    if (!deferring_ || !software_ || (src.w == w && src.h == h)) return false;
+    std::string key = scaled_key(c, w, h);
+    if (cached_copy(key, true) != nullptr) return false;  // drawn from the copy
+    SDL_Surface* from = pixels(img);
+    if (from == nullptr) return false;
+    drew_stand_in_ = true;
+    // Being made, or queued; copies past what drawing admits in one frame
+    // are not made (SDL scales those, as ever, once the others are taken).
+    const std::size_t bytes = area_bytes(w, h);
+    if (settling_ || deferred_keys_.count(key) != 0 ||
+        frame_copy_bytes() + deferred_bytes_ + bytes > kFrameCopyBytes) {
+        return true;
+    }
+    if (!deferred_) {
+        deferred_ = std::make_unique<Warming>();
+        deferred_->root = root_;
+    }
+    auto item = std::find_if(deferred_->items.begin(), deferred_->items.end(),
+                             [&](const Warming::Item& i) { return i.path == img.path; });
+    if (item == deferred_->items.end()) {
+        ++from->refcount;  // let go by the Warming
+        deferred_->items.push_back({img.path, {from, {}, img.opaque}, {}});
+        item = std::prev(deferred_->items.end());
+    }
+    item->copies.push_back({c, key, w, h, nullptr});
+    deferred_keys_.insert(std::move(key));
+    deferred_bytes_ += bytes;
+    return true;
+}
+
+void ImageCache::start_settling() {
+    if (!deferred_) {
+        // Nothing lacked, or all of it taken: copies are made as drawn.
+        if (!settling_) deferring_ = false;
+        return;
+    }
+    if (settling_) return;
+    // What the old shape's copies held is let go first, as making the copies
+    // one by one would.
+    // (freed on its thread: unmapping them takes milliseconds).
+    to_free_ = &deferred_->to_free;
+    make_room(deferred_bytes_);
+    to_free_ = nullptr;
+    deferred_bytes_ = 0;
+    settling_ = std::move(deferred_);
+    Warming* w = settling_.get();
+    settling_->thread = std::thread([w] { w->run(); });
+}
+
+void ImageCache::take_settled() {
+    settling_->thread.join();
+    for (Warming::Item& item : settling_->items) {
+        for (Warming::Copy& copy : item.copies) {
+            auto held = scaled_.find(copy.key);
+            if (copy.made == nullptr || (held != scaled_.end() && held->second.pixels != nullptr)) {
+                continue;
+            }
+            const std::size_t bytes = area_bytes(copy.width, copy.height);
+            if (!make_room(bytes)) continue;
+            add_copy(copy.key, bytes).pixels = std::exchange(copy.made, nullptr);
+        }
+    }
+    settling_.reset();
+    deferred_keys_.clear();
+    deferring_ = false;
 }
 
 void ImageCache::hold_warmed() {

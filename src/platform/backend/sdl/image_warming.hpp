@@ -30,12 +30,17 @@ struct ImageCache::Warming {
     };
     std::filesystem::path root;
     std::vector<Item> items;
+    // What the old shape's copies held, let go here rather than in a frame.
+    std::vector<SDL_Surface*> to_free;
     std::atomic<bool> done{false};
     std::thread thread;
 
     void run() {
+        for (SDL_Surface* s : to_free) SDL_FreeSurface(s);
+        to_free.clear();
         for (Item& item : items) {
-            item.decoded = read(root / item.path);
+            // A turn's copies are scaled from the image held (one reference more).
+            if (item.decoded.pixels == nullptr) item.decoded = read(root / item.path);
             SDL_Surface* from = item.decoded.pixels;
             if (from == nullptr) continue;
             for (Copy& copy : item.copies) {
@@ -50,6 +55,7 @@ struct ImageCache::Warming {
     }
     ~Warming() {
         if (thread.joinable()) thread.join();
+        for (SDL_Surface* s : to_free) SDL_FreeSurface(s);
         for (Item& item : items) {
             if (item.decoded.pixels != nullptr) SDL_FreeSurface(item.decoded.pixels);
             for (Copy& copy : item.copies) {

@@ -34,6 +34,12 @@ class OverlayCache {
     // SDL's queue is flushed), when restore() returned false.
     void drawn(const DrawList& frame, SDL_Surface* pixels);
 
+    // Nothing kept of this frame (what it drew is not what settles).
+    void forget() {
+        evict();
+        still_ = false;
+    }
+
   private:
     void evict();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -287,6 +288,45 @@ PR_WIDE_LOOPS void blit_argb(const SDL_Surface* from, SDL_Rect from_rect, SDL_Su
             blend_row<false>(src, dst, w, 255);
         }
     }
+}
+
+void blit_argb_nearest(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to,
+                       const SDL_Rect& dst, bool opaque, std::uint8_t alpha) {
+    SDL_Rect whole{0, 0, from->w, from->h};
+    SDL_Rect part;
+    if (dst.w <= 0 || dst.h <= 0 || !SDL_IntersectRect(&from_rect, &whole, &part) ||
+        part.w != from_rect.w || part.h != from_rect.h) {
+        return;
+    }
+    int x = dst.x;
+    int y = dst.y;
+    int w = dst.w;
+    int h = dst.h;
+    int skip_x = 0;
+    int skip_y = 0;
+    if (!clip(to, x, y, w, h, skip_x, skip_y)) return;
+    // One row of the stretched picture at a time, drawn as blit_argb draws.
+    SDL_Surface* row = SDL_CreateRGBSurfaceWithFormat(0, w, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (row == nullptr) return;
+    std::vector<int> column(static_cast<std::size_t>(w));
+    for (int i = 0; i < w; ++i) {
+        const auto at = (static_cast<std::int64_t>(skip_x + i) * 2 + 1) * part.w / (2 * dst.w);
+        column[static_cast<std::size_t>(i)] = part.x + static_cast<int>(at);
+    }
+    auto* out = static_cast<Uint32*>(row->pixels);
+    for (int j = 0; j < h; ++j) {
+        const auto at = (static_cast<std::int64_t>(skip_y + j) * 2 + 1) * part.h / (2 * dst.h);
+        const auto* src = static_cast<const Uint32*>(
+            static_cast<const void*>(static_cast<const Uint8*>(from->pixels) +
+                                     static_cast<std::ptrdiff_t>(part.y + at) * from->pitch));
+        // Opaque, written straight into the target's row.
+        const bool direct = opaque && alpha == 255;
+        Uint32* into =
+            direct ? static_cast<Uint32*>(static_cast<void*>(row_at(to, x, y + j))) : out;
+        for (int i = 0; i < w; ++i) into[i] = src[column[static_cast<std::size_t>(i)]];
+        if (!direct) blit_argb(row, {0, 0, w, 1}, to, x, y + j, opaque, alpha);
+    }
+    SDL_FreeSurface(row);
 }
 
 }  // namespace pr::sdl

@@ -40,4 +40,9 @@ bool takes_argb(const SDL_Surface* s);
 void blit_argb(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to, int x, int y,
                bool opaque, std::uint8_t alpha = 255);
 
+// As blit_argb, with the part `from_rect` stretched to fill `dst` by taking
+// the nearest source pixel: a quick stand-in for a scaled copy not made yet.
+void blit_argb_nearest(const SDL_Surface* from, SDL_Rect from_rect, SDL_Surface* to,
+                       const SDL_Rect& dst, bool opaque, std::uint8_t alpha = 255);
+
 }  // namespace pr::sdl

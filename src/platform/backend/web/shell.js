@@ -575,14 +575,17 @@
       navigator.serviceWorker.ready.then(() => console.log('web: offline ready'));
     }, (e) => console.warn('playroom: no offline copy: ' + e.message));
   }
-  // A newer build, complete in its cache, takes over while nothing plays yet.
-  if (workers) {
-    navigator.serviceWorker.getRegistration().then((reg) => {
-      if (!reg || !reg.waiting || drawn) return;
-      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(), { once: true });
-      reg.waiting.postMessage('take-over');
-    });
-  }
+  // A newer build, complete in its cache, takes over before anything plays:
+  // the app starts only once that is settled (the page then loads again,
+  // from the new build).
+  const settled = !workers ? Promise.resolve(true) : navigator.serviceWorker.getRegistration().then((reg) => {
+    if (!reg || !reg.waiting || !navigator.serviceWorker.controller) return true;
+    console.log('web: a new build takes over');
+    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(), { once: true });
+    reg.waiting.postMessage('take-over');
+    // Should it not take over, the build held plays.
+    return new Promise((ok) => setTimeout(() => ok(true), 3000));
+  }, () => true);
   async function fetched(file, tries) {
     const r = await fetch(file, tries > 1 ? { cache: 'reload' } : {});
     if (!r.ok) throw new Error('status ' + r.status);
@@ -602,7 +605,7 @@
       document.head.appendChild(script);
     });
   }
-  needed('playroom.js', loadScript).then(() => {
+  settled.then(() => needed('playroom.js', loadScript)).then(() => {
     window.createPlayroom({
       print: (s) => console.log(s),
       printErr: (s) => console.warn(s),
