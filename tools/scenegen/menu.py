@@ -121,35 +121,16 @@ def level_canvas():
 PAIR_SIZES = [2, 3, 4, 6, 12]
 
 
-def card_grid(cards, width, height):
-    """Columns and rows that make `cards` square cards largest in the area
-    (the memory screen lays its cards out by the same rule)."""
-    best = (0, 1, cards)
-    for cols in range(1, cards + 1):
-        rows = -(-cards // cols)
-        step = min(width / cols, height / rows)
-        if step > best[0]:
-            best = (step, cols, rows)
-    return best
-
-
 def size_button(pairs, x, y):
-    """A game size shown as that many cards, for a child who cannot read."""
+    """A game size shown as that many cards (assets/art/pairs_N.svg), for a
+    child who cannot read."""
     w, h = 196, 230
     b = Node("pairs%d" % pairs, (x, y), (w, h),
              button=nav_click(("memo_navigation", "pairs%d" % pairs)))
     # The chosen size stands out: a warm frame behind its plate.
     b.add(Node("chosen", (x, y), (w + 20, h + 20), fill=fill("#ffb703", 40), active=False))
-    b.add(Node("plate", (x, y), (w, h), fill=fill(CARD, 32)))
-    cards = 2 * pairs
-    step, cols, rows = card_grid(cards, w - 28, h - 28)
-    for k in range(cards):
-        col, row = k % cols, k // cols
-        in_row = min(cols, cards - row * cols)
-        cx = x + (col - (in_row - 1) / 2) * step
-        cy = y + (row - (rows - 1) / 2) * step
-        b.add(Node("card%02d" % (k + 1), (cx, cy), (step * 0.86, step * 0.86),
-                   sprite="images/cards/back.png"))
+    b.add(Node("plate", (x, y), (w, h), fill=fill(CARD, 32),
+               sprite="images/ui/pairs_%d.png" % pairs))
     return b
 
 
