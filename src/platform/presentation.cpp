@@ -33,22 +33,6 @@ const char* const kStar = "images/ui/star.png";
 
 }  // namespace
 
-void Presentation::snapshot(const GameObject* board, Snapshot& out) const {
-    std::size_t n = 0;
-    if (board != nullptr && enabled_) {
-        for (const auto& child : board->children()) {
-            const SpriteRenderer* s = child->find_sprite_renderer();
-            if (s == nullptr) break;
-            if (n < out.size())
-                out[n] = s->sprite;
-            else
-                out.push_back(s->sprite);
-            ++n;
-        }
-    }
-    out.resize(n);
-}
-
 void Presentation::set_enabled(bool on) {
     enabled_ = on;
     if (!on) clear();

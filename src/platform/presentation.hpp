@@ -95,13 +95,6 @@ class Presentation {
     bool busy() const;
     bool celebrating() const;
 
-    // A board's looks before a change, to be compared after it: the sprites
-    // of its children in order, up to the first without one. Empty when the
-    // board is null or motion is off. Written into `out`, whose strings are
-    // reused from the last time.
-    using Snapshot = std::vector<Sprite>;
-    void snapshot(const GameObject* board, Snapshot& out) const;
-
     // `scale`: screen pixels per world unit.
     Look look(const GameObject& o, float scale) const;
     // The celebration and the name shown, drawn over the scene and under

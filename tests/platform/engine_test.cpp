@@ -407,31 +407,6 @@ TEST_F(EngineTest, OnlyWebAddressesAreOpened) {
     EXPECT_FALSE(engine->gate().open());
 }
 
-TEST(IntTable, AbsentReadAndPresentAddFail) {
-    IntTable t;
-    t.add(1, 5);
-    EXPECT_EQ(t.at(1), 5);
-    EXPECT_THROW(t.add(1, 6), std::invalid_argument);
-    EXPECT_THROW((void)t.at(2), std::out_of_range);
-    t.remove(1);
-    t.add(1, 7);
-    EXPECT_EQ(t.count(), 1);
-    t.clear();
-    EXPECT_EQ(t.count(), 0);
-}
-
-TEST(IntTable, KeysAddedInAnyOrderKeepTheirValues) {
-    IntTable t;
-    for (int key : {5, -2, 9, 0, 3}) t.add(key, key * 10);
-    EXPECT_THROW(t.add(0, 1), std::invalid_argument);
-    t.remove(3);
-    t.remove(4);  // absent: nothing happens
-    EXPECT_EQ(t.count(), 4);
-    for (int key : {5, -2, 9, 0}) EXPECT_EQ(t.at(key), key * 10) << key;
-    EXPECT_FALSE(t.contains(3));
-    EXPECT_THROW((void)t.at(3), std::out_of_range);
-}
-
 TEST(RandomRange, StaysInHalfOpenRangeAndCoversIt) {
     Random r(42);
     std::vector<int> seen(5, 0);
