@@ -113,13 +113,14 @@ TEST(InterfaceWords, ScenesNameKnownWordsAndWriteNoneOfTheirOwn) {
          "a text has its own words or an interface word, not both"},
     };
     scene::Registry reg;
+    scene::JsonSceneLoader loader(PLAYROOM_FIXTURES, {}, reg);
+    testing::RecordingHost host;
+    Engine engine(host, loader);
+    std::vector<std::unique_ptr<GameObject>> roots;
+    SceneInfo info;
+    loader.set_checking(true);
     for (const auto& c : cases) {
-        scene::JsonSceneLoader loader(PLAYROOM_FIXTURES, {}, reg);
-        testing::RecordingHost host;
-        Engine engine(host, loader);
-        std::vector<std::unique_ptr<GameObject>> roots;
-        SceneInfo info;
-        loader.set_checking(true);
+        roots.clear();
         try {
             loader.build_text(engine, "t.json", scene(c.text), roots, info);
             EXPECT_EQ(c.problem, "") << c.text;
@@ -130,11 +131,8 @@ TEST(InterfaceWords, ScenesNameKnownWordsAndWriteNoneOfTheirOwn) {
     }
     // Built for play, a caption keeps the English word (what a game
     // compares) and knows which word it shows.
-    scene::JsonSceneLoader loader(PLAYROOM_FIXTURES, {}, reg);
-    testing::RecordingHost host;
-    Engine engine(host, loader);
-    std::vector<std::unique_ptr<GameObject>> roots;
-    SceneInfo info;
+    loader.set_checking(false);
+    roots.clear();
     loader.build_text(engine, "t.json", scene(R"({"string": "memory.start"})"), roots, info);
     ui::Text* t = roots.at(0)->find_text();
     ASSERT_NE(t, nullptr);
