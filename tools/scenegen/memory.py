@@ -9,7 +9,7 @@ small finger on a phone; a smaller game uses the first cards, larger. The bottom
 import json
 import os
 
-from layouts import find, head, land
+from layouts import TABLET, TABLET_LANDSCAPE, check, derive, find, head, land
 
 COLS, ROWS = 4, 6
 CARD = 204          # world units; about 13 mm on a 6-inch phone
@@ -76,6 +76,9 @@ def scene():
     controller = {"name": "memo", "controllers": [{"class": "memo", "fields": fields}]}
     objects = [title, home, memos, start_btn, pairs, controller]
     landscape(objects)
+    for layout in (TABLET, TABLET_LANDSCAPE):
+        derive(objects, layout)
+        check(objects, layout)
     return {"version": 1, "layouts": head(), "background": "#ffc93c", "objects": objects}
 
 
