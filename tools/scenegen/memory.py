@@ -95,15 +95,15 @@ LAND_ROWS = (115, 290, 480, 760)
 # column narrower and the pairs found in one row under the board, where the
 # taller screen has room (the rule would leave the way back on the board's
 # corner and a band under the cards).
-TABLET_SIDEWAYS = {"layout": TABLET_LANDSCAPE, "board": (719, 525), "scale": 1.04,
-                   "column_x": 1606, "rows": (170, 420, 660, 1080), "home_dx": 0,
-                   "column_scale": (1.0, 0.5, 0.58), "pairs_at": (719, 1080),
-                   "slots": (12, 1)}
+TABLET_SIDEWAYS = {"layout": TABLET_LANDSCAPE, "board": (692, 525), "scale": 1.0,
+                   "column_x": 1590, "rows": (170, 420, 660), "home_dx": 0,
+                   "column_scale": (1.0, 0.5, 0.7), "start_size": (400, 155),
+                   "pairs_at": (692, 1080), "slots": (12, 1)}
 
 
 def landscape(objects, layout=LANDSCAPE, board=LAND_BOARD, scale=LAND_SCALE, column_x=COLUMN_X,
-              rows=LAND_ROWS, home_dx=-190, column_scale=(1.0, 0.7, 0.8), pairs_at=None,
-              slots=(4, 3)):
+              rows=LAND_ROWS, home_dx=-190, column_scale=(1.0, 0.7, 0.8), start_size=None,
+              pairs_at=None, slots=(4, 3)):
     def put(path, at, scale=1.0, parent=(0, 0), size=None):
         land(find(objects, path), at, scale, parent, size, layout)
 
@@ -118,7 +118,7 @@ def landscape(objects, layout=LANDSCAPE, board=LAND_BOARD, scale=LAND_SCALE, col
              board[1] + (row - (card_rows - 1) / 2) * STEP * scale), scale, board)
     put("home_btn", (column_x + home_dx, rows[0]), column_scale[0])
     put("title", (column_x, rows[1]), column_scale[1])
-    put("Start_btn", (column_x, rows[2]), column_scale[2])
+    put("Start_btn", (column_x, rows[2]), column_scale[2], size=start_size)
     slots_x, slots_y = slots
     pairs_at = pairs_at or (column_x, rows[3])
     put("pairs", pairs_at, size=(slots_x * SLOT_STEP, slots_y * SLOT_STEP))

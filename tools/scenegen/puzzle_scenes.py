@@ -169,7 +169,7 @@ def landscape(objects):
 TABLET_BOARD_EDGE = {TABLET: 980, TABLET_LANDSCAPE: 1080}
 TABLET_BOARD = {TABLET: (WORLDS[TABLET][0] / 2, 880), TABLET_LANDSCAPE: (570, 570)}
 TABLET_ROW_Y = 1468
-TABLET_ROW_PITCH, TABLET_BUTTON = 440, (420, 160)
+TABLET_ROW_PITCH, TABLET_BUTTON = 440, (420, 165)
 SIDE_HELP_X, SIDE_GAME_X, SIDE_ROWS_Y = 1290, 1610, [430, 660, 890]
 
 
@@ -189,8 +189,8 @@ def tablets(objects):
              layout=TABLET)
     # Sideways: the back arrow and the title over the two columns.
     side = TABLET_LANDSCAPE
-    land(find(objects, "back_btn"), (SIDE_HELP_X - 50, 120), 0.85, layout=side)
-    land(find(objects, "title"), ((SIDE_HELP_X + SIDE_GAME_X) / 2 + 90, 120), 0.65, layout=side)
+    land(find(objects, "back_btn"), (SIDE_HELP_X - 50, 120), layout=side)
+    land(find(objects, "title"), ((SIDE_HELP_X + SIDE_GAME_X) / 2 + 100, 120), 0.65, layout=side)
     land(find(objects, "moves"), ((SIDE_HELP_X + SIDE_GAME_X) / 2 + 90, 250), 0.8, layout=side)
     for name, y in zip(["hint", "showme", "undo"], SIDE_ROWS_Y):
         land(find(objects, name), (SIDE_HELP_X, y), 0.9, size=(290, 165), layout=side)
