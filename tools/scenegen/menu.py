@@ -297,7 +297,28 @@ TABLET_GROW = {
 }
 
 
+# Upright on a tablet the pictures stand four across, in three rows, so
+# that they can be larger; LEVELS and its hint share the last row with the
+# last two.
+TABLET_PICTURE, TABLET_PITCH, TABLET_ROWS = 300, 322, (700, 1025, 1350)
+
+
+def tablet_puzzles(objects):
+    def put(path, at, scale):
+        land(find(objects, path), at, scale, (672, 816), layout=TABLET)
+
+    def x(col):
+        return 672 + (col - 1.5) * TABLET_PITCH
+
+    for k in range(1, 11):
+        col, row = (k - 1) % 4, (k - 1) // 4
+        put("puzzlePanel/p%d" % k, (x(col + (row == 2)), TABLET_ROWS[row]), TABLET_PICTURE / 290)
+    put("puzzlePanel/levels", (x(0), TABLET_ROWS[2]), 0.85)
+    put("puzzlePanel/t", (x(3), TABLET_ROWS[2]), 0.85)
+
+
 def tablets(objects):
+    tablet_puzzles(objects)
     for layout in (TABLET, TABLET_LANDSCAPE):
         derive(objects, layout, TABLET_GROW[layout], keep=["puzzlePanel/p*"])
         check(objects, layout)
