@@ -56,7 +56,7 @@ Image& ImageCache::image(const std::string& path) {
     Image& img = it->second;
     img.last_used = frame_;
     if (added) img.path = path;
-    if (added || (img.known && !img.loaded())) {
+    if (added) {
         std::string problem;
         if (!decode(img, problem) && reported_.insert(path).second) {
             std::string line = "cannot draw the image '" + path + "': " + problem;
@@ -101,6 +101,7 @@ bool ImageCache::adopt(Image& img, Decoded decoded) {
         if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
     }
     img.last_used = frame_;
+    img.pixels_used = frame_;
     bytes_ += bytes_of(img);
     make_room(0);
     return img.loaded();
@@ -158,6 +159,7 @@ SDL_Surface* ImageCache::pixels(Image& img) {
     if (!img.known || !software_) return nullptr;
     std::string problem;  // reported when first decoded
     if (img.pixels == nullptr) decode(img, problem);
+    img.pixels_used = frame_;
     return img.pixels;
 }
 
@@ -173,6 +175,7 @@ SDL_Texture* ImageCache::texture(Image& img) {
             }
         }
     }
+    img.pixels_used = frame_;
     return img.texture;
 }
 
@@ -213,14 +216,15 @@ void ImageCache::release(ScaledCopies::iterator it) {
     scaled_.erase(it);
 }
 
-// The least recently drawn go first, decoded images before scaled copies
-// drawn in the same frame.
+// The least recently used go first, decoded images before scaled copies
+// used in the same frame. A decoded image counts as used when its pixels
+// were read, not when it was drawn through a copy.
 bool ImageCache::make_room(std::size_t bytes) {
     while (bytes_ + bytes > kBytes) {
         auto image = images_.end();
         for (auto it = images_.begin(); it != images_.end(); ++it) {
-            if (it->second.loaded() && it->second.last_used < frame_ &&
-                (image == images_.end() || it->second.last_used < image->second.last_used)) {
+            if (it->second.loaded() && it->second.pixels_used < frame_ &&
+                (image == images_.end() || it->second.pixels_used < image->second.pixels_used)) {
                 image = it;
             }
         }
@@ -228,7 +232,7 @@ bool ImageCache::make_room(std::size_t bytes) {
             scaled_.begin(), scaled_.end(),
             [](const auto& a, const auto& b) { return a.second.last_used < b.second.last_used; });
         if (copy != scaled_.end() && copy->second.last_used < frame_ &&
-            (image == images_.end() || copy->second.last_used < image->second.last_used)) {
+            (image == images_.end() || copy->second.last_used < image->second.pixels_used)) {
             release(copy);
         } else if (image != images_.end()) {
             release(image->second);
@@ -262,6 +266,8 @@ void ImageCache::end_frame() {
         if (it->second.known && frame_ - it->second.last_used > kKeepUnusedFrames) {
             release(it->second);
             images_.erase(it);
+        } else if (it->second.loaded() && frame_ - it->second.pixels_used > kKeepUnusedFrames) {
+            release(it->second);  // drawn through its copies only
         }
         it = next;
     }

@@ -3,8 +3,10 @@
 // The images the renderer draws: decoded when first drawn, tested for
 // transparency, and for the software renderer, which scales slowly, scaled
 // copies at the sizes drawn. Decoded images and scaled copies share one
-// byte budget; past it the least recently drawn are evicted first, never
-// one drawn in the current frame. Large copies mostly off the screen are
+// byte budget; past it the least recently used are evicted first, never
+// one used in the current frame. A decoded image drawn only through its
+// copies is not in use: it is let go before them and decoded again when a
+// copy at another size needs it. Large copies mostly off the screen are
 // cached as the part that shows.
 
 #include <SDL.h>
@@ -34,7 +36,8 @@ struct Image {
     bool opaque = false;
     SDL_Texture* texture = nullptr;
     SDL_Surface* pixels = nullptr;  // ARGB8888
-    std::uint64_t last_used = 0;
+    std::uint64_t last_used = 0;    // drawn, from its pixels or a copy
+    std::uint64_t pixels_used = 0;  // its decoded pixels or texture read
     bool loaded() const { return texture != nullptr || pixels != nullptr; }
 };
 
@@ -50,6 +53,7 @@ class ImageCache {
     void end_frame();
 
     // Decoded on first use (a missing one is reported once); marked in use.
+    // Let go since, it is decoded again by pixels() or texture().
     Image& image(const std::string& path);
     // The first picture that could not be drawn and why, or "".
     const std::string& first_problem() const { return first_problem_; }
@@ -119,7 +123,8 @@ class ImageCache {
 
     std::size_t loaded() const;
 
-    // Images not drawn for this many frames are evicted.
+    // Images not drawn for this many frames are evicted, and so are the
+    // decoded pixels of one drawn only through its copies for as long.
     static constexpr std::uint64_t kKeepUnusedFrames = 300;
     // Scaled copies go sooner: a resized window makes a new size of each.
     static constexpr std::uint64_t kKeepUnusedScaledFrames = 30;
@@ -128,7 +133,7 @@ class ImageCache {
     static constexpr std::size_t kFrameCopyBytes = 16u << 20;
     // What decoded images and scaled copies may hold together, past what
     // the current frame draws.
-    static constexpr std::size_t kBytes = 28u << 20;
+    static constexpr std::size_t kBytes = 22u << 20;
 
   private:
     struct Scaled {
@@ -154,6 +159,9 @@ class ImageCache {
     bool adopt(Image& img, Decoded decoded);
 
     static std::string scaled_key(const DrawCommand& c, int w, int h);
+    // Whether drawing c into a direct target (`copies`) takes only a whole
+    // copy held, not the decoded image.
+    bool served_by_copy(const DrawCommand& c, bool copies, int width, int height) const;
     static std::size_t bytes_of(const Image& img);
     bool decode(Image& img, std::string& problem);
     void free_pixels(SDL_Surface* s);

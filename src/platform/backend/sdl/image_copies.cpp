@@ -25,6 +25,16 @@ std::string ImageCache::scaled_key(const DrawCommand& c, int w, int h) {
            std::to_string(h);
 }
 
+bool ImageCache::served_by_copy(const DrawCommand& c, bool copies, int width, int height) const {
+    if (!copies || !software_ || c.color.r != 255 || c.color.g != 255 || c.color.b != 255) {
+        return false;
+    }
+    const SDL_Rect dst = pixel_rect(c.rect);
+    if (dst.w <= 0 || dst.h <= 0 || part_to_cache(dst, width, height).w > 0) return false;
+    auto it = scaled_.find(scaled_key(c, dst.w, dst.h));
+    return it != scaled_.end() && it->second.pixels != nullptr;
+}
+
 ImageCache::Scaled* ImageCache::cached_copy(const std::string& key, bool want_pixels) {
     auto it = scaled_.find(key);
     if (it == scaled_.end()) return nullptr;

@@ -42,6 +42,12 @@ struct Job {
     Image* image = nullptr;
     bool decode = false;
     bool added = false;  // its entry made here
+    // Drawn from its decoded pixels, not only through copies: decoded, it
+    // is kept; otherwise it is let go once its copies are made.
+    bool keep = false;
+    bool dropped = false;  // decoded, its copies made, and let go
+    int width = 0;         // of the decoded image let go
+    int height = 0;
     struct Copy {
         const DrawCommand* command = nullptr;
         std::string key;
@@ -61,14 +67,15 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
         return c.kind == DrawCommand::Kind::sprite && !c.sprite.empty() && finite_rect(c.rect) &&
                c.color.a != 0 && on_screen(c.rect, frame.width, frame.height);
     };
-    const bool any_missing =
-        std::any_of(frame.commands.begin() +
-                        static_cast<std::ptrdiff_t>(std::min(first, frame.commands.size())),
-                    frame.commands.end(), [&](const DrawCommand& c) {
-                        if (!drawn(c)) return false;
-                        auto it = images_.find(c.sprite.image);
-                        return it == images_.end() || (it->second.known && !it->second.loaded());
-                    });
+    const bool any_missing = std::any_of(
+        frame.commands.begin() +
+            static_cast<std::ptrdiff_t>(std::min(first, frame.commands.size())),
+        frame.commands.end(), [&](const DrawCommand& c) {
+            if (!drawn(c)) return false;
+            auto it = images_.find(c.sprite.image);
+            return it == images_.end() || (it->second.known && !it->second.loaded() &&
+                                           !served_by_copy(c, copies, frame.width, frame.height));
+        });
     if (!any_missing) return;
     std::vector<Job> jobs;
     std::unordered_map<std::string, std::size_t> job_of;
@@ -84,20 +91,31 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
         if (!added && !img.known) continue;  // missing: image() reports it
         img.last_used = frame_;              // drawn this frame: not to be evicted for another
         auto [slot, fresh] = job_of.try_emplace(c.sprite.image, jobs.size());
-        if (fresh) {
-            jobs.push_back({&img, !img.loaded(), added, {}});
-            work += jobs.back().decode ? 1 : 0;
+        if (fresh) jobs.push_back({&img, false, added, false, false, 0, 0, {}});
+        // Its decoded pixels are needed unless a copy held draws it.
+        if (added || !served_by_copy(c, copies, frame.width, frame.height)) {
+            Job& job = jobs[slot->second];
+            if (img.loaded()) {
+                img.pixels_used = frame_;
+            } else if (!job.decode) {
+                job.decode = true;
+                ++work;
+            }
         }
         const SDL_Rect dst = pixel_rect(c.rect);
         const bool untinted = c.color.r == 255 && c.color.g == 255 && c.color.b == 255;
         if (!copies || !software_ || !untinted || dst.w <= 0 || dst.h <= 0) {
+            jobs[slot->second].keep = true;
             continue;
         }
         std::string key = scaled_key(c, dst.w, dst.h);
         if (!keys.insert(key).second) continue;
         frame_copies += static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h) * 4;
         // Parts of copies (part_to_cache) are cut when drawn.
-        if (part_to_cache(dst, frame.width, frame.height).w > 0) continue;
+        if (part_to_cache(dst, frame.width, frame.height).w > 0) {
+            jobs[slot->second].keep = true;
+            continue;
+        }
         if (auto it = scaled_.find(key); it != scaled_.end() && it->second.pixels != nullptr) {
             continue;
         }
@@ -109,13 +127,14 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
         for (Job& job : jobs) {
             work -= job.copies.size();
             job.copies.clear();
+            job.keep = true;
         }
     }
     // Room first, as drawing one by one would make it, so that what is
     // evicted for them is not held beside them.
     std::size_t bytes = 0;
     for (const Job& job : jobs) {
-        if (job.decode) {
+        if (job.decode && job.keep) {
             bytes += job.image->known ? static_cast<std::size_t>(job.image->width) *
                                             static_cast<std::size_t>(job.image->height) * 4
                                       : decoded_bytes(root_ / job.image->path);
@@ -139,6 +158,18 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
             if (src.w == copy.width && src.h == copy.height) continue;  // drawn as it is
             copy.made = scale(from, src, copy.width, copy.height);
         }
+        // Decoded only for its copies: let go here, while the other
+        // threads decode, rather than held beside them.
+        const bool all_made = std::all_of(job.copies.begin(), job.copies.end(),
+                                          [](const Job::Copy& copy) { return copy.made; });
+        if (job.decode && !job.keep && !job.copies.empty() && all_made) {
+            Decoded& d = decoded[j];
+            job.width = d.pixels->w;
+            job.height = d.pixels->h;
+            SDL_FreeSurface(d.pixels);
+            d.pixels = nullptr;
+            job.dropped = true;
+        }
     };
     if (work >= 2) {
         std::atomic<std::size_t> next{0};
@@ -156,7 +187,15 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
     // Into the cache in the order drawn, as drawing one by one would add them.
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         Job& job = jobs[j];
-        if (job.decode && decoded[j].pixels == nullptr && job.added) {
+        if (job.dropped) {
+            Image& img = *job.image;
+            if (!img.known) {
+                img.known = true;
+                img.width = job.width;
+                img.height = job.height;
+                img.opaque = decoded[j].opaque;
+            }
+        } else if (job.decode && decoded[j].pixels == nullptr && job.added) {
             // Not read (or nothing done): image() reads it again and reports.
             const std::string path = job.image->path;
             images_.erase(path);

@@ -59,7 +59,7 @@ void ImageCache::warm(const DrawList& frame, bool copies) {
         auto copy_held = scaled_.find(key);
         const bool copy =
             copied && (copy_held == scaled_.end() || copy_held->second.pixels == nullptr);
-        if (have_image && !copy) continue;
+        if (!copy && (have_image || copied)) continue;  // nothing to make
         auto [slot, fresh] = item_of.try_emplace(c->sprite.image, warming->items.size());
         if (fresh) warming->items.push_back({c->sprite.image, {}, {}});
         if (copy) {
@@ -169,7 +169,10 @@ void ImageCache::take_settled() {
 
 void ImageCache::hold_warmed() {
     for (const std::string& path : held_images_) {
-        if (auto it = images_.find(path); it != images_.end()) it->second.last_used = frame_;
+        if (auto it = images_.find(path); it != images_.end()) {
+            it->second.last_used = frame_;
+            it->second.pixels_used = frame_;
+        }
     }
     for (const std::string& key : held_copies_) {
         if (auto it = scaled_.find(key); it != scaled_.end()) it->second.last_used = frame_;
