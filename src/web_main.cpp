@@ -42,11 +42,11 @@ int main() {
         // The page fetches the table after the first frame: until then (the
         // splash shows no names) the scene files' own words stand.
         auto engine = app->make_engine(host, seed, false, "");
-        std::error_code ec;
-        const pr::LanguageInfo* info = engine->words().find(language);
-        if (info != nullptr &&
-            std::filesystem::file_size(std::filesystem::path("/pack") / info->names_file, ec) > 0) {
-            engine->words().set_language(language);
+        if (const pr::LanguageInfo* info = engine->words().find(language)) {
+            std::error_code ec;
+            const auto size =
+                std::filesystem::file_size(std::filesystem::path("/pack") / info->names_file, ec);
+            if (!ec && size > 0) engine->words().set_language(language);
         }
         engine->words().keep = [words = &engine->words()](const std::string& code) {
             language = code;

@@ -17,6 +17,7 @@ const skip = available('chromium') ? false : 'Chromium is not installed (scripts
 // (undefined: nothing kept), set before any of the page's scripts run.
 function browser(languages, kept) {
   return `(() => {
+    performance.setResourceTimingBufferSize(5000);
     Object.defineProperty(Navigator.prototype, 'languages', { get: () => ${JSON.stringify(languages)} });
     Object.defineProperty(Navigator.prototype, 'language', { get: () => ${JSON.stringify(languages[0])} });
     if (!sessionStorage.getItem('set')) {

@@ -199,15 +199,19 @@ writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
   icons: [192, 512].map((s) => ({ src: `icon-${s}.png`, sizes: `${s}x${s}`, type: 'image/png', purpose: 'any' })),
 }, null, 2) + '\n');
 
+// The languages as the app reads them (lang/index.json, whole, in the
+// page's file system from the start) and each one's table; every table
+// also in one file, fetched once the splash has handed over (one request,
+// not sixty).
+const languages = { index: JSON.stringify(languageIndex), tables, all: 'lang-tables.json' };
+writeFileSync(join(out, languages.all),
+  JSON.stringify(Object.fromEntries(tables.map((f) => [f, readFileSync(join(pack, f), 'utf8')]))));
 // Everything the service worker holds, and one stamp over all of it: a new
 // build with any file changed is a new cache, taken whole.
 const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'manifest.webmanifest',
   'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone),
-  ...Object.values(mp3), ...tables.map((f) => 'pack/' + f)];
+  ...Object.values(mp3), ...tables.map((f) => 'pack/' + f), languages.all];
 first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
-// The languages as the app reads them (lang/index.json, whole, in the
-// page's file system from the start) and each one's table.
-const languages = { index: JSON.stringify(languageIndex), tables };
 const boot = { fonts: index.fonts, files, scenes, needs, first, phone, mp3, probe, languages };
 const bootText = JSON.stringify(boot);
 const hash = createHash('sha256');

@@ -247,8 +247,13 @@
     M.stringToUTF8(s, p, s.length * 3 + 1);
     return p;
   }
-  function allTables() {
-    for (const t of boot.languages.tables) tableIn(t, false);
+  async function allTables() {
+    const all = await needed(boot.languages.all, async (tries) => (await fetched(boot.languages.all, tries)).json());
+    for (const [path, text] of Object.entries(all)) {
+      if (tablesIn.has(path) || !boot.languages.tables.includes(path)) continue;
+      put(path, text);
+      tablesIn.add(path);
+    }
   }
   // Every voice of the language is fetched once its first is due (the one
   // due first), and kept offline from then on.
@@ -691,11 +696,11 @@
       startLanguage(); // the names and their face, then the app's faces
       loadFonts(); // the splash shows no text: the faces come after it
       prefetchMenu();
-      allTables();
     }
     if (r === 1 && !prefetching && M._pr_web_scene() > 0) {
       prefetching = true;
       prefetch();
+      allTables();
       keepOffline();
     }
     return r;
