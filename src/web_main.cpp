@@ -1,10 +1,10 @@
 // The app in a browser: the page has laid the pack out under /pack (its
 // scene files in full, its pictures and sounds as names the page fetches).
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "app.hpp"
@@ -43,10 +43,11 @@ int main() {
         // splash shows no names) the scene files' own words stand.
         auto engine = app->make_engine(host, seed, false, "");
         if (const pr::LanguageInfo* info = engine->words().find(language)) {
-            std::error_code ec;
-            const auto size =
-                std::filesystem::file_size(std::filesystem::path("/pack") / info->names_file, ec);
-            if (!ec && size > 0) engine->words().set_language(language);
+            struct stat table {};
+            const std::string file = "/pack/" + info->names_file;
+            if (stat(file.c_str(), &table) == 0 && table.st_size > 0) {
+                engine->words().set_language(language);
+            }
         }
         engine->words().keep = [words = &engine->words()](const std::string& code) {
             language = code;

@@ -89,3 +89,46 @@ for (const [kept, code, cow] of [['he', 'he', 'פרה'], ['{"lang":', 'fr', 'Une
     await p.until('the Hebrew face', async () => (await drawnWhole(b, name)) === 'whole');
   });
 }
+
+// What the canvas wrote in the last whole frame, as a grown-up reads it.
+const READ_SCREEN = `(() => {
+  let now = [];
+  window.screenTexts = [];
+  const fill = CanvasRenderingContext2D.prototype.fillText;
+  CanvasRenderingContext2D.prototype.fillText = function (t, ...rest) { now.push(String(t)); return fill.call(this, t, ...rest); };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (fn) => raf((t) => { window.screenTexts = now; now = []; fn(t); });
+})();`;
+const DIGITS = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
+
+test('a grown-up switches the language behind the gate, and it stays switched', { skip }, async () => {
+  const b = await openEngine('chromium', SITE, { initScript: browser(['fr-FR']) + READ_SCREEN });
+  open.push(b);
+  const p = player(b);
+  await b.goto('/');
+  await p.inScene(1);
+  await p.closeOverlays();
+  await p.tap('tabs/about');
+  const from = await p.mark();
+  await p.tap('aboutPanel/language');
+  await p.line('gate: shown for languages', { from });
+  // The number the gate writes out in words, typed.
+  const question = await p.until('the gate\'s question', async () => {
+    const lines = (await b.evaluate(() => window.screenTexts)).filter((t) => /^((zero|one|two|three|four|five|six|seven|eight|nine),? ?)+$/.test(t.trim()));
+    return lines.length ? lines.join(' ').match(/[a-z]+/g) : null;
+  });
+  for (const word of question) await b.key(String(DIGITS.indexOf(word)));
+  await p.line('gate: passed', { from });
+  await p.tap('gui/Русский');
+  // Applied at once: the button's caption is the new language's own name.
+  assert.match(await p.query('aboutPanel/language/caption'), /text="Русский"/);
+  assert.equal(await b.evaluate(() => localStorage.getItem('playroom-language')), 'ru');
+  // And the next start is in Russian, though the browser says French.
+  await b.reload();
+  await p.inScene(1);
+  await p.closeOverlays();
+  await p.tap('musicPanel/board_farm');
+  await p.inScene(2);
+  await p.until('the cow in Russian', async () => (await shown(p, 'groups/farm/cow/name')) === 'Корова');
+  await p.until('the Cyrillic face', async () => (await drawnWhole(b, 'Корова')) === 'whole');
+});
