@@ -287,6 +287,28 @@ TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndEvictedWhenUnused) {
     EXPECT_EQ(draw_->images_loaded(), 0u);
 }
 
+// A picture drawn only through its scaled copies does not keep its decoded
+// pixels; drawn at another size, or at its own, it is decoded again and
+// draws as a renderer that never let it go would.
+TEST_F(DrawRendererTest, APictureLetGoForItsCopiesComesBackWhenNeededAgain) {
+    list_.sprite({0, 0, 100, 100}, Sprite{"images/quad.png"});
+    list_.sprite({100, 100, 60, 60}, Sprite{"images/quad.png", 2, 2, 3});
+    render();
+    EXPECT_EQ(draw_->images_loaded(), 0u);
+    EXPECT_EQ(difference_from_cold(list_), 0);
+    render();  // from the copies alone
+    EXPECT_EQ(draw_->images_loaded(), 0u);
+    EXPECT_EQ(difference_from_cold(list_), 0);
+    for (Rect r : {Rect{10, 20, 150, 170}, Rect{40, 40, 16, 16}}) {
+        list_.commands.clear();
+        list_.sprite({0, 0, 100, 100}, Sprite{"images/quad.png"});
+        list_.sprite(r, Sprite{"images/quad.png"});
+        render();
+        EXPECT_EQ(difference_from_cold(list_), 0) << r.width;
+    }
+    EXPECT_EQ(draw_->images_loaded(), 1u);  // drawn at its own size: held
+}
+
 // However quickly a player moves through the images, those held stay
 // within their budget; none drawn in the frame just drawn is evicted.
 TEST_F(DrawRendererTest, ImagesHeldStayWithinTheirBudgetEvictingTheLeastRecentlyDrawn) {
