@@ -278,7 +278,7 @@ TEST_F(DrawRendererTest, MissingImageDrawsNothingAndIsReportedOnce) {
 }
 
 TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndEvictedWhenUnused) {
-    list_.sprite({0, 0, 50, 50}, Sprite{"images/quad.png"});
+    list_.sprite({0, 0, 16, 16}, Sprite{"images/quad.png"});  // from its pixels
     list_.sprite({50, 0, 50, 50}, Sprite{"images/quad.png", 2, 2, 3});
     render();
     EXPECT_EQ(draw_->images_loaded(), 1u);
@@ -311,6 +311,7 @@ TEST_F(DrawRendererTest, APictureLetGoForItsCopiesComesBackWhenNeededAgain) {
 
 // However quickly a player moves through the images, those held stay
 // within their budget; none drawn in the frame just drawn is evicted.
+// (Drawn at their own size: their decoded pixels are what is drawn.)
 TEST_F(DrawRendererTest, ImagesHeldStayWithinTheirBudgetEvictingTheLeastRecentlyDrawn) {
     static_assert(kLargeImages * std::size_t{kLargeSide} * kLargeSide * 4 >
                   DrawRenderer::kImageBytes);
@@ -318,7 +319,8 @@ TEST_F(DrawRendererTest, ImagesHeldStayWithinTheirBudgetEvictingTheLeastRecently
     auto show = [&](std::initializer_list<int> images) {
         list_.commands.clear();
         for (int i : images) {
-            list_.sprite({0, 0, 200, 200}, Sprite{"images/large" + std::to_string(i) + ".png"});
+            list_.sprite({0, 0, kLargeSide, kLargeSide},
+                         Sprite{"images/large" + std::to_string(i) + ".png"});
         }
         render();
     };
@@ -428,11 +430,12 @@ TEST_F(DrawRendererTest, AFrameWarmedAheadStaysWithinTheBudget) {
     const std::size_t most = DrawRenderer::kImageBytes / (std::size_t{kLargeSide} * kLargeSide * 4);
     ASSERT_LT(most, std::size_t{kLargeImages});
     for (std::size_t i = 0; i < most; ++i) {
-        list_.sprite({0, 0, 200, 200}, Sprite{"images/large" + std::to_string(i) + ".png"});
+        list_.sprite({0, 0, kLargeSide, kLargeSide},
+                     Sprite{"images/large" + std::to_string(i) + ".png"});
     }
     DrawList next = list_;
     next.commands.clear();
-    next.sprite({0, 0, 200, 200}, Sprite{"images/large5.png"});
+    next.sprite({0, 0, kLargeSide, kLargeSide}, Sprite{"images/large5.png"});
     render();
     draw_->warm(next);
     draw_->warm(DrawList{});  // waits for it and takes what fits
@@ -574,7 +577,7 @@ TEST_F(DrawRendererTest, DirectWritesIntoThePixelsLookAsSdlDrawsThem) {
 // however long the popup is up.
 TEST_F(DrawRendererTest, ScreenUnderAnOverlayIsCachedUntilSomethingBelowItChanges) {
     list_.box({10, 10, 100, 100}, kRed, 20);
-    list_.sprite({120, 120, 60, 60}, Sprite{"images/quad.png"});
+    list_.sprite({120, 120, 16, 16}, Sprite{"images/quad.png"});  // from its pixels
     list_.box({0, 0, 200, 200}, {20, 20, 50, 150});
     list_.box({50, 50, 100, 60}, kYellow, 10);
     for (std::uint64_t i = 0; i <= DrawRenderer::kKeepUnusedFrames + 1; ++i) render();

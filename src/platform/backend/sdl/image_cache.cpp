@@ -181,10 +181,13 @@ SDL_Texture* ImageCache::texture(Image& img) {
 
 void ImageCache::mark_in_use(const DrawCommand& c) {
     if (c.kind != DrawCommand::Kind::sprite || c.sprite.empty()) return;
-    if (auto it = images_.find(c.sprite.image); it != images_.end()) it->second.last_used = frame_;
+    auto img = images_.find(c.sprite.image);
+    if (img != images_.end()) img->second.last_used = frame_;
     SDL_Rect dst = pixel_rect(c.rect);
     if (auto it = scaled_.find(scaled_key(c, dst.w, dst.h)); it != scaled_.end()) {
         it->second.last_used = frame_;
+    } else if (img != images_.end()) {
+        img->second.pixels_used = frame_;  // drawn from its pixels
     }
 }
 
@@ -220,7 +223,7 @@ void ImageCache::release(ScaledCopies::iterator it) {
 // used in the same frame. A decoded image counts as used when its pixels
 // were read, not when it was drawn through a copy.
 bool ImageCache::make_room(std::size_t bytes) {
-    while (bytes_ + bytes > kBytes) {
+    while (bytes_ + bytes > budget_) {
         auto image = images_.end();
         for (auto it = images_.begin(); it != images_.end(); ++it) {
             if (it->second.loaded() && it->second.pixels_used < frame_ &&
@@ -243,8 +246,11 @@ bool ImageCache::make_room(std::size_t bytes) {
     return true;
 }
 
-void ImageCache::begin_frame(std::uint64_t frame) {
+void ImageCache::begin_frame(std::uint64_t frame, int width, int height) {
     frame_ = frame;
+    const std::size_t screens =
+        area_bytes(std::max(width, 0), std::max(height, 0)) * kScreensHeld / 2;
+    budget_ = std::clamp(screens, kBytes, kMostBytes);
     drew_stand_in_ = false;
     if (settling_ && settling_->done) take_settled();
 }

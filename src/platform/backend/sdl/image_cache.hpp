@@ -48,7 +48,8 @@ class ImageCache {
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    void begin_frame(std::uint64_t frame);
+    // A frame of width x height begins.
+    void begin_frame(std::uint64_t frame, int width = 0, int height = 0);
     // Evicts what has not been drawn for a while and what is past the budget.
     void end_frame();
 
@@ -132,8 +133,13 @@ class ImageCache {
     // the images itself.
     static constexpr std::size_t kFrameCopyBytes = 16u << 20;
     // What decoded images and scaled copies may hold together, past what
-    // the current frame draws.
+    // the current frame draws: about two and a half screens of pixels (a
+    // scene's copies and the next one's grow with the screen), within
+    // these bounds.
     static constexpr std::size_t kBytes = 22u << 20;
+    static constexpr std::size_t kMostBytes = 28u << 20;
+    static constexpr std::size_t kScreensHeld = 5;  // halves of a screen
+    std::size_t budget() const { return budget_; }
 
   private:
     struct Scaled {
@@ -208,6 +214,7 @@ class ImageCache {
     Images images_;
     ScaledCopies scaled_;
     std::size_t bytes_ = 0;  // held by both
+    std::size_t budget_ = kBytes;
     std::set<std::string> reported_;
     std::string first_problem_;
 };

@@ -38,7 +38,7 @@ class TextCache {
     std::size_t entries() const { return blocks_.size(); }
 
     static constexpr std::size_t kEntries = 256;
-    static constexpr std::size_t kBytes = 16u << 20;
+    static constexpr std::size_t kBytes = 6u << 20;
 
   private:
     struct Line {
