@@ -680,14 +680,27 @@
         bootReady.then(() => {
           // Scene files in full; every other file of the pack as its name,
           // so the scene loader finds it: the page fetches its content.
+          // Each folder is made once, and each name straight in its folder's
+          // node: FS.writeFile's path lookups cost about a millisecond a
+          // file on a slow phone, and the pack has hundreds.
           const FS = mod.FS;
-          for (const f of boot.files) {
-            const parts = ('pack/' + f).split('/');
-            for (let i = 1; i < parts.length; i++) {
-              const dir = '/' + parts.slice(0, i).join('/');
-              try { FS.mkdir(dir); } catch (e) { /* there already */ }
+          const utf8 = new TextEncoder();
+          const folders = new Map([['', FS.lookupPath('/').node]]);
+          const folder = (dir) => {
+            let node = folders.get(dir);
+            if (!node) {
+              folder(dir.slice(0, dir.lastIndexOf('/')));
+              node = FS.mkdir(dir);
+              folders.set(dir, node);
             }
-            FS.writeFile('/pack/' + f, boot.scenes[f] ?? '');
+            return node;
+          };
+          for (const f of boot.files) {
+            const path = '/pack/' + f;
+            const cut = path.lastIndexOf('/');
+            const dir = folder(path.slice(0, cut));
+            if (f in boot.scenes) FS.writeFile(path, utf8.encode(boot.scenes[f])); // the browser's encoder
+            else dir.node_ops.mknod(dir, path.slice(cut + 1), 0o100644, 0);
           }
           mod.removeRunDependency('pack');
         });
