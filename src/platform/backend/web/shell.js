@@ -108,7 +108,12 @@
       if (a.state !== 0) continue;
       a.state = 1;
       active++;
-      load(a).then((data) => { a.data = data; a.state = 2; }, (e) => failed(a, e)).finally(() => {
+      load(a).then((data) => {
+        a.data = data;
+        a.state = 2;
+        // A frame drawn while it had failed showed nothing in its place.
+        if (a.tries > 0 && M && M.calledRun) M._pr_web_redraw();
+      }, (e) => failed(a, e)).finally(() => {
         active--;
         for (const w of waiters.splice(0)) w();
         pump();
@@ -128,6 +133,7 @@
       want(a.path, false);
     });
   }
+  const held = new Set();
   async function load(a) {
     const sound = a.path.startsWith('sounds/');
     const url = (sound && !(await oggDecodes) && boot.mp3[a.path]) || boot.phone[a.path] || 'pack/' + a.path;
@@ -140,6 +146,15 @@
         img.src = URL.createObjectURL(await r.blob());
       } else img.src = url;
       await img.decode();
+      // The first screens' pictures (the splash's, the menu's first look,
+      // a few MB in all) are held decoded: the browser would otherwise
+      // decode them again while painting the frame that first shows them,
+      // which on a slow phone makes that frame several times too long.
+      if (held.has(a.path) && window.createImageBitmap) {
+        try {
+          return await createImageBitmap(img);
+        } catch (e) { /* drawn from the element */ }
+      }
       return img;
     }
     const r = await fetch(url, again ? { cache: 'reload' } : {});
@@ -260,8 +275,8 @@
     let c = tinted.get(key);
     if (!c) {
       c = document.createElement('canvas');
-      c.width = img.naturalWidth;
-      c.height = img.naturalHeight;
+      c.width = img.naturalWidth || img.width;
+      c.height = img.naturalHeight || img.height;
       const t = c.getContext('2d');
       t.drawImage(img, 0, 0);
       t.globalCompositeOperation = 'multiply';
@@ -348,8 +363,8 @@
       const entry = assets.get(images[id]);
       if (!entry || entry.state !== 2 || a === 0) return;
       const img = entry.data;
-      const iw = img.naturalWidth;
-      const ih = img.naturalHeight;
+      const iw = img.naturalWidth || img.width; // an element, or a bitmap
+      const ih = img.naturalHeight || img.height;
       let sx = 0, sy = 0, sw = iw, sh = ih;
       if (cell >= 0) {
         if (cols <= 0 || rows <= 0 || cell >= cols * rows) return;
@@ -449,6 +464,7 @@
   canvas.addEventListener('pointerup', up);
   canvas.addEventListener('pointercancel', up);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  canvas.addEventListener('contextrestored', () => { if (M && M.calledRun) M._pr_web_redraw(); });
   window.addEventListener('keydown', (e) => {
     // A key is a user's gesture as a touch is: it may start sound too.
     unlockAudio();
@@ -498,8 +514,10 @@
       step(0);
     } else {
       // The first frame back brings the whole time away: the engine caps
-      // the game's step, and the gate's lock counts it as it passed.
+      // the game's step, and the gate's lock counts it as it passed. The
+      // canvas may have been dropped meanwhile: drawn whole again.
       focus = 1;
+      if (M.calledRun) M._pr_web_redraw();
       stayAwake();
     }
   });
@@ -515,7 +533,7 @@
   let last = 0;
   let typedBuf = 0;
   let drawn = 0;
-  let prefetching = false;
+  let prefetching = 0; // frames drawn since the splash handed over, up to 5
   // The canvas follows the page's size (a turn, a resize) and the app the
   // safe-area insets, read again whenever the page may have changed shape.
   const safe = document.getElementById('safe');
@@ -568,8 +586,9 @@
       loadFonts(); // the splash shows no text: the faces come after it
       prefetchMenu();
     }
-    if (r === 1 && !prefetching && M._pr_web_scene() > 0) {
-      prefetching = true;
+    // A few frames after the handover, not in its frame, which paints the
+    // menu's first look.
+    if (r === 1 && prefetching < 5 && M._pr_web_scene() > 0 && ++prefetching === 5) {
       prefetch();
       keepOffline();
     }
@@ -646,6 +665,7 @@
   }
   const bootReady = needed('boot.json', async (tries) => (await fetched('boot.json', tries)).json()).then((b) => {
     boot = b;
+    for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
     probeOgg().then(oggProbed, () => oggProbed(false));
     return whenLoaded(b.needs['scenes/splash.json'] || []);
   });
