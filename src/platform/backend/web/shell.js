@@ -586,11 +586,12 @@
       loadFonts(); // the splash shows no text: the faces come after it
       prefetchMenu();
     }
-    // A few frames after the handover, not in its frame, which paints the
-    // menu's first look.
-    if (r === 1 && prefetching < 5 && M._pr_web_scene() > 0 && ++prefetching === 5) {
-      prefetch();
-      keepOffline();
+    // The offline copy is asked for once the splash has handed over; the
+    // rest of the pack a few frames later, not in the frame that paints
+    // the menu's first look.
+    if (r === 1 && prefetching < 5 && M._pr_web_scene() > 0) {
+      if (prefetching === 0) keepOffline();
+      if (++prefetching === 5) prefetch();
     }
     return r;
   }
