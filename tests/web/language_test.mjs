@@ -54,8 +54,10 @@ async function farm() {
   await p.inScene(2);
 }
 
-// What the canvas writes in each whole frame (window.screenTexts: each
-// text with the font and direction it was written in), as a grown-up reads it.
+// What the canvas wrote in the last frame it painted (window.screenTexts:
+// each text with the font and direction it was written in), as a grown-up
+// reads it (a frame the same as the last paints nothing: the screen still
+// shows that one's texts).
 function readScreen() {
   return b.evaluate(() => {
     let now = [];
@@ -67,7 +69,7 @@ function readScreen() {
     };
     const raf = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (fn) => raf((t) => {
-      window.screenTexts = now;
+      if (now.length) window.screenTexts = now;
       now = [];
       fn(t);
     });
