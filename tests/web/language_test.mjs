@@ -76,7 +76,7 @@ function readScreen() {
   });
 }
 const written = (text) => p.until(`${text} written`, async () =>
-  (await b.evaluate(() => window.screenTexts)).find((w) => w.text === text));
+  ((await b.evaluate(() => window.screenTexts)) || []).find((w) => w.text === text));
 
 const shown = async (path) => /text="([^"]*)"/.exec(await p.query(path))?.[1];
 // The name drawn in the language's own face: every glyph from it, none
@@ -131,11 +131,11 @@ for (const kept of ['{"lang":', 'xx']) {
 for (const [kept, cow] of [['he', 'פרה'], ['ar', 'بقرة']]) {
   test(`kept ${kept} wins and draws whole`, { skip }, async () => {
     await start(['fr-FR', 'fr'], kept);
+    await readScreen();
     await farm();
     await p.until(`the cow in ${kept}`, async () => (await shown('groups/farm/cow/name')) === cow);
     await p.until(`the ${kept} face`, async () => (await drawnWhole(cow)) === 'whole');
     // Written in that face and right to left.
-    await readScreen();
     const w = await written(cow);
     assert.match(w.font, /pr-lang-/);
     assert.equal(w.direction, 'rtl');
