@@ -292,8 +292,11 @@ TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndEvictedWhenUnused) {
 // draws as a renderer that never let it go would.
 TEST_F(DrawRendererTest, APictureLetGoForItsCopiesComesBackWhenNeededAgain) {
     list_.sprite({0, 0, 100, 100}, Sprite{"images/quad.png"});
-    list_.sprite({100, 100, 60, 60}, Sprite{"images/quad.png", 2, 2, 3});
     render();
+    EXPECT_EQ(draw_->images_loaded(), 0u);
+    EXPECT_EQ(difference_from_cold(list_), 0);
+    list_.sprite({100, 100, 60, 60}, Sprite{"images/quad.png", 2, 2, 3});
+    render();  // decoded again for the new copy, and let go
     EXPECT_EQ(draw_->images_loaded(), 0u);
     EXPECT_EQ(difference_from_cold(list_), 0);
     render();  // from the copies alone

@@ -88,8 +88,7 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
         auto [at, added] = images_.try_emplace(c.sprite.image);
         Image& img = at->second;
         if (added) img.path = c.sprite.image;
-        // Missing (image() reports it), unless first asked for in this frame.
-        if (!added && !img.known && job_of.count(c.sprite.image) == 0) continue;
+        if (!added && !img.known) continue;  // missing: image() reports it
         img.last_used = frame_;  // drawn this frame: not to be evicted for another
         auto [slot, fresh] = job_of.try_emplace(c.sprite.image, jobs.size());
         if (fresh) jobs.push_back({&img, false, added, false, false, 0, 0, {}});
