@@ -14,7 +14,6 @@
 //   [x] screenshots through the software renderer, no display needed
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <sys/stat.h>
 

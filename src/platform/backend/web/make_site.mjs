@@ -27,7 +27,10 @@ function walk(dir) {
 // but for its languages (lang/): the page does not load them yet, and the
 // service worker would otherwise fetch every language's voices.
 rmSync(join(out, 'pack'), { recursive: true, force: true });
-const files = walk(pack).map((f) => relative(pack, f)).filter((f) => !f.startsWith('lang/')).sort();
+// The desktop's ready-to-draw copies (.argb) are raw pixels, megabytes a
+// picture: the page decodes its pictures itself.
+const files = walk(pack).map((f) => relative(pack, f))
+  .filter((f) => !f.startsWith('lang/') && !f.endsWith('.argb')).sort();
 for (const f of files) {
   mkdirSync(dirname(join(out, 'pack', f)), { recursive: true });
   copyFileSync(join(pack, f), join(out, 'pack', f));
