@@ -5,7 +5,8 @@ Layout, world units (1080 x 1920): logo 0-200, tab bar 200-400, the panel
 of the current tab below it.
 """
 
-from layouts import BANNER_ROOM, LAND_H, LAND_W, find, land, targets
+from layouts import (BANNER_ROOM, LAND_H, LAND_W, TABLET, TABLET_LANDSCAPE, check, derive, find,
+                     land, targets)
 from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, TARGET, WHITE, Node, back_button,
                            fill, label, nav_click, pill_button, scene, text, write)
 
@@ -210,6 +211,7 @@ def main():
     assert all_above(doc["objects"], (0, 0)), "something tappable reaches the world's edge"
     landscape(doc["objects"])
     check_landscape(doc["objects"])
+    tablets(doc["objects"])
     write(doc, "menu.json")
 
 
@@ -283,6 +285,43 @@ def landscape_about(put):
         put("aboutPanel/" + name, (PANEL[0] + (k - 1.5) * 414, 885), 0.9, size=(400, 153))
     put("aboutPanel/address", (PANEL[0] - 207, 985), 0.8)
     put("aboutPanel/footer", (PANEL[0] + 405, 1000), size=(700, 40))
+
+
+# On a tablet the rule spreads the rows (layouts.derive); the boards, the
+# puzzle pictures in their frames and the level card grow into the room it
+# leaves between them.
+TABLET_GROW = {
+    TABLET: {"puzzlePanel/canvas/card": 1.15},
+    TABLET_LANDSCAPE: {"musicPanel/board_*": 1.1,
+                       "puzzlePanel/canvas/card": 1.3},
+}
+
+
+# Upright on a tablet the pictures stand four across, in three rows, so
+# that they can be larger; LEVELS and its hint share the last row with the
+# last two.
+TABLET_PICTURE, TABLET_PITCH, TABLET_ROWS = 300, 322, (700, 1025, 1350)
+
+
+def tablet_puzzles(objects):
+    def put(path, at, scale):
+        land(find(objects, path), at, scale, (672, 816), layout=TABLET)
+
+    def x(col):
+        return 672 + (col - 1.5) * TABLET_PITCH
+
+    for k in range(1, 11):
+        col, row = (k - 1) % 4, (k - 1) // 4
+        put("puzzlePanel/p%d" % k, (x(col + (row == 2)), TABLET_ROWS[row]), TABLET_PICTURE / 290)
+    put("puzzlePanel/levels", (x(0), TABLET_ROWS[2]), 0.85)
+    put("puzzlePanel/t", (x(3), TABLET_ROWS[2]), 0.85)
+
+
+def tablets(objects):
+    tablet_puzzles(objects)
+    for layout in (TABLET, TABLET_LANDSCAPE):
+        derive(objects, layout, TABLET_GROW[layout], keep=["puzzlePanel/p*"])
+        check(objects, layout)
 
 
 def check_landscape(objects):

@@ -8,7 +8,7 @@ The generated JSON is committed; the build only copies it.
 import json
 import pathlib
 
-from layouts import find, head, land
+from layouts import TABLET, TABLET_LANDSCAPE, WORLDS, check, derive, find, head, land
 
 PICTURES = 10
 BOARD = 940          # world units across the board, in a 1080 wide world
@@ -161,11 +161,52 @@ def landscape(objects):
         put(name, (GAME_X, y), size=(460, 165))
 
 
+# On a tablet the board takes what the rule would leave to bands. Held
+# upright: the board as wide as the rows above and below leave it, the three
+# game buttons in one row under it (the title, the count and the help
+# buttons stand as the rule puts them). Held sideways: the board as tall as
+# the world allows, the two columns of buttons beside it.
+TABLET_BOARD_EDGE = {TABLET: 980, TABLET_LANDSCAPE: 1080}
+TABLET_BOARD = {TABLET: (WORLDS[TABLET][0] / 2, 880), TABLET_LANDSCAPE: (570, 570)}
+TABLET_ROW_Y = 1468
+TABLET_ROW_PITCH, TABLET_BUTTON = 440, (420, 165)
+SIDE_HELP_X, SIDE_GAME_X, SIDE_ROWS_Y = 1290, 1610, [430, 660, 890]
+
+
+def tablets(objects):
+    edge = BOARD + 2 * GAP + 40
+    for layout in (TABLET, TABLET_LANDSCAPE):
+        def put(name, at, scale=1.0, size=None):
+            land(find(objects, name), at, scale, size=size, layout=layout)
+
+        board_scale = TABLET_BOARD_EDGE[layout] / edge
+        put("board_frame", TABLET_BOARD[layout], board_scale)
+        put("playing_puzzle", TABLET_BOARD[layout], board_scale)
+    # Upright: PREVIEW, RANDOMIZE and CHANGE LEVEL in a row.
+    for k, name in enumerate(["SetPre_btn", "randmize_btn", "level_btn"]):
+        at = (WORLDS[TABLET][0] / 2 + (k - 1) * TABLET_ROW_PITCH, TABLET_ROW_Y)
+        land(find(objects, name), at, TABLET_BUTTON[0] / 600, size=TABLET_BUTTON,
+             layout=TABLET)
+    # Sideways: the back arrow and the title over the two columns.
+    side = TABLET_LANDSCAPE
+    land(find(objects, "back_btn"), (SIDE_HELP_X - 50, 120), layout=side)
+    land(find(objects, "title"), ((SIDE_HELP_X + SIDE_GAME_X) / 2 + 100, 120), 0.65, layout=side)
+    land(find(objects, "moves"), ((SIDE_HELP_X + SIDE_GAME_X) / 2 + 90, 250), 0.8, layout=side)
+    for name, y in zip(["hint", "showme", "undo"], SIDE_ROWS_Y):
+        land(find(objects, name), (SIDE_HELP_X, y), 0.9, size=(290, 165), layout=side)
+    for name, y in zip(["SetPre_btn", "randmize_btn", "level_btn"], SIDE_ROWS_Y):
+        land(find(objects, name), (SIDE_GAME_X, y), 0.65, size=(310, 165), layout=side)
+    for layout in (TABLET, TABLET_LANDSCAPE):
+        derive(objects, layout)
+        check(objects, layout)
+
+
 def main():
     out_dir = pathlib.Path(__file__).resolve().parents[2] / "assets" / "scenes"
     for cls, n, file, title in LEVELS:
         doc = scene(cls, n, title)
         landscape(doc["objects"])
+        tablets(doc["objects"])
         text = json.dumps(doc, indent=1)
         (out_dir / file).write_text(text + "\n")
 

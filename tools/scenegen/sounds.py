@@ -11,7 +11,7 @@ import json
 import pathlib
 import struct
 
-from layouts import LAND_H, LAND_W, find, land
+from layouts import LAND_H, LAND_W, TABLET, TABLET_LANDSCAPE, check, derive, find, land
 from menu_scenelib import (ROOT, SAFE_BOTTOM, SOUND_CATEGORIES, Node, back_button, fill, label,
                            on_click, scene, title_of, write)
 
@@ -65,6 +65,10 @@ def group(cat, title, colour, items):
     return g
 
 
+# On a tablet the tiles grow into the room the spread rows leave them.
+TILE_GROW = {TABLET: 1.08, TABLET_LANDSCAPE: 1.1}
+
+
 def main():
     fields = {"sound%d" % k: "/groups/" + cat
               for k, (cat, _, _, _) in enumerate(SOUND_CATEGORIES, start=1)}
@@ -79,6 +83,9 @@ def main():
     ]
     doc = scene(objects)
     landscape(doc["objects"])
+    for layout in (TABLET, TABLET_LANDSCAPE):
+        derive(doc["objects"], layout, {"groups/*/*": TILE_GROW[layout]})
+        check(doc["objects"], layout)
     write(doc, "sounds.json")
 
 
