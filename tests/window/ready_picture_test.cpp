@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -92,6 +93,48 @@ class ReadyPicture : public ::testing::Test {
 TEST_F(ReadyPicture, IsDrawnInPlaceOfItsPng) {
     EXPECT_EQ(ready().filename(), "pic.argb");
     EXPECT_EQ(drawn(), kBlue);
+}
+
+// Made as the pack builder makes it, a ready copy is drawn exactly as its
+// PNG: the same pixels, blend mode and opacity, with and without alpha.
+TEST_F(ReadyPicture, DrawsAsItsPngWould) {
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "RGBA" : "RGB");
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+            0, 7, 5, alpha ? 32 : 24, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+        auto* bytes = static_cast<Uint8*>(s->pixels);
+        for (int i = 0; i < s->pitch * s->h; ++i) bytes[i] = static_cast<Uint8>(i * 37 + 11);
+        ASSERT_EQ(IMG_SavePNG(s, png().c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+        fs::remove(ready());
+        ImageCache plain_cache(renderer_, root_, true);
+        Image& from_png = plain_cache.image("images/pic.png");
+        SDL_Surface* want = plain_cache.pixels(from_png);
+        ASSERT_NE(want, nullptr);
+
+        SDL_Surface* decoded = IMG_Load(png().c_str());
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+        std::string why;
+        ASSERT_TRUE(write_ready_picture(ready(), read_bytes(png()), argb, why)) << why;
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(decoded);
+        ImageCache ready_cache(renderer_, root_, true);
+        Image& from_copy = ready_cache.image("images/pic.png");
+        SDL_Surface* got = ready_cache.pixels(from_copy);
+        ASSERT_NE(got, nullptr);
+
+        EXPECT_EQ(from_copy.opaque, from_png.opaque);
+        EXPECT_EQ(from_copy.opaque, !alpha);
+        SDL_BlendMode a = SDL_BLENDMODE_MOD;
+        SDL_BlendMode b = SDL_BLENDMODE_MOD;
+        SDL_GetSurfaceBlendMode(want, &a);
+        SDL_GetSurfaceBlendMode(got, &b);
+        EXPECT_EQ(b, a);
+        ASSERT_EQ(got->w * got->h, want->w * want->h);
+        EXPECT_EQ(
+            std::memcmp(got->pixels, want->pixels, static_cast<std::size_t>(got->pitch) * got->h),
+            0);
+    }
 }
 
 TEST_F(ReadyPicture, KeepsWhetherThePictureIsOpaque) {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t kVersion = 1;
 constexpr std::uint32_t kOpaque = 1;
+constexpr std::uint32_t kBlended = 2;
 constexpr int kMaxSide = 4096;  // as a PNG of the pack may have
 enum Word { magic, version, crc, png_size, png_crc, width, height, flags, kWords };
 constexpr std::size_t kHeaderBytes = kWords * 4;
@@ -87,6 +88,14 @@ bool write_ready_picture(const std::filesystem::path& file, const std::string& p
         why = "not an ARGB8888 picture in rows of its width";
         return false;
     }
+    // SDL blends a converted picture only where the PNG had an alpha
+    // channel (or a transparent colour); the copy is drawn as the PNG is.
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(argb, &blend);
+    if (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND) {
+        why = "a picture drawn in another blend mode";
+        return false;
+    }
     const auto* px = static_cast<const std::uint32_t*>(argb->pixels);
     const std::size_t count = static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h);
     bool opaque = true;
@@ -98,7 +107,7 @@ bool write_ready_picture(const std::filesystem::path& file, const std::string& p
     set_word(h, png_crc, crc_of(png_bytes.data(), png_bytes.size()));
     set_word(h, width, static_cast<std::uint32_t>(argb->w));
     set_word(h, height, static_cast<std::uint32_t>(argb->h));
-    set_word(h, flags, opaque ? kOpaque : 0);
+    set_word(h, flags, (opaque ? kOpaque : 0) | (blend == SDL_BLENDMODE_BLEND ? kBlended : 0));
     set_word(h, crc, content_crc(h, px, count * 4));
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
@@ -148,6 +157,8 @@ SDL_Surface* read_ready_picture(const std::filesystem::path& file, const std::st
         return nullptr;
     }
     opaque = (word(h, flags) & kOpaque) != 0;
+    SDL_SetSurfaceBlendMode(
+        s, (word(h, flags) & kBlended) != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     return s;
 }
 

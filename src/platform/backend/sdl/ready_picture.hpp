@@ -9,7 +9,7 @@
 // The file, every number a little-endian 32-bit word:
 //   "PRPX", version, CRC-32 of everything after it,
 //   the PNG's size in bytes and its CRC-32 (the picture it was made from),
-//   width, height, flags (1: every pixel opaque),
+//   width, height, flags (1: every pixel opaque; 2: drawn blended),
 //   then width x height ARGB8888 pixels, row by row.
 // A file that is damaged, of another version or size, or made from another
 // PNG than the one beside it is not used: the PNG is decoded instead.
