@@ -16,6 +16,7 @@ class Engine::Context final : public PackageContext {
   public:
     explicit Context(Engine& engine) : engine_(engine) {}
     Host& host() override { return engine_.host(); }
+    const Strings& strings() const override { return engine_.words().strings(); }
     std::uint64_t frame_count() const override { return engine_.frame_count(); }
     Rect safe_area() const override { return engine_.safe_area(); }
     void open_url(const std::string& url) override { engine_.open_url(url); }
@@ -390,7 +391,11 @@ void Engine::say_after(const std::string& picture, double seconds) {
     const std::string* clip = words_.voice(picture);
     if (clip == nullptr) return;
     voice_ = PendingVoice{*clip, time_ + seconds};
-    if (seconds <= 0) run_voice();
+    if (seconds <= 0) {
+        run_voice();
+        return;
+    }
+    host_.will_say(*clip);
 }
 
 void Engine::run_voice() {

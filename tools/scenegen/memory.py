@@ -10,6 +10,7 @@ import json
 import os
 
 from layouts import LANDSCAPE, TABLET, TABLET_LANDSCAPE, check, derive, find, head, land
+from menu_scenelib import word
 
 COLS, ROWS = 4, 6
 CARD = 204          # world units; about 13 mm on a 6-inch phone
@@ -46,7 +47,7 @@ def scene():
                  "sprite": "images/ui/button_green.png",
                  "button": {"onClick": [{"class": "memo", "action": "onstartclick"}]},
                  "children": [{"name": "caption", "position": [0, -8], "size": [500, 150],
-                               "text": {"text": "START", "size": 84, "color": "#ffffff"}}]}
+                               "text": dict(word("memory.start"), size=84, color="#ffffff")}]}
     # The only way off this screen besides a win: it opens the dialog whose
     # "Exit" leads back to the menu.
     # The way back to the menu: the card-set picker's own `back`, on a
@@ -59,7 +60,7 @@ def scene():
             "controllers": [{"class": "memo_navigation", "fields": {"t": "/home_btn/status"}}],
             "children": [{"name": "status", "text": {"text": ""}}]}
     title = {"name": "title", "position": [540, 100], "size": [640, 120],
-             "text": {"text": "Find the pairs!", "size": 84, "color": "#7b2cbf"}}
+             "text": dict(word("memory.title"), size=84, color="#7b2cbf")}
     fields = {"memos": "/memos", "deafault": "images/cards/back.png",
               "Start_btn": "/Start_btn"}
     for s in range(1, SETS + 1):

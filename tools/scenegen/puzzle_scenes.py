@@ -9,6 +9,7 @@ import json
 import pathlib
 
 from layouts import TABLET, TABLET_LANDSCAPE, WORLDS, check, derive, find, head, land
+from menu_scenelib import word
 
 PICTURES = 10
 BOARD = 940          # world units across the board, in a 1080 wide world
@@ -22,9 +23,9 @@ ROW_Y = 1545         # PREVIEW and RANDOMIZE; CHANGE LEVEL under them
 LEVEL_Y = 1745
 
 LEVELS = [
-    ("puzzle_easy", 3, "puzzle_easy.json", "Easy 3×3"),
-    ("hard_puzzle", 4, "puzzle_hard.json", "Hard 4×4"),
-    ("Very_hard_puzzle", 5, "puzzle_very_hard.json", "Very hard 5×5"),
+    ("puzzle_easy", 3, "puzzle_easy.json", "level.easy"),
+    ("hard_puzzle", 4, "puzzle_hard.json", "level.hard"),
+    ("Very_hard_puzzle", 5, "puzzle_very_hard.json", "level.very_hard"),
 ]
 
 
@@ -32,9 +33,9 @@ def picture(k):
     return f"images/puzzle/picture{k}.png"
 
 
-def caption(text, size=64):
+def caption(word_id, size=64):
     return {"name": "Text", "position": [0, -6], "size": [440, 130],
-            "text": {"text": text, "size": size, "color": "#ffffff", "bold": True}}
+            "text": dict(word(word_id), size=size, color="#ffffff", bold=True)}
 
 
 # The soft tick of a way somewhere (back, the levels); the game's own
@@ -42,24 +43,24 @@ def caption(text, size=64):
 TAP = "sounds/effects/tap.wav"
 
 
-def button(name, cls, action, art, position, size, text, sound=None):
+def button(name, cls, action, art, position, size, word_id, sound=None):
     click = {"onClick": [{"class": cls, "action": action}]}
     if sound:
         click["sound"] = sound
     return {"name": name, "position": position, "size": size,
             "sprite": f"images/ui/{art}.png", "button": click,
-            "children": [caption(text)]}
+            "children": [caption(word_id)]}
 
 
-def help_button(name, cls, action, art, x, text):
+def help_button(name, cls, action, art, x, word_id):
     """A help button: hidden until the screen has a board to help with."""
     return {"name": name, "active": False, "position": [x, HELP_Y], "size": HELP_SIZE,
             "sprite": f"images/ui/{art}.png",
             "button": {"onClick": [{"class": cls, "action": action}]},
             "children": [{"name": "Text", "position": [0, -5],
                           "size": [HELP_SIZE[0] - 40, HELP_SIZE[1] - 40],
-                          "text": {"text": text, "size": 54, "color": "#ffffff",
-                                   "bold": True}}]}
+                          "text": dict(word(word_id), size=54, color="#ffffff",
+                                       bold=True)}]}
 
 
 def hint_glow():
@@ -109,7 +110,7 @@ def scene(cls, n, title):
             # Centred over the board, as the board is; the back arrow keeps
             # clear of the longest title.
             {"name": "title", "position": [540, TITLE_Y], "size": [640, 150],
-             "text": {"text": title, "size": 84, "color": "#7a3cc4", "bold": True}},
+             "text": dict(word(title), size=84, color="#7a3cc4", bold=True)},
             # The moves since the last shuffle; empty until the first one.
             {"name": "moves", "position": [540, MOVES_Y], "size": [600, 60],
              "text": {"text": "", "size": 50, "color": "#5b2a9a", "bold": True}},
@@ -121,15 +122,15 @@ def scene(cls, n, title):
             {"name": "playing_puzzle", "position": [540, BOARD_Y], "size": [edge, edge],
              "fill": {"color": "#fffaf0", "radius": 24}, "children": cells(n)},
             hint_glow(),
-            help_button("hint", cls, "Hint", "button_yellow", 200, "HINT"),
-            help_button("showme", cls, "ShowMe", "button_purple", 540, "SHOW ME"),
-            help_button("undo", cls, "Undo", "button_pink", 880, "UNDO"),
+            help_button("hint", cls, "Hint", "button_yellow", 200, "puzzle.hint"),
+            help_button("showme", cls, "ShowMe", "button_purple", 540, "puzzle.show_me"),
+            help_button("undo", cls, "Undo", "button_pink", 880, "puzzle.undo"),
             button("SetPre_btn", cls, "setpreview", "button_green", [285, ROW_Y], [490, 190],
-                   "PREVIEW"),
+                   "puzzle.preview"),
             button("randmize_btn", cls, "Randomize", "button_orange", [795, ROW_Y], [490, 190],
-                   "RANDOMIZE"),
+                   "puzzle.randomize"),
             button("level_btn", cls, "Open1", "button_blue", [540, LEVEL_Y], [600, 190],
-                   "CHANGE LEVEL", TAP),
+                   "puzzle.change_level", TAP),
             {"name": "puzzle", "controllers": [{"class": cls, "fields": fields}]},
         ],
     }
