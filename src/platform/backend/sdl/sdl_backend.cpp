@@ -101,7 +101,7 @@ constexpr const char* kNoBus = "unix:path=/dev/null";
 // the environment, or the socket in the user's runtime folder.
 bool has_session_bus() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr) return true;
+    if (address != nullptr && *address != '\0') return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime == '\0') return false;
     struct stat st {};
