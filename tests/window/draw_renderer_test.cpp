@@ -287,29 +287,31 @@ TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndEvictedWhenUnused) {
     EXPECT_EQ(draw_->images_loaded(), 0u);
 }
 
-// A picture drawn only through its scaled copies does not keep its decoded
-// pixels; drawn at another size, or at its own, it is decoded again and
-// draws as a renderer that never let it go would.
+// Pictures drawn only as thumbnails, more than the budget holds decoded,
+// do not keep their decoded pixels beside their copies; one drawn again at
+// another size, or at its own, is decoded again and draws as a renderer
+// that never let it go would.
 TEST_F(DrawRendererTest, APictureLetGoForItsCopiesComesBackWhenNeededAgain) {
-    list_.sprite({0, 0, 100, 100}, Sprite{"images/quad.png"});
+    constexpr int kThumbnails = 5;
+    static_assert(kThumbnails * std::size_t{kLargeSide} * kLargeSide * 4 >
+                  DrawRenderer::kImageBytes);
+    for (int i = 0; i < kThumbnails; ++i) {
+        list_.sprite({i * 40.0f, 0, 40, 40}, Sprite{"images/large" + std::to_string(i) + ".png"});
+    }
     render();
-    EXPECT_EQ(draw_->images_loaded(), 0u);
-    EXPECT_EQ(difference_from_cold(list_), 0);
-    list_.sprite({100, 100, 60, 60}, Sprite{"images/quad.png", 2, 2, 3});
-    render();  // decoded again for the new copy, and let go
     EXPECT_EQ(draw_->images_loaded(), 0u);
     EXPECT_EQ(difference_from_cold(list_), 0);
     render();  // from the copies alone
     EXPECT_EQ(draw_->images_loaded(), 0u);
     EXPECT_EQ(difference_from_cold(list_), 0);
-    for (Rect r : {Rect{10, 20, 150, 170}, Rect{40, 40, 16, 16}}) {
-        list_.commands.clear();
-        list_.sprite({0, 0, 100, 100}, Sprite{"images/quad.png"});
-        list_.sprite(r, Sprite{"images/quad.png"});
+    const DrawList thumbnails = list_;
+    for (Rect r : {Rect{10, 60, 150, 130}, Rect{0, 60, kLargeSide, kLargeSide}}) {
+        list_ = thumbnails;
+        list_.sprite(r, Sprite{"images/large2.png"});
         render();
         EXPECT_EQ(difference_from_cold(list_), 0) << r.width;
+        EXPECT_EQ(at(100, 150), (Color{80, 100, 200, 255})) << r.width;
     }
-    EXPECT_EQ(draw_->images_loaded(), 1u);  // drawn at its own size: held
 }
 
 // However quickly a player moves through the images, those held stay

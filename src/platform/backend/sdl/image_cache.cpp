@@ -235,8 +235,8 @@ bool ImageCache::make_room(std::size_t bytes) {
     while (bytes_ + bytes > budget_) {
         auto image = images_.end();
         for (auto it = images_.begin(); it != images_.end(); ++it) {
-            if (it->second.loaded() && it->second.pixels_used < frame_ &&
-                (image == images_.end() || it->second.pixels_used < image->second.pixels_used)) {
+            if (it->second.loaded() && it->second.last_used < frame_ &&
+                (image == images_.end() || it->second.last_used < image->second.last_used)) {
                 image = it;
             }
         }
@@ -244,7 +244,7 @@ bool ImageCache::make_room(std::size_t bytes) {
             scaled_.begin(), scaled_.end(),
             [](const auto& a, const auto& b) { return a.second.last_used < b.second.last_used; });
         if (copy != scaled_.end() && copy->second.last_used < frame_ &&
-            (image == images_.end() || copy->second.last_used < image->second.pixels_used)) {
+            (image == images_.end() || copy->second.last_used < image->second.last_used)) {
             release(copy);
         } else if (image != images_.end()) {
             release(image->second);

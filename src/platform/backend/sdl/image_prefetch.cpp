@@ -15,6 +15,9 @@ namespace pr::sdl {
 namespace {
 
 constexpr unsigned kMostThreads = 4;
+// A picture's copies together at most this fraction of it: drawn as a
+// thumbnail.
+constexpr std::size_t kThumbnail = 4;
 
 // The bytes an image file will decode to, from a PNG's header; 0 when it
 // cannot tell.
@@ -89,7 +92,7 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
         Image& img = at->second;
         if (added) img.path = c.sprite.image;
         if (!added && !img.known) continue;  // missing: image() reports it
-        img.last_used = frame_;  // drawn this frame: not to be evicted for another
+        img.last_used = frame_;              // drawn this frame: not to be evicted for another
         auto [slot, fresh] = job_of.try_emplace(c.sprite.image, jobs.size());
         if (fresh) jobs.push_back({&img, false, added, false, false, 0, 0, {}});
         // Its decoded pixels are needed unless a copy held draws it.
@@ -133,17 +136,21 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
     // Room first, as drawing one by one would make it, so that what is
     // evicted for them is not held beside them.
     std::size_t bytes = 0;
+    std::size_t thumbnails = 0;  // decoded images perhaps let go after their copies
     for (const Job& job : jobs) {
-        if (job.decode && job.keep) {
-            bytes += job.image->known ? static_cast<std::size_t>(job.image->width) *
-                                            static_cast<std::size_t>(job.image->height) * 4
-                                      : decoded_bytes(root_ / job.image->path);
+        if (job.decode) {
+            (job.keep ? bytes : thumbnails) +=
+                job.image->known ? static_cast<std::size_t>(job.image->width) *
+                                       static_cast<std::size_t>(job.image->height) * 4
+                                 : decoded_bytes(root_ / job.image->path);
         }
         for (const Job::Copy& copy : job.copies) {
             bytes +=
                 static_cast<std::size_t>(copy.width) * static_cast<std::size_t>(copy.height) * 4;
         }
     }
+    // Only where holding them too would push others out of the budget.
+    const bool pressed = bytes_ + bytes + thumbnails > budget_;
     if (work >= 2) make_room(bytes);
     std::vector<Decoded> decoded(jobs.size());
     auto run = [&](std::size_t j) {
@@ -158,11 +165,19 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
             if (src.w == copy.width && src.h == copy.height) continue;  // drawn as it is
             copy.made = scale(from, src, copy.width, copy.height);
         }
-        // Decoded only for its copies: let go here, while the other
-        // threads decode, rather than held beside them.
-        const bool all_made = std::all_of(job.copies.begin(), job.copies.end(),
-                                          [](const Job::Copy& copy) { return copy.made; });
-        if (job.decode && !job.keep && !job.copies.empty() && all_made) {
+        // Decoded only for copies a fraction of its size (a thumbnail, as
+        // the menu's card sets), with the budget pressed: let go here,
+        // while the other threads decode, rather than held beside them.
+        // Others are kept: a turn draws its stand-ins from them and makes
+        // their new copies.
+        std::size_t copies_bytes = 0;
+        bool all_made = true;
+        for (const Job::Copy& copy : job.copies) {
+            all_made = all_made && copy.made != nullptr;
+            copies_bytes += area_bytes(copy.width, copy.height);
+        }
+        if (pressed && job.decode && !job.keep && !job.copies.empty() && all_made &&
+            area_bytes(from->w, from->h) > kThumbnail * copies_bytes) {
             Decoded& d = decoded[j];
             job.width = d.pixels->w;
             job.height = d.pixels->h;

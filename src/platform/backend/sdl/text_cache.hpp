@@ -40,7 +40,7 @@ class TextCache {
     // A few screens of texts: one screen's names and words take well under
     // a megabyte, even in the taller faces of other scripts.
     static constexpr std::size_t kEntries = 256;
-    static constexpr std::size_t kBytes = 4u << 20;
+    static constexpr std::size_t kBytes = 16u << 20;
 
   private:
     struct Line {
