@@ -16,6 +16,7 @@ class Engine::Context final : public PackageContext {
   public:
     explicit Context(Engine& engine) : engine_(engine) {}
     Host& host() override { return engine_.host(); }
+    const Strings& strings() const override { return engine_.words().strings(); }
     std::uint64_t frame_count() const override { return engine_.frame_count(); }
     Rect safe_area() const override { return engine_.safe_area(); }
     void open_url(const std::string& url) override { engine_.open_url(url); }

@@ -57,6 +57,12 @@ function shown(objects, out) {
   return out;
 }
 for (const f of Object.keys(scenes)) first[f] = [...shown(JSON.parse(scenes[f]).objects, new Set())].sort();
+// A translation of the interface words (strings/LL.json) travels whole in
+// boot.json too, as the app reads it with its language; English is built
+// into the app, so strings/en.json stays out of it.
+for (const f of files.filter((f) => /^strings\/.+\.json$/.test(f) && f !== 'strings/en.json')) {
+  scenes[f] = readFileSync(join(pack, f), 'utf8');
+}
 const index = JSON.parse(readFileSync(join(pack, 'index.json'), 'utf8'));
 const overlays = files.filter((f) => /^images\/ui\/(close|star|star_empty|banner_ad|interstitial_ad)\.png$/.test(f));
 needs['scenes/menu.json'] = [...new Set([...(needs['scenes/menu.json'] || []), ...overlays])].sort();
