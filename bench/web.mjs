@@ -1,6 +1,8 @@
 // The phone build's budgets, measured in Debian's Chromium (run by hand:
 //   node bench/web.mjs [build-web/site] [--turn]
-// after scripts/web --build-only; --turn measures the tablet's turn only). It serves the page on 127.0.0.1 as
+// after scripts/web --build-only; --turn measures the tablet's turn only;
+// PLAYROOM_LOCALE=ja-JP for a browser in Japanese). It serves the page on
+// 127.0.0.1 as
 // scripts/web does (the build's brotli or gzip copies) and prints:
 //  - the WebAssembly's size, and as served (brotli, or gzip);
 //  - on a slow-4G profile (1.6 Mbit/s down, 150 ms round trip, 4x CPU
@@ -35,8 +37,12 @@ const served = existsSync(`${site}/playroom.wasm.br`) ? ['brotli', statSync(`${s
   : ['gzipped', gzipSync(wasm, { level: 9 }).length];
 console.log(`wasm: ${kb(wasm.length)}, ${served[0]} ${kb(served[1])} as served (budget 150 KB)`);
 
+// The browser's language (its navigator.languages), e.g. PLAYROOM_LOCALE=ja-JP:
+// the app fetches that language's names and face.
+const locale = process.env.PLAYROOM_LOCALE || 'en-US';
+console.log(`browser language: ${locale}`);
 async function newPhone(viewport) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true, serviceWorkers: 'block' });
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true, serviceWorkers: 'block', locale });
   const page = await context.newPage();
   const record = { lines: [] };
   page.on('console', (m) => record.lines.push(m.text()));
@@ -181,7 +187,7 @@ if (!turnOnly) {
 // it: the browser's own share, which a software compositor as here (no GPU)
 // makes large in every frame.
 {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, serviceWorkers: 'block' });
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, serviceWorkers: 'block', locale });
   const page = await context.newPage();
   const app = { context, page, record: { lines: [] } };
   const p = player(app);

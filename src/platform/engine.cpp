@@ -391,7 +391,11 @@ void Engine::say_after(const std::string& picture, double seconds) {
     const std::string* clip = words_.voice(picture);
     if (clip == nullptr) return;
     voice_ = PendingVoice{*clip, time_ + seconds};
-    if (seconds <= 0) run_voice();
+    if (seconds <= 0) {
+        run_voice();
+        return;
+    }
+    host_.will_say(*clip);
 }
 
 void Engine::run_voice() {

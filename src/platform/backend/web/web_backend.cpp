@@ -37,6 +37,10 @@ void run_web(EngineFactory make_engine) {
     page->engine = page->make_engine(page->host);
 }
 
+void with_engine(const std::function<void(Engine&)>& f) {
+    if (page != nullptr && page->engine) f(*page->engine);
+}
+
 }  // namespace pr::web
 
 using pr::web::page;
