@@ -98,7 +98,7 @@ function(add_web_front_end)
   target_link_options(
     playroom_web PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sMODULARIZE=1 -sEXPORT_NAME=createPlayroom
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_ask,_pr_web_scene,_pr_web_insets,_pr_web_language_ready
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_redraw,_pr_web_ask,_pr_web_scene,_pr_web_insets,_pr_web_language_ready
     -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,UTF8ToString,addRunDependency,removeRunDependency)
   set(page_dir ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
   add_custom_command(

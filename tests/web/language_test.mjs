@@ -90,14 +90,20 @@ for (const [kept, code, cow] of [['he', 'he', 'פרה'], ['{"lang":', 'fr', 'Une
   });
 }
 
-// What the canvas wrote in the last whole frame, as a grown-up reads it.
+// What the canvas wrote in the last frame it painted, as a grown-up reads
+// it (a frame the same as the last paints nothing: the screen still shows
+// that one's texts).
 const READ_SCREEN = `(() => {
   let now = [];
   window.screenTexts = [];
   const fill = CanvasRenderingContext2D.prototype.fillText;
   CanvasRenderingContext2D.prototype.fillText = function (t, ...rest) { now.push(String(t)); return fill.call(this, t, ...rest); };
   const raf = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (fn) => raf((t) => { window.screenTexts = now; now = []; fn(t); });
+  window.requestAnimationFrame = (fn) => raf((t) => {
+    if (now.length) window.screenTexts = now;
+    now = [];
+    fn(t);
+  });
 })();`;
 const DIGITS = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
 

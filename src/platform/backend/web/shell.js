@@ -116,7 +116,12 @@
       if (a.state !== 0) continue;
       a.state = 1;
       active++;
-      load(a).then((data) => { a.data = data; a.state = 2; }, (e) => failed(a, e)).finally(() => {
+      load(a).then((data) => {
+        a.data = data;
+        a.state = 2;
+        // A frame drawn while it had failed showed nothing in its place.
+        if (a.tries > 0 && M && M.calledRun) M._pr_web_redraw();
+      }, (e) => failed(a, e)).finally(() => {
         active--;
         for (const w of waiters.splice(0)) w();
         pump();
@@ -136,6 +141,7 @@
       want(a.path, false);
     });
   }
+  const held = new Set(); // pictures kept decoded (the first screens')
   // A language's voice: its MP3 copy is named after it (mp3/PATH.mp3).
   const isVoice = (path) => /^lang\/[^/]+\/voices\/[^/]+\.ogg$/.test(path);
   const mp3Of = (path) => boot.mp3[path] || (isVoice(path) ? 'mp3/' + path.replace(/\.ogg$/, '.mp3') : null);
@@ -152,6 +158,15 @@
         img.src = URL.createObjectURL(await r.blob());
       } else img.src = url;
       await img.decode();
+      // The first screens' pictures (the splash's, the menu's first look,
+      // a few MB in all) are held decoded: the browser would otherwise
+      // decode them again while painting the frame that first shows them,
+      // which on a slow phone makes that frame several times too long.
+      if (held.has(a.path) && window.createImageBitmap) {
+        try {
+          return await createImageBitmap(img);
+        } catch (e) { /* drawn from the element */ }
+      }
       return img;
     }
     const r = await fetch(url, again ? { cache: 'reload' } : {});
@@ -188,12 +203,31 @@
   // that a grown-up's switch applies at once. ---
   const lang = { code: '', table: '', font: '', rtl: false, family: '', started: false, voices: new Set() };
   const tablesIn = new Set(); // names tables in the app's file system
-  function put(path, data) {
-    const parts = ('pack/' + path).split('/');
-    for (let i = 1; i < parts.length; i++) {
-      try { M.FS.mkdir('/' + parts.slice(0, i).join('/')); } catch (e) { /* there already */ }
+  // A file of the pack in the in-memory file system. Each folder is made
+  // once and kept, and a name with nothing in it yet is made straight in
+  // its folder's node: FS.writeFile's path lookups cost about a
+  // millisecond a file on a slow phone, and the pack has hundreds.
+  const folders = new Map();
+  const utf8 = new TextEncoder();
+  function folder(dir) {
+    let node = folders.get(dir);
+    if (!node) {
+      if (dir === '') node = M.FS.lookupPath('/').node;
+      else {
+        folder(dir.slice(0, dir.lastIndexOf('/')));
+        try { node = M.FS.mkdir(dir); } catch (e) { node = M.FS.lookupPath(dir).node; } // there already
+      }
+      folders.set(dir, node);
     }
-    M.FS.writeFile('/pack/' + path, data);
+    return node;
+  }
+  function put(path, data) {
+    const full = '/pack/' + path;
+    const cut = full.lastIndexOf('/');
+    const dir = folder(full.slice(0, cut));
+    const name = full.slice(cut + 1);
+    if (data === '' && !(name in dir.contents)) dir.node_ops.mknod(dir, name, 0o100644, 0);
+    else M.FS.writeFile(full, typeof data === 'string' ? utf8.encode(data) : data); // the browser's encoder
   }
   // A table that failed is fetched again until it comes.
   async function tableIn(path, now) {
@@ -376,8 +410,8 @@
     let c = tinted.get(key);
     if (!c) {
       c = document.createElement('canvas');
-      c.width = img.naturalWidth;
-      c.height = img.naturalHeight;
+      c.width = img.naturalWidth || img.width;
+      c.height = img.naturalHeight || img.height;
       const t = c.getContext('2d');
       t.drawImage(img, 0, 0);
       t.globalCompositeOperation = 'multiply';
@@ -480,8 +514,8 @@
       const entry = assets.get(images[id]);
       if (!entry || entry.state !== 2 || a === 0) return;
       const img = entry.data;
-      const iw = img.naturalWidth;
-      const ih = img.naturalHeight;
+      const iw = img.naturalWidth || img.width; // an element, or a bitmap
+      const ih = img.naturalHeight || img.height;
       let sx = 0, sy = 0, sw = iw, sh = ih;
       if (cell >= 0) {
         if (cols <= 0 || rows <= 0 || cell >= cols * rows) return;
@@ -585,6 +619,7 @@
     c.addEventListener('pointerup', up);
     c.addEventListener('pointercancel', up);
     c.addEventListener('contextmenu', (e) => e.preventDefault());
+    c.addEventListener('contextrestored', () => { if (M && M.calledRun) M._pr_web_redraw(); });
   }
   window.addEventListener('keydown', (e) => {
     // A key is a user's gesture as a touch is: it may start sound too.
@@ -635,8 +670,10 @@
       step(0);
     } else {
       // The first frame back brings the whole time away: the engine caps
-      // the game's step, and the gate's lock counts it as it passed.
+      // the game's step, and the gate's lock counts it as it passed. The
+      // canvas may have been dropped meanwhile: drawn whole again.
       focus = 1;
+      if (M.calledRun) M._pr_web_redraw();
       stayAwake();
     }
   });
@@ -652,7 +689,7 @@
   let last = 0;
   let typedBuf = 0;
   let drawn = 0;
-  let prefetching = false;
+  let prefetching = 0; // frames drawn since the splash handed over, up to 5
   // The canvas follows the page's size (a turn, a resize) and the app the
   // safe-area insets, read again whenever the page may have changed shape.
   const safe = document.getElementById('safe');
@@ -675,6 +712,7 @@
     next.id = 'screen';
     canvas = next;
     ctx = contexts[i];
+    M._pr_web_redraw(); // what the drawer last drew is on the other canvas
   }
   // Once the page has had a second of no change of size.
   let idleTimer = 0;
@@ -742,11 +780,15 @@
       loadFonts(); // the splash shows no text: the faces come after it
       prefetchMenu();
     }
-    if (r === 1 && !prefetching && M._pr_web_scene() > 0) {
-      prefetching = true;
-      prefetch();
-      allTables();
-      keepOffline();
+    // The offline copy is asked for once the splash has handed over; the
+    // rest of the pack and the names tables a few frames later, not in the
+    // frame that paints the menu's first look.
+    if (r === 1 && prefetching < 5 && M._pr_web_scene() > 0) {
+      if (prefetching === 0) keepOffline();
+      if (++prefetching === 5) {
+        prefetch();
+        allTables();
+      }
     }
     return r;
   }
@@ -832,6 +874,7 @@
   }
   const bootReady = needed('boot.json', async (tries) => (await fetched('boot.json', tries)).json()).then((b) => {
     boot = b;
+    for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
     probeOgg().then(oggProbed, () => oggProbed(false));
     return whenLoaded(b.needs['scenes/splash.json'] || []);
   });
