@@ -368,6 +368,7 @@
   async function buffer(a) {
     if (!a.buffer) {
       a.buffer = audio.decodeAudioData(a.data.slice(0));
+      a.buffer.then((b) => { a.decoded = b.length * b.numberOfChannels * 4; }, () => {});
       // Bytes that do not decode came spoiled: fetched again.
       a.buffer.catch((e) => {
         a.buffer = null;
@@ -937,6 +938,18 @@
     heard: () => Object.fromEntries(heard),
     lines: (from = 0) => ({ next: said.first + said.list.length, lines: said.list.slice(Math.max(0, from - said.first)) }),
     frameTimes,
+    // What the page holds, in bytes: the WebAssembly's memory, pictures as
+    // decoded pixels, files as fetched, sounds as decoded (for the benchmark).
+    memory: () => {
+      const m = { wasm: M && M.HEAP8 ? M.HEAP8.length : 0, pixels: 0, files: 0, sound: 0 };
+      for (const a of assets.values()) {
+        if (a.state !== 2 || !a.data) continue;
+        if (a.data instanceof Image) m.pixels += a.data.naturalWidth * a.data.naturalHeight * 4;
+        else m.files += a.data.byteLength;
+        m.sound += a.decoded || 0;
+      }
+      return m;
+    },
     // How much of the pack's pictures and sounds has arrived, 0 to 1.
     loaded: () => {
       const all = boot ? boot.files.filter((f) => /^(images|sounds)\//.test(f)) : [];
