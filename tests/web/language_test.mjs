@@ -20,6 +20,19 @@ const withList = skip || (ENGINE !== 'chromium' && 'the browser\'s list is set i
 // In Chromium the browser's list is the one the test left in session storage.
 const LIST = `(() => {
   performance.setResourceTimingBufferSize(5000);
+  // A browser that decodes no Ogg (as Safari before 18.4), when asked.
+  if (sessionStorage.getItem('test-no-ogg')) {
+    const decode = BaseAudioContext.prototype.decodeAudioData;
+    BaseAudioContext.prototype.decodeAudioData = function (data, ok, fail) {
+      const head = data && data.byteLength >= 4 ? String.fromCharCode(...new Uint8Array(data, 0, 4)) : '';
+      if (head !== 'OggS') return decode.call(this, data, ok, fail);
+      const e = new DOMException('no Ogg here', 'EncodingError');
+      if (fail) setTimeout(() => fail(e));
+      return Promise.reject(e);
+    };
+    const can = HTMLMediaElement.prototype.canPlayType;
+    HTMLMediaElement.prototype.canPlayType = function (type) { return /ogg/i.test(type) ? '' : can.call(this, type); };
+  }
   const list = JSON.parse(sessionStorage.getItem('test-languages') || 'null');
   if (!list) return;
   Object.defineProperty(Navigator.prototype, 'languages', { get: () => list });
@@ -37,14 +50,16 @@ after(async () => b && b.close());
 
 // A start with the browser's list `languages` (Chromium) and `kept` in
 // local storage (null: nothing kept), on the menu.
-async function start(languages, kept) {
+async function start(languages, kept, { noOgg = false } = {}) {
   await b.goto('/');
-  await b.evaluate(([list, code]) => {
+  await b.evaluate(([list, code, refuse]) => {
+    if (refuse) sessionStorage.setItem('test-no-ogg', '1');
+    else sessionStorage.removeItem('test-no-ogg');
     if (list) sessionStorage.setItem('test-languages', JSON.stringify(list));
     else sessionStorage.removeItem('test-languages');
     if (code === null) localStorage.removeItem('playroom-language');
     else localStorage.setItem('playroom-language', code);
-  }, [languages, kept]);
+  }, [languages, kept, noOgg]);
   await b.reload();
   await p.inScene(1);
   await p.closeOverlays();
@@ -115,6 +130,22 @@ test('a French browser shows the cow\'s French name and says it after the moo', 
   assert.ok(lang.some((r) => r.url.endsWith('/lang/fr/names.json')), 'the French table fetched');
   assert.deepEqual(lang.filter((r) => r.at < first), []);
   assert.deepEqual(lang.filter((r) => /\/(font\.[ot]tf|voices\/)/.test(r.url) && !/\/lang\/fr\/voices\//.test(r.url)), []);
+  // Kept for offline play by the service worker once it runs (as Ogg, or
+  // as the MP3 copy where this browser decodes no Ogg).
+  await p.until('the voice kept offline', () => b.evaluate(async () =>
+    !!((await caches.match('pack/lang/fr/voices/cow.ogg')) || (await caches.match('mp3/lang/fr/voices/cow.mp3')))), 60000);
+});
+
+test('where Ogg does not decode, the name is said from its MP3 copy', { skip: withList }, async () => {
+  await start(['fr-FR'], null, { noOgg: true });
+  await farm();
+  const from = await p.mark();
+  await p.tap('groups/farm/cow');
+  await p.line('sound: lang/fr/voices/cow.ogg', { from });
+  await p.until('the name heard', async () => (await b.evaluate(() => window.playroom.heard()))['lang/fr/voices/cow.ogg'] >= 1);
+  const fetched = await b.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname));
+  assert.ok(fetched.includes('/mp3/lang/fr/voices/cow.mp3'), 'the MP3 copy fetched');
+  assert.ok(!fetched.some((f) => /\/lang\/fr\/voices\/.*\.ogg$/.test(f)), 'no Ogg voice fetched');
 });
 
 // A damaged or odd kept value means no choice: the browser's list decides.
