@@ -155,5 +155,34 @@ export function player(app) {
     }
   }
   const query = async (path) => ask('query ' + path);
-  return { ask, targets, until, state, scene, inScene, frames, tap, closeOverlays, query, line, mark, lines, sync };
+  // A 3x3 puzzle's board as its sprites show it: cell k shows picture piece
+  // p (or the empty tile, as 8).
+  async function board3x3() {
+    const cells = [];
+    for (let k = 0; k < 9; k++) {
+      const q = await query('playing_puzzle/#' + k);
+      cells.push(/sprite=\S*empty/.test(q) ? 8 : Number(/sprite=\S*#(\d+)/.exec(q)[1]));
+    }
+    return cells;
+  }
+  // A memory game's deal, read before START while every face shows: the
+  // cards' target paths, and the pairs (two card numbers per picture).
+  async function deal() {
+    const faces = new Map();
+    for (let k = 0; k < 24; k++) {
+      const sprite = /sprite=(\S+)/.exec(await query('memos/#' + k))[1];
+      faces.set(sprite, [...(faces.get(sprite) || []), k]);
+    }
+    const cards = [...(await targets()).keys()].filter((path) => path.startsWith('memos/card'));
+    return { cards, pairs: [...faces.values()] };
+  }
+  // Every pair turned, one after the other: the game is won.
+  async function tapPairs({ cards, pairs }) {
+    for (const [x, y] of pairs) {
+      await tap(cards[x]);
+      await tap(cards[y]);
+    }
+  }
+  return { ask, targets, until, state, scene, inScene, frames, tap, closeOverlays, query, line, mark, lines, sync,
+    board3x3, deal, tapPairs };
 }

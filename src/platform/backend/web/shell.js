@@ -609,14 +609,24 @@
   }
   // A newer build, complete in its cache, takes over before anything plays:
   // the app starts only once that is settled (the page then loads again,
-  // from the new build).
+  // from the new build). When no page of the old build is open (the app
+  // started afresh), the browser has already handed over; when one was
+  // (a reload), the new build takes over once the old worker is idle, which
+  // is at once unless it is still answering this page's first requests.
   const settled = !workers ? Promise.resolve(true) : navigator.serviceWorker.getRegistration().then((reg) => {
     if (!reg || !reg.waiting || !navigator.serviceWorker.controller) return true;
     console.log('web: a new build takes over');
-    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(), { once: true });
+    let waiting = true;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      // Later than that, the game has started: it plays on, never reloaded.
+      if (waiting) location.reload();
+    }, { once: true });
     reg.waiting.postMessage('take-over');
-    // Should it not take over, the build held plays.
-    return new Promise((ok) => setTimeout(() => ok(true), 3000));
+    // Should it not take over by then, the build held plays.
+    return new Promise((ok) => setTimeout(() => {
+      waiting = false;
+      ok(true);
+    }, 3000));
   }, () => true);
   async function fetched(file, tries) {
     const r = await fetch(file, tries > 1 ? { cache: 'reload' } : {});
