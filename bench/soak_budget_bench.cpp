@@ -213,8 +213,8 @@ void BM_TurnRelaidAndDrawn(benchmark::State& state) {
         p.engine->step(p.input);
         p.render();
         state.PauseTiming();
-        if (state.range(1) != 2 && p.engine->layout_name() != "")
-            state.SkipWithError("the portrait layout was not taken");
+        if (state.range(1) != 2 && p.engine->layout_name() != "tablet")
+            state.SkipWithError("the upright tablet's layout was not taken");
         p.check(state);
         phone.reset();  // its end is not the turn's frame
         state.ResumeTiming();

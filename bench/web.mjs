@@ -1,6 +1,7 @@
 // The phone build's budgets, measured in Debian's Chromium (run by hand:
 //   node bench/web.mjs [build-web/site]
-// after scripts/web --build-only). It serves the page on 127.0.0.1 as
+// after scripts/web --build-only; PLAYROOM_LOCALE=ja-JP for a browser in
+// Japanese). It serves the page on 127.0.0.1 as
 // scripts/web does (the build's brotli or gzip copies) and prints:
 //  - the WebAssembly's size, and as served (brotli, or gzip);
 //  - on a slow-4G profile (1.6 Mbit/s down, 150 ms round trip, 4x CPU
@@ -33,8 +34,12 @@ const served = existsSync(`${site}/playroom.wasm.br`) ? ['brotli', statSync(`${s
   : ['gzipped', gzipSync(wasm, { level: 9 }).length];
 console.log(`wasm: ${kb(wasm.length)}, ${served[0]} ${kb(served[1])} as served (budget 150 KB)`);
 
+// The browser's language (its navigator.languages), e.g. PLAYROOM_LOCALE=ja-JP:
+// the app fetches that language's names and face.
+const locale = process.env.PLAYROOM_LOCALE || 'en-US';
+console.log(`browser language: ${locale}`);
 async function newPhone(viewport) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true, serviceWorkers: 'block' });
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true, serviceWorkers: 'block', locale });
   const page = await context.newPage();
   const record = { lines: [] };
   page.on('console', (m) => record.lines.push(m.text()));

@@ -98,7 +98,7 @@ function(add_web_front_end)
   target_link_options(
     playroom_web PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sMODULARIZE=1 -sEXPORT_NAME=createPlayroom
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_ask,_pr_web_scene,_pr_web_insets
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_redraw,_pr_web_ask,_pr_web_scene,_pr_web_insets,_pr_web_language_ready
     -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,UTF8ToString,addRunDependency,removeRunDependency)
   set(page_dir ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
   add_custom_command(
@@ -119,6 +119,11 @@ function(add_web_front_end)
     add_test(NAME browser_no_ogg_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/no_ogg_test.mjs
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(browser_no_ogg_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)
+    # The pictures' names in the browser's language (or the one kept), drawn
+    # and spoken, and only that language fetched.
+    add_test(NAME browser_language_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/language_test.mjs
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(browser_language_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)
     # The page when things go wrong: a mash of taps, keys alone, files lost
     # or spoiled on the way, a new build (tests/web/faulty.mjs).
     add_test(NAME browser_robust_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/robust_test.mjs

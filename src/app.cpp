@@ -30,8 +30,9 @@ App::App(std::filesystem::path asset_root)
     words_.load(loader_.asset_root().string());
 }
 
-std::string App::system_language(const std::function<const char*(const char*)>& env) const {
-    return choose_language(desktop_language_preferences(env), words_.codes());
+std::string App::start_language(const std::string& kept,
+                                const std::vector<std::string>& preferences) const {
+    return has_language(kept) ? kept : choose_language(preferences, words_.codes());
 }
 
 std::unique_ptr<Engine> App::make_engine(Host& host, std::uint64_t seed, bool debug_overlay,

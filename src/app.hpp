@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine.hpp"
 #include "platform/scene/json_scene_loader.hpp"
@@ -24,9 +25,11 @@ class App {
     std::unique_ptr<Engine> make_engine(Host& host, std::uint64_t seed, bool debug_overlay = false,
                                         const std::string& language = "en");
     bool has_language(const std::string& code) const { return words_.find(code) != nullptr; }
-    // The pack's language the system's settings ask for (see
-    // platform/text/language.hpp); `env` reads a variable.
-    std::string system_language(const std::function<const char*(const char*)>& env) const;
+    // The pack's language for a run: what a grown-up chose (`kept`) where
+    // the pack has it, else the first of `preferences` it has (a browser's
+    // list, tags such as "de-AT"), else English.
+    std::string start_language(const std::string& kept,
+                               const std::vector<std::string>& preferences) const;
     scene::JsonSceneLoader& loader() { return loader_; }
     const std::filesystem::path& asset_root() const { return loader_.asset_root(); }
 

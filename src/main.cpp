@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
     const auto env = [](const char* name) { return std::getenv(name); };
     const std::string settings = pr::settings_file(env);
     if (lang.empty()) {
-        lang = pr::read_kept_language(settings);
-        if (!app.has_language(lang)) lang = app.system_language(env);
+        lang = app.start_language(pr::read_kept_language(settings),
+                                  pr::desktop_language_preferences(env));
     }
     const auto keep = [settings](const std::string& code) {
         if (!pr::keep_language(settings, code)) {

@@ -15,8 +15,9 @@ namespace pr {
 
 namespace {
 
-const char* const kStart = "START";
-const char* const kRestart = "Restart";
+// The start button's two words; its caption holds the phase, in English.
+const char* const kStart = "memory.start";
+const char* const kRestart = "memory.restart";
 // World units between two cards and at least between a card and the board's
 // edge.
 constexpr float kCardGap = 16;
@@ -255,18 +256,18 @@ Routine memo::wait() {
 
 void memo::onstartclick() {
     ui::Text& text = require_caption(Start_btn, "Start_btn");
-    if (text.text() == kRestart) {
+    if (text.text() == Strings::english(kRestart)) {
         // A miss still on view belongs to the old deal: its routine must not
         // turn cards of the new one face down, and a first card left face up
         // must not be judged against a card of the next game.
         engine().stop_routines(*this);
 
-        text.set_text(kStart);
+        engine().words().caption(text, kStart);
         engine().log("run");
         deal();
         random.stop_play();
-    } else if (text.text() == kStart) {
-        text.set_text(kRestart);
+    } else if (text.text() == Strings::english(kStart)) {
+        engine().words().caption(text, kRestart);
         enablecollider();
         setDEFsprite();
         random.start_play();

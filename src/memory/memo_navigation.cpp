@@ -34,7 +34,7 @@ void memo_navigation::update() {
 }
 
 void memo_navigation::pick(std::int32_t set) {
-    require(t, "t").set_text("LOADING.....");
+    engine().words().caption(require(t, "t"), "memory.loading");
     memo = set;
     engine().load_scene(shell::kMemoryScene);
 }

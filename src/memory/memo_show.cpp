@@ -71,8 +71,9 @@ void MemoShow::found(const GameObject& board, const GameObject& first, const Gam
         engine_.play_effect(effects::kMatch);
         return;
     }
-    p.celebrate(board.world_rect(), "Well done!", "All " + std::to_string(of) + " pairs!",
-                Presentation::kFlip);
+    const Words& words = engine_.words();
+    p.celebrate(board.world_rect(), words.word("memory.well_done"),
+                words.word("memory.all_pairs", std::to_string(of)), Presentation::kFlip);
     engine_.play_effect(effects::kWin);
 }
 

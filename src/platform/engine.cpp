@@ -16,6 +16,7 @@ class Engine::Context final : public PackageContext {
   public:
     explicit Context(Engine& engine) : engine_(engine) {}
     Host& host() override { return engine_.host(); }
+    const Strings& strings() const override { return engine_.words().strings(); }
     std::uint64_t frame_count() const override { return engine_.frame_count(); }
     Rect safe_area() const override { return engine_.safe_area(); }
     void open_url(const std::string& url) override { engine_.open_url(url); }
@@ -44,7 +45,33 @@ Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed,
     pending_scene_ = 0;
 }
 
+// What the controllers of a scene may read when they are created: the
+// screen, as the load's frame has it.
+struct ScreenShape {
+    int width = 0;
+    int height = 0;
+    int gui_width = 0;
+    int gui_height = 0;
+    float gui_scale = 0;
+    Insets insets;
+    bool operator==(const ScreenShape& o) const {
+        return width == o.width && height == o.height && gui_width == o.gui_width &&
+               gui_height == o.gui_height && gui_scale == o.gui_scale &&
+               insets.left == o.insets.left && insets.top == o.insets.top &&
+               insets.right == o.insets.right && insets.bottom == o.insets.bottom;
+    }
+};
+
+struct Engine::Ahead {
+    int number = 0;
+    enum class Stage { parse, build, ready, failed } stage = Stage::parse;
+    std::vector<std::unique_ptr<GameObject>> roots;
+    SceneInfo info;
+    ScreenShape shape;
+};
+
 Engine::~Engine() {
+    ahead_.reset();
     routines_.clear();
     roots_.clear();
 }
@@ -163,6 +190,58 @@ void Engine::end_scene() {
 
 void Engine::expect_scene(int number) {
     preview_.expect(number);
+    if (ahead_ && ahead_->number != number) ahead_.reset();
+    if (!ahead_) {
+        ahead_ = std::make_unique<Ahead>();
+        ahead_->number = number;
+    }
+}
+
+bool Engine::prepare_expected() {
+    if (!ahead_) return false;
+    Ahead& a = *ahead_;
+    const ScreenShape shape{width_, height_, gui_width_, gui_height_, gui_scale_, insets_};
+    switch (a.stage) {
+        case Ahead::Stage::parse: {
+            // The loader keeps the parsed file for the build.
+            SceneInfo info;
+            a.stage = loader_.read_info(*this, a.number, info) ? Ahead::Stage::build
+                                                               : Ahead::Stage::failed;
+            return a.stage != Ahead::Stage::failed;
+        }
+        case Ahead::Stage::build: {
+            building_ahead_ = true;
+            ahead_fault_ = false;
+            try {
+                loader_.build(*this, a.number, a.roots, a.info);
+                a.stage = ahead_fault_ ? Ahead::Stage::failed : Ahead::Stage::ready;
+            } catch (const std::exception&) {
+                a.stage = Ahead::Stage::failed;
+            }
+            building_ahead_ = false;
+            a.shape = shape;
+            if (a.stage == Ahead::Stage::failed) {
+                a.roots.clear();
+                a.info = SceneInfo{};
+            }
+            return false;
+        }
+        case Ahead::Stage::ready:
+        case Ahead::Stage::failed:
+            return false;
+    }
+    return false;
+}
+
+// The objects made ahead for scene `number`, if they can stand in for a
+// build now; whatever was made ahead is dropped either way.
+std::optional<std::vector<std::unique_ptr<GameObject>>> Engine::take_ahead(int number) {
+    std::unique_ptr<Ahead> a = std::move(ahead_);
+    const ScreenShape shape{width_, height_, gui_width_, gui_height_, gui_scale_, insets_};
+    if (!a || a->number != number || a->stage != Ahead::Stage::ready || !(a->shape == shape))
+        return std::nullopt;
+    info_ = std::move(a->info);
+    return std::move(a->roots);
 }
 
 bool Engine::draw_expected(DrawList& out) {
@@ -190,13 +269,17 @@ void Engine::apply_scene_load() {
     info_ = SceneInfo{};
     layout_ = -1;
     std::vector<std::unique_ptr<GameObject>> built;
-    try {
-        loader_.build(*this, number, built, info_);
-    } catch (const std::exception& e) {
-        built.clear();
-        info_ = SceneInfo{};
-        scene_error_ = e.what();
-        host_.emit("error", e.what());
+    if (auto ahead = take_ahead(number)) {
+        built = std::move(*ahead);
+    } else {
+        try {
+            loader_.build(*this, number, built, info_);
+        } catch (const std::exception& e) {
+            built.clear();
+            info_ = SceneInfo{};
+            scene_error_ = e.what();
+            host_.emit("error", e.what());
+        }
     }
     for (auto& o : built) roots_.push_back(std::move(o));
     fit_camera();
@@ -344,6 +427,17 @@ void Engine::run_gui() {
 
 bool Engine::guard(const std::string& class_name, const std::string& operation,
                    const std::function<void()>& f) {
+    if (building_ahead_) {
+        // Made ahead: a fault drops what was made, and the load, building
+        // again, reports it then.
+        try {
+            f();
+            return true;
+        } catch (...) {
+            ahead_fault_ = true;
+            return false;
+        }
+    }
     try {
         f();
         return true;
@@ -390,7 +484,11 @@ void Engine::say_after(const std::string& picture, double seconds) {
     const std::string* clip = words_.voice(picture);
     if (clip == nullptr) return;
     voice_ = PendingVoice{*clip, time_ + seconds};
-    if (seconds <= 0) run_voice();
+    if (seconds <= 0) {
+        run_voice();
+        return;
+    }
+    host_.will_say(*clip);
 }
 
 void Engine::run_voice() {

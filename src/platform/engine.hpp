@@ -58,6 +58,16 @@ class Engine {
     // controllers' start changes is not known ahead), under what the
     // packages draw ahead (Overlay::draw_ahead).
     bool draw_expected(DrawList& out);
+    // Gets the expected scene ready ahead, one slice of work a call, for a
+    // front end to call between frames while the screen before it stands
+    // (the splash): its file read and parsed; then its objects built and
+    // its controllers created, held aside. Loading that scene then only
+    // swaps them in, provided the screen is as it was when they were made
+    // and making them said nothing (a fault is left to the load, which
+    // reports it in its own frame); otherwise it builds as ever. Nothing
+    // observable comes earlier or differs. False once there is nothing
+    // more to do.
+    bool prepare_expected();
     // The screen as the immediate-mode GUI counts it: device pixels divided
     // by the GUI scale, truncated. The dialogs' rectangles are made from it.
     int screen_width() const { return gui_width_; }
@@ -221,6 +231,12 @@ class Engine {
     std::vector<ui::Button*> clicks_;
     std::optional<int> pending_scene_;
     ScenePreview preview_;
+    // The scene prepare_expected made ahead.
+    struct Ahead;
+    std::unique_ptr<Ahead> ahead_;
+    bool building_ahead_ = false;  // faults are held, not printed
+    bool ahead_fault_ = false;
+    std::optional<std::vector<std::unique_ptr<GameObject>>> take_ahead(int number);
     std::optional<std::string> scene_error_;
     int scene_ = -1;
     int width_ = 1080;

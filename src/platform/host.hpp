@@ -79,6 +79,9 @@ class Host {
     // A spoken name, on a channel of its own as well: it never cuts the two
     // above, and a new name replaces the one being spoken.
     virtual void play_voice(const std::string& clip) { emit("sound", clip); }
+    // A name will be spoken shortly (play_voice follows, unless a new sound
+    // cancels it): a front end that fetches its files may start now.
+    virtual void will_say(const std::string&) {}
     virtual void quit() = 0;
     virtual void set_sleep_never() {}
     virtual void show_notification(const std::string& title, const std::string& text) = 0;

@@ -91,6 +91,7 @@ const std::string& shown_text(const Words& words, const ui::Text& text) {
     if (!text.picture.empty()) {
         if (const std::string* name = words.name(text.picture)) return *name;
     }
+    if (!text.string_id().empty()) return words.word(text.string_id());
     return text.text();
 }
 
@@ -131,7 +132,7 @@ void draw_scene(const SceneView& v, DrawList& out) {
         float w = static_cast<float>(v.width);
         float h = static_cast<float>(v.height);
         out.box({w * 0.05f, h * 0.35f, w * 0.9f, h * 0.3f}, {255, 235, 235, 255}, w * 0.03f);
-        out.text({w * 0.08f, h * 0.37f, w * 0.84f, h * 0.08f}, "This screen could not be loaded",
+        out.text({w * 0.08f, h * 0.37f, w * 0.84f, h * 0.08f}, v.words.word("error.scene"),
                  w * 0.05f, {170, 30, 30, 255});
         out.text({w * 0.08f, h * 0.47f, w * 0.84f, h * 0.15f}, *v.scene_error, w * 0.025f,
                  {90, 30, 30, 255}, ui::Align::center, false);

@@ -45,8 +45,8 @@ struct SceneView {
 // ring, a scene's load error and the packages' overlays.
 void draw_scene(const SceneView& view, DrawList& out);
 
-// What a text shows: its picture's name in the chosen language, or its own
-// text.
+// What a text shows: its picture's name in the chosen language, or its
+// interface word in the chosen language, or its own text.
 const std::string& shown_text(const Words& words, const ui::Text& text);
 
 }  // namespace pr

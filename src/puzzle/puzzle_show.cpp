@@ -23,8 +23,9 @@ Vec2 between(const GameObject& from, const GameObject& to) {
     return {a.x - b.x, a.y - b.y};
 }
 
-std::string count_of(int moves) {
-    return std::to_string(moves) + (moves == 1 ? " move" : " moves");
+std::string count_of(const Words& words, int moves) {
+    return words.word(moves == 1 ? "puzzle.count.one" : "puzzle.count.other",
+                      std::to_string(moves));
 }
 
 }  // namespace
@@ -87,7 +88,8 @@ void PuzzleShow::moved(const GameObject& board, const View& before, const View& 
         show_count();
     }
     // Solved by show-me: a quiet word, no count and no praise.
-    if (solved && shown && label_ != nullptr) label_->set_text("We solved it together!");
+    if (solved && shown && label_ != nullptr)
+        label_->set_text(engine_.words().word("puzzle.solved_together"));
     if (solved) show_picture_name(board);
     if (!engine_.presentation().enabled()) return;
     if (!has_sprite(board, to) || !has_sprite(board, from)) return;
@@ -110,7 +112,8 @@ void PuzzleShow::moved(const GameObject& board, const View& before, const View& 
         return;
     }
     Rect area = board.world_rect();
-    p.celebrate(area, "Well done!", counting_ ? count_of(moves_) : "",
+    const Words& words = engine_.words();
+    p.celebrate(area, words.word("puzzle.well_done"), counting_ ? count_of(words, moves_) : "",
                 Presentation::kSlide + Presentation::kFade / 2);
     engine_.play_effect(effects::kWin);
 }
@@ -166,7 +169,8 @@ void PuzzleShow::previewed(const GameObject& board, const View& before, const Vi
 }
 
 void PuzzleShow::show_count() {
-    if (label_ != nullptr) label_->set_text("Moves: " + std::to_string(moves_));
+    if (label_ != nullptr)
+        label_->set_text(engine_.words().word("puzzle.moves", std::to_string(moves_)));
 }
 
 }  // namespace pr

@@ -27,7 +27,7 @@ const Sprite& sprite_entry(const std::vector<Sprite>& set, int index, const char
 }  // namespace
 
 PreviewPress preview_press(const std::string& caption, bool checkbtn, bool checkbtn1) {
-    const bool ends = caption == "CONTINUE";
+    const bool ends = caption == Strings::english("puzzle.continue");
     return {ends, (ends ? false : checkbtn) && checkbtn1};
 }
 
@@ -44,8 +44,8 @@ sliding_puzzle::sliding_puzzle(const ControllerContext& ctx, int n)
 void sliding_puzzle::start() {
     windowRect1 = shell::level_dialog_rect(engine().screen_width(), engine().screen_height());
     windowRect = shell::play_again_rect(engine().screen_width(), engine().screen_height());
-    require_caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
-    require_caption(randmize_btn, "randmize_btn").set_text("RANDOMIZE");
+    engine().words().caption(require_caption(SetPre_btn, "SetPre_btn"), "puzzle.preview");
+    engine().words().caption(require_caption(randmize_btn, "randmize_btn"), "puzzle.randomize");
 
     static constexpr std::array<std::vector<Sprite> sliding_puzzle::*, 10> kSets{
         &sliding_puzzle::puzzle1, &sliding_puzzle::puzzle2, &sliding_puzzle::puzzle3,
@@ -174,7 +174,7 @@ void sliding_puzzle::Randomize() {
                    [this](int min, int max) { return engine().random_range(min, max); });
     for (int c = 0; c < random.blank(); ++c) cell(c).collider().enabled = true;
     cell(random.blank()).collider().enabled = false;
-    require_caption(SetPre_btn, "SetPre_btn").set_text("PREVIEW");
+    engine().words().caption(require_caption(SetPre_btn, "SetPre_btn"), "puzzle.preview");
     setsprite();
     checkbtn = true;
     checkbtn1 = true;
@@ -220,14 +220,14 @@ void sliding_puzzle::setpreview() {
     const PuzzleShow::View before = view();
     const PreviewPress press = preview_press(text.text(), checkbtn, checkbtn1);
     if (press.ends_preview) {
-        text.set_text("PREVIEW");
+        engine().words().caption(text, "puzzle.preview");
         checkbtn = false;
         setsprite();
     } else {
         setwin();
     }
     if (press.to_continue) {
-        text.set_text("CONTINUE");
+        engine().words().caption(text, "puzzle.continue");
     } else {
         checkbtn = true;
     }
@@ -240,8 +240,8 @@ void sliding_puzzle::on_gui() {
     gui::Gui& g = engine().gui();
     if (show) shell::request_play_again(engine(), windowRect, [this](int id) { DialogWindow(id); });
     if (show1) {
-        windowRect1 =
-            g.window(0, windowRect1, "CHANGE LEVEL", [this](int id) { DialogWindow1(id); });
+        windowRect1 = g.window(0, windowRect1, engine().words().word("puzzle.change_level"),
+                               [this](int id) { DialogWindow1(id); });
         g.skin().window.font_size = 30;
     }
 }
@@ -259,20 +259,21 @@ void sliding_puzzle::DialogWindow1(int /*windowID*/) {
     g.skin().button.font_size = 40;
     // The rows take the win dialog's width, not their own window's.
     const float w = windowRect.width;
-    g.label({5, 50, w, 60}, "Please select the level");
-    if (g.button({5, 100, w + 40, 40}, "EASY")) {
+    const Words& words = engine().words();
+    g.label({5, 50, w, 60}, words.word("levels.question"));
+    if (g.button({5, 100, w + 40, 40}, words.word("levels.easy"))) {
         engine().load_scene(shell::kEasyScene);
         show1 = false;
     }
-    if (g.button({5, 150, w + 40, 40}, "Hard")) {
+    if (g.button({5, 150, w + 40, 40}, words.word("levels.hard"))) {
         engine().load_scene(shell::kHardScene);
         show1 = false;
     }
-    if (g.button({5, 200, w + 40, 40}, "VERY Hard")) {
+    if (g.button({5, 200, w + 40, 40}, words.word("levels.very_hard"))) {
         engine().load_scene(shell::kVeryHardScene);
         show1 = false;
     }
-    if (g.button({5, 250, w + 40, 40}, "CANCEL")) show1 = false;
+    if (g.button({5, 250, w + 40, 40}, words.word("levels.cancel"))) show1 = false;
 }
 
 // --- help: hint, show me, undo; keys ---
@@ -295,7 +296,7 @@ constexpr float kNudge = 0.18f;  // of the way to the empty cell, at most
 bool sliding_puzzle::playing() {
     if (random.count() == 0) return false;
     ui::Text* text = SetPre_btn != nullptr ? SetPre_btn->caption() : nullptr;
-    if (text != nullptr && text->text() == "CONTINUE") return false;
+    if (text != nullptr && text->text() == Strings::english("puzzle.continue")) return false;
     return !winchecker();
 }
 

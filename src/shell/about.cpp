@@ -19,7 +19,8 @@ void about::update() {
         const LanguageInfo* now = engine().words().current();
         // The language's own name alone: a line mixing it with English words
         // would need both directions at once in Arabic, Persian or Hebrew.
-        language->set_text(now != nullptr ? now->name : std::string("English"));
+        language->set_text(now != nullptr ? now->name
+                                          : engine().words().word("about.languages.english"));
     }
     if (engine().input().escape_down()) {
         // Back closes the list first; only then does it quit.
@@ -60,14 +61,17 @@ void about::language_list(int) {
             choosing_ = false;
         }
     }
-    if (g.button({w / 2 - 60, h - 50, 120, 42}, "Close")) choosing_ = false;
+    if (g.button({w / 2 - 60, h - 50, 120, 42}, engine().words().word("about.languages.close"))) {
+        choosing_ = false;
+    }
 }
 
 void about::on_gui() {
     if (!choosing_) return;
     const float w = static_cast<float>(engine().screen_width());
     const float h = static_cast<float>(engine().screen_height());
-    list_rect_ = engine().gui().window(7, {w * 0.04f, h * 0.05f, w * 0.92f, h * 0.88f}, "Language",
+    list_rect_ = engine().gui().window(7, {w * 0.04f, h * 0.05f, w * 0.92f, h * 0.88f},
+                                       engine().words().word("about.languages.title"),
                                        [this](int id) { language_list(id); });
     engine().gui().skin().window.font_size = 24;
 }

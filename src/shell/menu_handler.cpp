@@ -66,8 +66,9 @@ bool menu_handler::tapped(GameObject* tab, const char* field, Vec2 world) const 
 void menu_handler::on_application_focus(bool focused) {
     Notifications& notifications = engine().notifications();
     if (focused) return;
-    notifications.send_after(kWelcomeBackDelay, "Welcome Back",
-                             "Did you forget me? Enjoy playing again!", "", "", "");
+    const Words& words = engine().words();
+    notifications.send_after(kWelcomeBackDelay, words.word("notify.welcome_back.title"),
+                             words.word("notify.welcome_back.text"), "", "", "");
 }
 
 void register_menu_handler(scene::Registry& registry) {

@@ -23,7 +23,7 @@ Rect level_dialog_rect(int screen_w, int screen_h) {
 
 void request_play_again(Engine& engine, Rect& rect, std::function<void(int)> content) {
     gui::Gui& g = engine.gui();
-    rect = g.window(0, rect, "Congratulation", std::move(content));
+    rect = g.window(0, rect, engine.words().word("win.title"), std::move(content));
     g.skin().window.font_size = 25;
 }
 
@@ -31,9 +31,10 @@ void play_again_rows(Engine& engine, float w, bool& open, const std::function<vo
     gui::Gui& g = engine.gui();
     g.skin().label.font_size = 20;
     g.skin().button.font_size = 40;
-    g.label({5, 50, w - 10, 60}, "Do you wanna play Again?");
-    if (g.button({5, 100, w - 10, 40}, "Restart")) restart();
-    if (g.button({5, 150, w - 10, 40}, "Exit")) {
+    const Words& words = engine.words();
+    g.label({5, 50, w - 10, 60}, words.word("win.question"));
+    if (g.button({5, 100, w - 10, 40}, words.word("win.restart"))) restart();
+    if (g.button({5, 150, w - 10, 40}, words.word("win.exit"))) {
         engine.load_scene(kMenuScene);
         open = false;
     }

@@ -87,7 +87,8 @@ void puzzle_navigation::disablebtn() {
 void puzzle_navigation::on_gui() {
     gui::Gui& gui = engine().gui();
     if (show) {
-        windowRect = gui.window(0, windowRect, "LEVEL", [this](int id) { DialogWindow(id); });
+        windowRect = gui.window(0, windowRect, engine().words().word("levels.title"),
+                                [this](int id) { DialogWindow(id); });
     }
     gui.skin().window.font_size = 60;
 }
@@ -103,11 +104,12 @@ void puzzle_navigation::DialogWindow(int /*windowID*/) {
     gui.skin().label.font_size = 10;
     gui.skin().button.font_size = 20;
     float w = windowRect.width;
-    gui.label({5, 50, w, 50}, "Please select the level");
-    if (gui.button({5, 100, w - 10, 50}, "EASY")) level_chosen();
-    if (gui.button({5, 150, w - 10, 50}, "Hard")) level_chosen();
-    if (gui.button({5, 200, w - 10, 50}, "VERY Hard")) level_chosen();
-    if (gui.button({5, 250, w - 10, 50}, "CANCEL")) {
+    const Words& words = engine().words();
+    gui.label({5, 50, w, 50}, words.word("levels.question"));
+    if (gui.button({5, 100, w - 10, 50}, words.word("levels.easy"))) level_chosen();
+    if (gui.button({5, 150, w - 10, 50}, words.word("levels.hard"))) level_chosen();
+    if (gui.button({5, 200, w - 10, 50}, words.word("levels.very_hard"))) level_chosen();
+    if (gui.button({5, 250, w - 10, 50}, words.word("levels.cancel"))) {
         show = false;
         enablebtn();
     }

@@ -258,5 +258,17 @@ TEST_F(TapDuringMotion, ASecondCardMidFlipTurnsAtOnceAndTheFirstIsFlat) {
     EXPECT_EQ(drawn_at(*g.engine, face), own_rect(*g.engine, first));
 }
 
+TEST_F(TapDuringMotion, AnotherTabTappedMidPopSwitchesAtOnce) {
+    Game g(true);
+    g.open(shell::kMenuScene);
+    press(g, "tabs/puzzle");
+    g.act("frames 1");  // the release
+    ASSERT_TRUE(g.engine->presentation().busy()) << "the tab is not popping";
+    press(g, "tabs/memos");
+    // In the frame of the press, whatever the first tab's motion was doing.
+    EXPECT_TRUE(g.engine->find("memosPanel")->active_self());
+    EXPECT_FALSE(g.engine->find("puzzlePanel")->active_self());
+}
+
 }  // namespace
 }  // namespace pr

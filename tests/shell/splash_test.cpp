@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "app.hpp"
 #include "platform/draw_list.hpp"
@@ -89,6 +90,80 @@ TEST(Splash, TellsAheadTheMenusWholeFirstFrameWithoutStartingIt) {
     engine->draw(menu);
     EXPECT_TRUE(menu.commands == unasked_menu.commands);
     EXPECT_EQ(host.lines, unasked_host.lines);
+}
+
+// The app's own scenes, counting the builds; `fault` makes the menu's build
+// meet a fault in a controller's creation, as a bad scene file would.
+class CountingLoader : public SceneLoader {
+  public:
+    CountingLoader(SceneLoader& inner, bool fault) : inner_(inner), fault_(fault) {}
+    void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
+               SceneInfo& info) override {
+        ++builds;
+        inner_.build(engine, number, roots, info);
+        if (fault_ && number == 1) {
+            engine.guard("menu_handler", "create", [] { throw std::runtime_error("broken"); });
+        }
+    }
+    bool read_info(Engine& engine, int number, SceneInfo& info) override {
+        return inner_.read_info(engine, number, info);
+    }
+    int builds = 0;
+
+  private:
+    SceneLoader& inner_;
+    bool fault_;
+};
+
+// The menu made ahead while the splash stands (as the browser does it, a
+// slice between frames) is swapped in on the frame the splash's time ends:
+// every frame prints, shows and draws what it does when nothing is made
+// ahead. A screen turned after it was made, or a fault in making it, leaves
+// the load to build as ever.
+TEST(Splash, TheMenuMadeAheadComesInOnTheSameFrameAndChangesNothingSeen) {
+    struct Case {
+        const char* name;
+        bool turned;
+        bool fault;
+        int builds_at_handover;  // of the engine that made it ahead
+    };
+    for (const Case& c :
+         {Case{"as it stands", false, false, 0}, Case{"turned after", true, false, 1},
+          Case{"a fault in making it", false, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        App app(std::getenv("PLAYROOM_ASSETS") ? std::getenv("PLAYROOM_ASSETS")
+                                               : PLAYROOM_PACK_DIR);
+        CountingLoader ahead_loader(app.loader(), c.fault);
+        CountingLoader plain_loader(app.loader(), c.fault);
+        testing::RecordingHost ahead_host;
+        testing::RecordingHost plain_host;
+        Engine ahead(ahead_host, ahead_loader, 7);
+        Engine plain(plain_host, plain_loader, 7);
+        testing::Frames ahead_frames{ahead};
+        testing::Frames plain_frames{plain};
+        int builds_before = 0;
+        for (int frame = 0; frame < 160; ++frame) {
+            if (c.turned && frame == 60) {
+                ahead_frames.width = plain_frames.width = 1920;
+                ahead_frames.height = plain_frames.height = 1080;
+            }
+            if (ahead.current_scene() == 0) builds_before = ahead_loader.builds;
+            ahead_frames.run();
+            plain_frames.run();
+            if (frame >= 2 && frame < 60) ahead.prepare_expected();
+            ASSERT_EQ(ahead_host.take(), plain_host.take()) << "frame " << frame;
+            ASSERT_EQ(ahead.current_scene(), plain.current_scene()) << "frame " << frame;
+            DrawList a, p;
+            ahead.draw(a);
+            plain.draw(p);
+            ASSERT_TRUE(a.commands == p.commands) << "frame " << frame;
+        }
+        ASSERT_EQ(ahead.current_scene(), 1);
+        // The splash, and the menu made ahead (or, where it could not stand in,
+        // made again at the load).
+        EXPECT_EQ(ahead_loader.builds - builds_before, c.builds_at_handover);
+        EXPECT_EQ(ahead.find("musicPanel")->active_self(), true);
+    }
 }
 
 }  // namespace

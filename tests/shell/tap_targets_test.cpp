@@ -59,6 +59,7 @@ struct Target {
     std::string name;
     std::string kind;
     Rect rect;
+    std::string layout;  // the layout the scene stands in
 };
 
 // The real app on a screen, through the driver; `targets` after each state.
@@ -93,7 +94,11 @@ struct Phone {
             ASSERT_TRUE(line.starts_with("target: ")) << name << ": " << line;
             std::size_t kind = line.rfind(" kind=");
             std::size_t rect = line.rfind(" rect=");
-            Target t{name, line.substr(8, kind - 8), line.substr(kind + 6, rect - kind - 6), {}};
+            Target t{name,
+                     line.substr(8, kind - 8),
+                     line.substr(kind + 6, rect - kind - 6),
+                     {},
+                     engine->layout_name()};
             ASSERT_EQ(std::sscanf(line.c_str() + rect + 6, "%f,%f,%f,%f", &t.rect.x, &t.rect.y,
                                   &t.rect.width, &t.rect.height),
                       4)
@@ -193,7 +198,8 @@ TEST(TapTargets, EveryTargetOfEveryScreenFitsASmallFingerOnAPhone) {
 // way up, every target but a dialog's and the banner is as large as the
 // device needs; everywhere, everything stands on the screen, every target
 // but a dialog's inside the safe-area insets, the game's targets at least
-// 4 mm above the banner, and the layout uses the width.
+// 4 mm above the banner, and the layout uses the width (and on a tablet the
+// height: no band of backdrop above and below).
 struct Shape {
     const char* name;
     int width;
@@ -203,6 +209,8 @@ struct Shape {
     float least_mm;    // every target's shorter side (0: none asked)
     float least_span;  // the game's targets across this share of the width
     Insets insets;
+    const char* layout = "";  // the layout every screen takes ("": its own)
+    float least_height = 0;   // the targets down this share of the height
 };
 
 class EveryShape : public ::testing::TestWithParam<Shape> {};
@@ -223,6 +231,7 @@ TEST_P(EveryShape, EveryTargetIsOnScreenInsideTheInsetsLargeEnoughAndClearOfTheB
     };
     std::map<std::string, Rect> banner;
     std::map<std::string, std::pair<float, float>> span;
+    std::map<std::string, std::pair<float, float>> height;
     for (const Target& t : p.seen) {
         if (t.name == "ads/banner") banner[t.state] = t.rect;
     }
@@ -230,6 +239,7 @@ TEST_P(EveryShape, EveryTargetIsOnScreenInsideTheInsetsLargeEnoughAndClearOfTheB
     for (const Target& t : p.seen) {
         states.insert(t.state);
         const std::string at = t.state + ": " + t.name;
+        EXPECT_EQ(t.layout, shape.layout) << at << " stands in another layout";
         EXPECT_TRUE(inside(t.rect, t.kind == "dialog" ? screen : safe)) << at << " stands outside";
         if (auto b = banner.find(t.state); t.kind == "dialog" && b != banner.end()) {
             EXPECT_LE(t.rect.y + t.rect.height, b->second.y + 0.5f) << at << " is under the banner";
@@ -253,30 +263,45 @@ TEST_P(EveryShape, EveryTargetIsOnScreenInsideTheInsetsLargeEnoughAndClearOfTheB
         auto& [lo, hi] = span.try_emplace(t.state, t.rect.x, t.rect.x + t.rect.width).first->second;
         lo = std::min(lo, t.rect.x);
         hi = std::max(hi, t.rect.x + t.rect.width);
+        auto& [top, bottom] =
+            height.try_emplace(t.state, t.rect.y, t.rect.y + t.rect.height).first->second;
+        top = std::min(top, t.rect.y);
+        bottom = std::max(bottom, t.rect.y + t.rect.height);
     }
     for (const char* state : {"menu, sounds", "sound board 1", "menu, puzzles", "Easy puzzle",
                               "Vhard puzzle", "menu, memory", "memory, playing", "menu, about"}) {
         ASSERT_TRUE(span.count(state)) << state << " was not reached";
         float share = (span[state].second - span[state].first) / screen.width;
         EXPECT_GE(share, shape.least_span) << state << " spans " << share << " of the width";
+        float tall = (height[state].second - height[state].first) / screen.height;
+        EXPECT_GE(tall, shape.least_height) << state << " spans " << tall << " of the height";
     }
     EXPECT_GE(states.size(), 25u);
 }
 
-// A 6-inch phone is 0.0692 mm a pixel, a 10-inch 2048x1536 tablet 0.0992.
+// A 6-inch phone is 0.0692 mm a pixel, a 10-inch 2048x1536 tablet 0.0992;
+// the tablet, either way up, takes the layouts made for its shape.
 INSTANTIATE_TEST_SUITE_P(
     Screens, EveryShape,
     ::testing::Values(
         Shape{"phone", 1080, 1920, 2.625f, 0.0692f, 9, 0.5f, {}},
-        Shape{"phone_landscape", 1920, 1080, 2.625f, 0.0692f, 9, 0.7f, {}},
-        Shape{"tablet", 1536, 2048, 2, 0.0992f, 12, 0.6f, {}},
-        Shape{"tablet_landscape", 2048, 1536, 2, 0.0992f, 12, 0.6f, {}},
+        Shape{"phone_landscape", 1920, 1080, 2.625f, 0.0692f, 9, 0.7f, {}, "landscape"},
+        Shape{"tablet", 1536, 2048, 2, 0.0992f, 12, 0.85f, {}, "tablet", 0.65f},
+        Shape{"tablet_landscape", 2048, 1536, 2, 0.0992f, 12, 0.85f, {}, "tablet_landscape", 0.65f},
         // Half the phone's pixels: its 4 mm is measured as the
         // phone's, and no size is asked of it.
         Shape{"window", 540, 960, 1, 2 * 0.0692f, 0, 0.5f, {}},
         // A taller phone with a notch and a home indicator.
         Shape{"phone_notch", 1080, 2340, 2.625f, 0.0692f, 9, 0.5f, {0, 132, 0, 102}},
-        Shape{"phone_landscape_notch", 2340, 1080, 2.625f, 0.0692f, 9, 0.6f, {132, 0, 132, 63}}),
+        Shape{"phone_landscape_notch",
+              2340,
+              1080,
+              2.625f,
+              0.0692f,
+              9,
+              0.6f,
+              {132, 0, 132, 63},
+              "landscape"}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app.hpp"
-#include "platform/line_host.hpp"
 #include "platform/backend/headless/script_driver.hpp"
+#include "platform/line_host.hpp"
 #include "shell/scenes.hpp"
 
 namespace pr {
@@ -50,11 +50,14 @@ struct Turn {
     const char* before;  // into the game, up to the moment of the turn
     const char* after;   // what the child does next, by object, after it
     std::vector<std::string> watched;
-    bool moving = false;  // a motion is under way at the turn
+    bool moving = false;               // a motion is under way at the turn
+    const char* size = "1920x1080";    // the screen turned to
+    const char* layout = "landscape";  // the layout taken there
 };
 
-// A turn mid-game, played twice: once with the screen turned to landscape
-// (and back) at the moment of the turn, once without. Everything the app
+// A turn mid-game, played twice: once with the screen turned to landscape,
+// or resized to a tablet's shape (and back) at the moment of the turn, once
+// without. Everything the app
 // prints and every watched object's state is the same in both; only the
 // places differ.
 class TurnKeepsTheGame : public ::testing::TestWithParam<Turn> {};
@@ -68,9 +71,9 @@ TEST_P(TurnKeepsTheGame, AsIfTheScreenHadNotTurned) {
     const bool busy = still.engine->presentation().busy();
     const Vec2 at_before = turned.engine->find(t.watched[0])->world_position();
 
-    turned.run("resize 1920x1080\nframes 1");
+    turned.run(std::string("resize ") + t.size + "\nframes 1");
     still.run("frames 1");
-    EXPECT_EQ(turned.engine->layout_name(), "landscape");
+    EXPECT_EQ(turned.engine->layout_name(), t.layout);
     EXPECT_NE(turned.engine->find(t.watched[0])->world_position().x, at_before.x)
         << "the watched object stands where it stood";
     EXPECT_EQ(turned.engine->presentation().busy(), still.engine->presentation().busy());
@@ -104,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
              "click Start_btn\nwait 1\ntap-object memos/card03\nframes 2\n",
              "tap-object memos/card11\nwait 2\ntap-object memos/card04\nframes 3\n",
              cells("memos", 24)},
+        // From the phone's layout to the tablet's, upright both.
+        Turn{"memory_card_turned_to_tablet",
+             "tap-object /tabs/memos\nframes 2\nclick memo_navigation.logsound2\nframes 3\n"
+             "click Start_btn\nwait 1\ntap-object memos/card03\nframes 2\n",
+             "tap-object memos/card11\nwait 2\ntap-object memos/card04\nframes 3\n",
+             cells("memos", 24), false, "1536x2048", "tablet"},
         // A dialog open across the turn, still answered by its buttons.
         Turn{"change_level_open",
              "tap-object /tabs/puzzle\nframes 2\nclick puzzle_navigation.logsound3\nframes 1\n"

@@ -260,11 +260,12 @@ TEST_F(BuiltPack, IndexListsExactlyThePackAtRealSizes) {
     }
 }
 
-TEST_F(BuiltPack, SceneFilesAndCreditsAreCopiedUnchanged) {
+TEST_F(BuiltPack, SceneFilesStringsAndCreditsAreCopiedUnchanged) {
     std::vector<fs::path> copies = {"CREDITS.md"};
-    if (fs::is_directory(kRepo / "assets/scenes")) {
-        for (const auto& e : fs::directory_iterator(kRepo / "assets/scenes")) {
-            if (e.path().extension() == ".json") copies.push_back("scenes" / e.path().filename());
+    for (const char* dir : {"scenes", "strings"}) {
+        ASSERT_TRUE(fs::is_directory(kRepo / "assets" / dir)) << dir;
+        for (const auto& e : fs::directory_iterator(kRepo / "assets" / dir)) {
+            if (e.path().extension() == ".json") copies.push_back(dir / e.path().filename());
         }
     }
     for (const fs::path& copy : copies) {
@@ -348,6 +349,7 @@ std::vector<std::string> packer_args(const fs::path& out) {
     return {"--manifest",  (kRepo / "assets/manifest.json").string(),
             "--art",       (kRepo / "assets/art").string(),
             "--scenes",    (kRepo / "assets/scenes").string(),
+            "--strings",   (kRepo / "assets/strings").string(),
             "--credits",   (kRepo / "CREDITS.md").string(),
             "--stamps",    STAMPS_DIR,
             "--effects",   EFFECTS_DIR,

@@ -14,6 +14,8 @@ const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
 const skip = available('chromium') ? false : 'Chromium is not installed (scripts/setup installs it)';
 // Runs in the page before any of its scripts.
 const NO_OGG = `(() => {
+  // Room for every file the run fetches (the default keeps 250).
+  performance.setResourceTimingBufferSize(5000);
   window.refusedOgg = 0;
   const decode = BaseAudioContext.prototype.decodeAudioData;
   BaseAudioContext.prototype.decodeAudioData = function (data, ok, fail) {

@@ -116,7 +116,9 @@ test('a file spoiled or lost at install fails it, and nothing of it is kept', as
       t.faults.clear();
       await t.page.reload();
       await t.inScene(1);
-      assert.match(await installEnds(t, () => true), /sw\.js$/);
+      // Until the page has registered its worker there is nothing to end:
+      // no registration is not yet a failure.
+      assert.match(await installEnds(t, () => false), /sw\.js$/);
       const cached = await t.page.evaluate(async () => {
         const r = await caches.match('pack/sounds/farm/cow.ogg');
         return r ? [...new Uint8Array(await r.arrayBuffer())] : null;

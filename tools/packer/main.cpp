@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: packer --manifest FILE --art DIR --scenes DIR --credits FILE --out DIR\n"
-    "              [--stamps DIR] [--effects DIR] [--fonts DIR] [--stamp FILE]\n"
+    "              [--strings DIR] [--stamps DIR] [--effects DIR] [--fonts DIR] [--stamp FILE]\n"
     "              [--languages SCRIPT [--noto DIR:DIR] [--cache DIR]]\n"
     "       packer --check --out DIR --stamp FILE\n"
     "--stamp FILE is written once the pack is whole and in place; --check removes it\n"
@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
             in.art_dir = value;
         else if (opt == "--scenes")
             in.scenes_dir = value;
+        else if (opt == "--strings")
+            in.strings_dir = value;
         else if (opt == "--credits")
             in.credits = value;
         else if (opt == "--out")

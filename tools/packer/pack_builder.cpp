@@ -134,7 +134,9 @@ class Builder {
         index["puzzle"] = puzzle_index_;
         index["cards"] = cards_index_;
         index["sounds"] = sounds_index_;
-        index["scenes"] = copy_scenes();
+        index["scenes"] = copy_json_files(in_.scenes_dir, "scenes");
+        if (!in_.strings_dir.empty())
+            index["strings"] = copy_json_files(in_.strings_dir, "strings");
         fs::copy_file(in_.credits, work_ / "CREDITS.md", fs::copy_options::overwrite_existing);
         if (!in_.languages_tool.empty()) {
             make_languages();
@@ -531,19 +533,20 @@ class Builder {
         }
     }
 
-    ordered_json copy_scenes() const {
+    // The .json files of dir, copied into the pack's folder `to`.
+    ordered_json copy_json_files(const fs::path& dir, const std::string& to) const {
         ordered_json out = ordered_json::array();
-        if (!fs::is_directory(in_.scenes_dir)) return out;
+        if (!fs::is_directory(dir)) return out;
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(in_.scenes_dir)) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
             if (entry.is_regular_file() && entry.path().extension() == ".json")
                 files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
-        if (!files.empty()) fs::create_directories(work_ / "scenes");
+        if (!files.empty()) fs::create_directories(work_ / to);
         for (const fs::path& f : files) {
-            fs::copy_file(f, work_ / "scenes" / f.filename(), fs::copy_options::overwrite_existing);
-            out.push_back("scenes/" + f.filename().string());
+            fs::copy_file(f, work_ / to / f.filename(), fs::copy_options::overwrite_existing);
+            out.push_back(to + "/" + f.filename().string());
         }
         return out;
     }

@@ -19,6 +19,9 @@ struct PackInputs {
     std::filesystem::path manifest;
     std::filesystem::path art_dir;
     std::filesystem::path scenes_dir;
+    // The interface words, one file per language (strings/ in the pack);
+    // none when empty.
+    std::filesystem::path strings_dir;
     std::filesystem::path credits;
     std::filesystem::path stamps_root = "/usr/share/tuxpaint/stamps";
     std::filesystem::path effects_root = "/usr/share/tuxpaint/sounds";

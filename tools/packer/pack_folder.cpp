@@ -64,7 +64,7 @@ void write_stamp(const fs::path& stamp, const std::string& text) {
 void named_files(const nlohmann::json& node, std::vector<std::string>& out) {
     if (node.is_string()) {
         const std::string& s = node.get_ref<const std::string&>();
-        for (const char* dir : {"images/", "sounds/", "fonts/", "scenes/"}) {
+        for (const char* dir : {"images/", "sounds/", "fonts/", "scenes/", "strings/"}) {
             if (s.rfind(dir, 0) == 0) out.push_back(s);
         }
     } else if (node.is_structured()) {

@@ -9,7 +9,8 @@ small finger on a phone; a smaller game uses the first cards, larger. The bottom
 import json
 import os
 
-from layouts import find, head, land
+from layouts import LANDSCAPE, TABLET, TABLET_LANDSCAPE, check, derive, find, head, land
+from menu_scenelib import word
 
 COLS, ROWS = 4, 6
 CARD = 204          # world units; about 13 mm on a 6-inch phone
@@ -46,7 +47,7 @@ def scene():
                  "sprite": "images/ui/button_green.png",
                  "button": {"onClick": [{"class": "memo", "action": "onstartclick"}]},
                  "children": [{"name": "caption", "position": [0, -8], "size": [500, 150],
-                               "text": {"text": "START", "size": 84, "color": "#ffffff"}}]}
+                               "text": dict(word("memory.start"), size=84, color="#ffffff")}]}
     # The only way off this screen besides a win: it opens the dialog whose
     # "Exit" leads back to the menu.
     # The way back to the menu: the card-set picker's own `back`, on a
@@ -59,7 +60,7 @@ def scene():
             "controllers": [{"class": "memo_navigation", "fields": {"t": "/home_btn/status"}}],
             "children": [{"name": "status", "text": {"text": ""}}]}
     title = {"name": "title", "position": [540, 100], "size": [640, 120],
-             "text": {"text": "Find the pairs!", "size": 84, "color": "#7b2cbf"}}
+             "text": dict(word("memory.title"), size=84, color="#7b2cbf")}
     fields = {"memos": "/memos", "deafault": "images/cards/back.png",
               "Start_btn": "/Start_btn"}
     for s in range(1, SETS + 1):
@@ -76,6 +77,10 @@ def scene():
     controller = {"name": "memo", "controllers": [{"class": "memo", "fields": fields}]}
     objects = [title, home, memos, start_btn, pairs, controller]
     landscape(objects)
+    landscape(objects, **TABLET_SIDEWAYS)
+    for layout in (TABLET, TABLET_LANDSCAPE):
+        derive(objects, layout)
+        check(objects, layout)
     return {"version": 1, "layouts": head(), "background": "#ffc93c", "objects": objects}
 
 
@@ -85,26 +90,38 @@ LAND_BOARD = (725, 520)
 LAND_SCALE = 1.0
 COLUMN_X = 1668
 LAND_COLS = 6
+# The column's rows: the way back, the title, START, the pairs found.
+LAND_ROWS = (115, 290, 480, 760)
+# On a tablet held sideways (1792 x 1224) the same, the cards larger, the
+# column narrower and the pairs found in one row under the board, where the
+# taller screen has room (the rule would leave the way back on the board's
+# corner and a band under the cards).
+TABLET_SIDEWAYS = {"layout": TABLET_LANDSCAPE, "board": (692, 525), "scale": 1.0,
+                   "column_x": 1590, "rows": (170, 420, 660), "home_dx": 0,
+                   "column_scale": (1.0, 0.5, 0.7), "start_size": (400, 155),
+                   "pairs_at": (692, 1080), "slots": (12, 1)}
 
 
-def landscape(objects):
+def landscape(objects, layout=LANDSCAPE, board=LAND_BOARD, scale=LAND_SCALE, column_x=COLUMN_X,
+              rows=LAND_ROWS, home_dx=-190, column_scale=(1.0, 0.7, 0.8), start_size=None,
+              pairs_at=None, slots=(4, 3)):
     def put(path, at, scale=1.0, parent=(0, 0), size=None):
-        land(find(objects, path), at, scale, parent, size)
+        land(find(objects, path), at, scale, parent, size, layout)
 
-    put("memos", LAND_BOARD, LAND_SCALE,
-        size=((LAND_COLS * STEP - GAP + 2 * PAD) * LAND_SCALE,
-              (COLS * ROWS // LAND_COLS * STEP - GAP + 2 * PAD) * LAND_SCALE))
-    rows = COLS * ROWS // LAND_COLS
+    put("memos", board, scale,
+        size=((LAND_COLS * STEP - GAP + 2 * PAD) * scale,
+              (COLS * ROWS // LAND_COLS * STEP - GAP + 2 * PAD) * scale))
+    card_rows = COLS * ROWS // LAND_COLS
     for k in range(COLS * ROWS):
         col, row = k % LAND_COLS, k // LAND_COLS
         put("memos/card%02d" % (k + 1),
-            (LAND_BOARD[0] + (col - (LAND_COLS - 1) / 2) * STEP * LAND_SCALE,
-             LAND_BOARD[1] + (row - (rows - 1) / 2) * STEP * LAND_SCALE), LAND_SCALE, LAND_BOARD)
-    put("home_btn", (COLUMN_X - 190, 115))
-    put("title", (COLUMN_X, 290), 0.7)
-    put("Start_btn", (COLUMN_X, 480), 0.8)
-    slots_x, slots_y = 4, 3
-    pairs_at = (COLUMN_X, 760)
+            (board[0] + (col - (LAND_COLS - 1) / 2) * STEP * scale,
+             board[1] + (row - (card_rows - 1) / 2) * STEP * scale), scale, board)
+    put("home_btn", (column_x + home_dx, rows[0]), column_scale[0])
+    put("title", (column_x, rows[1]), column_scale[1])
+    put("Start_btn", (column_x, rows[2]), column_scale[2], size=start_size)
+    slots_x, slots_y = slots
+    pairs_at = pairs_at or (column_x, rows[3])
     put("pairs", pairs_at, size=(slots_x * SLOT_STEP, slots_y * SLOT_STEP))
     for k in range(FACES):
         col, row = k % slots_x, k // slots_x

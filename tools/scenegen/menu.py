@@ -5,33 +5,30 @@ Layout, world units (1080 x 1920): logo 0-200, tab bar 200-400, the panel
 of the current tab below it.
 """
 
-from layouts import BANNER_ROOM, LAND_H, LAND_W, find, land, targets
+from layouts import (BANNER_ROOM, LAND_H, LAND_W, TABLET, TABLET_LANDSCAPE, check, derive, find,
+                     land, targets)
 from menu_scenelib import (INK, SAFE_BOTTOM, SOUND_CATEGORIES, TARGET, WHITE, Node, back_button,
                            fill, label, nav_click, pill_button, scene, text, write)
 
 TABS = [  # object name, icon, caption
-    ("music", "images/ui/tab_sounds.png", "Sounds"),
-    ("puzzle", "images/ui/tab_puzzles.png", "Puzzles"),
-    ("memos", "images/ui/tab_memory.png", "Memory"),
-    ("about", "images/ui/tab_about.png", "About"),
+    ("music", "images/ui/tab_sounds.png", "menu.tab.sounds"),
+    ("puzzle", "images/ui/tab_puzzles.png", "menu.tab.puzzles"),
+    ("memos", "images/ui/tab_memory.png", "menu.tab.memory"),
+    ("about", "images/ui/tab_about.png", "menu.tab.about"),
 ]
 PANELS = ["musicPanel", "puzzlePanel", "memosPanel", "aboutPanel"]
-CARD_SETS = ["Farm", "Wild", "Birds", "Sea and garden"]
-# The 28 app tiles, in the order of the app link table: title and a picture
-# of the pack that says what the app is about, a different one for each.
+CARD_SETS = ["cards.set1", "cards.set2", "cards.set3", "cards.set4"]
+# The 28 app tiles, in the order of the app link table: a picture of the
+# pack that says what the app is about, a different one for each; tile K
+# is named by the word about.appK.
 APPS = [
-    ("Colouring", "cards/set4/07"), ("ABC", "cards/set3/03"), ("Numbers", "cards/set3/10"),
-    ("Shapes", "cards/set4/09"), ("Piano", "sounds/music/violin"),
-    ("Drums", "sounds/music/drums"), ("Farm", "cards/set1/01"), ("Zoo", "cards/set2/01"),
-    ("Cars", "sounds/music/fire_engine"), ("Trains", "puzzle/picture10"),
-    ("Dinos", "cards/set2/11"), ("Ocean", "cards/set4/05"), ("Space", "sounds/music/fireworks"),
-    ("Bugs", "cards/set4/08"), ("Birds", "cards/set3/01"), ("Pets", "cards/set1/07"),
-    ("Bakery", "sounds/home/apple"), ("Dress up", "cards/set3/04"),
-    ("Bath time", "sounds/home/rubber_duck"), ("Bedtime", "cards/set2/12"),
-    ("Weather", "sounds/music/thunder"), ("Garden", "cards/set4/10"),
-    ("Songs", "sounds/birds/lark"), ("Drawing", "sounds/home/camera"),
-    ("Stickers", "cards/set4/01"), ("Tidy up", "sounds/home/vacuum_cleaner"),
-    ("Builder", "sounds/home/hammer"), ("Counting", "cards/set1/12"),
+    "cards/set4/07", "cards/set3/03", "cards/set3/10", "cards/set4/09", "sounds/music/violin",
+    "sounds/music/drums", "cards/set1/01", "cards/set2/01", "sounds/music/fire_engine",
+    "puzzle/picture10", "cards/set2/11", "cards/set4/05", "sounds/music/fireworks",
+    "cards/set4/08", "cards/set3/01", "cards/set1/07", "sounds/home/apple", "cards/set3/04",
+    "sounds/home/rubber_duck", "cards/set2/12", "sounds/music/thunder", "cards/set4/10",
+    "sounds/birds/lark", "sounds/home/camera", "cards/set4/01", "sounds/home/vacuum_cleaner",
+    "sounds/home/hammer", "cards/set1/12",
 ]
 CARD = "#fffdf7f0"
 HEADER_Y = 510
@@ -63,14 +60,14 @@ def panel_header(title, binding=None):
 def sounds_panel():
     p = Node("musicPanel", size=(1080, 1920),
              controllers=[{"class": "soundhandler_start"}])
-    p.add(label("title", (540, 462), (1000, 90), "Tap a sound board!", 64))
-    for k, (cat, title, colour, _) in enumerate(SOUND_CATEGORIES, start=1):
+    p.add(label("title", (540, 462), (1000, 90), "menu.sounds.title", 64))
+    for k, (cat, _, _, _) in enumerate(SOUND_CATEGORIES, start=1):
         x = 290 + 500 * ((k - 1) % 2)
         y = 735 + 425 * ((k - 1) // 2)
         b = p.add(Node("board_" + cat, (x, y), (470, 410), fill=fill(CARD, 48),
                        button=nav_click(("soundhandler_start", "logsound%d" % k))))
         b.add(Node("icon", (x, y - 35), (280, 280), sprite="images/sounds/%s/icon.png" % cat))
-        b.add(label("title", (x, y + 150), (450, 70), title, 52))
+        b.add(label("title", (x, y + 150), (450, 70), "board." + cat, 52))
     return p
 
 
@@ -79,7 +76,7 @@ def puzzles_panel():
     fields.update({"p%d" % k: "/puzzlePanel/p%d" % k for k in range(1, 11)})
     p = Node("puzzlePanel", size=(1080, 1920), active=False,
              controllers=[{"class": "puzzle_navigation", "fields": fields}])
-    for n in panel_header("Pick a picture", ("puzzle_navigation", "back")):
+    for n in panel_header("menu.puzzles.title", ("puzzle_navigation", "back")):
         p.add(n)
     for k in range(1, 11):
         col, row = (k - 1) % 3, (k - 1) // 3
@@ -90,10 +87,10 @@ def puzzles_panel():
                        button=nav_click(("puzzle_navigation", "logsound%d" % k))))
         b.add(Node("picture", (x, y), (268, 268), sprite="images/puzzle/picture%d.png" % k))
     last_row = 750 + 315 * 3
-    p.add(pill_button("levels", (205, last_row), (370, TARGET), "blue", "Levels", 56,
+    p.add(pill_button("levels", (205, last_row), (370, TARGET), "blue", "menu.puzzles.levels", 56,
                       ("puzzle_navigation", "Open")))
     p.add(Node("t", (875, last_row), (350, 120), active=False, fill=fill("#fff59d", 44),
-               text=text("Now pick one!", 42)))
+               text=text("menu.puzzles.pick", 42)))
     p.add(level_canvas())
     return p
 
@@ -105,14 +102,14 @@ def level_canvas():
              collider=True, button=nav_click(("puzzle_navigation", "Cancel")))
     card = c.add(Node("card", (540, 1110), (880, 1020), sprite="images/ui/panel.png",
                       button={"interactable": False}))
-    card.add(label("title", (540, 705), (800, 110), "Choose a level", 72))
+    card.add(label("title", (540, 705), (800, 110), "level.title", 72))
     for name, colour, caption, action, y in [
-            ("easy", "green", "Easy 3×3", "Easy", 850),
-            ("hard", "orange", "Hard 4×4", "Hard", 1060),
-            ("very_hard", "pink", "Very hard 5×5", "Vhard", 1270)]:
+            ("easy", "green", "level.easy", "Easy", 850),
+            ("hard", "orange", "level.hard", "Hard", 1060),
+            ("very_hard", "pink", "level.very_hard", "Vhard", 1270)]:
         card.add(pill_button(name, (540, y), (620, TARGET), colour, caption, 64,
                              ("puzzle_navigation", action)))
-    card.add(pill_button("cancel", (540, 1490), (500, TARGET), "blue", "Cancel", 58,
+    card.add(pill_button("cancel", (540, 1490), (500, TARGET), "blue", "level.cancel", 58,
                          ("puzzle_navigation", "Cancel")))
     return c
 
@@ -138,7 +135,7 @@ def memory_panel():
     fields = {"t": "/memosPanel/t", "sizes": "/memosPanel/sizes"}
     p = Node("memosPanel", size=(1080, 1920), active=False,
              controllers=[{"class": "memo_navigation", "fields": fields}])
-    for n in panel_header("Pick a card set", ("memo_navigation", "back")):
+    for n in panel_header("menu.memory.title", ("memo_navigation", "back")):
         p.add(n)
     p.add(label("t", (950, HEADER_Y), (240, 80), "", 36))
     # How many cards, then which pictures: the set starts the game.
@@ -164,10 +161,10 @@ def about_panel():
                "language": "/aboutPanel/language/caption"}
     p = Node("aboutPanel", size=(1080, 1920), active=False,
              controllers=[{"class": "about", "fields": actions}])
-    p.add(label("title", (540, 462), (1000, 90), "More apps for little ones", 58))
+    p.add(label("title", (540, 462), (1000, 90), "about.title", 58))
     # Five to a row, so that each name can be written 2.7 mm tall on a
     # 6-inch phone (44 units of about 0.063 mm) and still fit its tile.
-    for k, (name, picture) in enumerate(APPS, start=1):
+    for k, picture in enumerate(APPS, start=1):
         col, row = (k - 1) % 5, (k - 1) // 5
         in_row = min(5, len(APPS) - 5 * row)
         x, y = 540 + (col - (in_row - 1) / 2) * 206, 575 + row * 158
@@ -175,20 +172,20 @@ def about_panel():
                           button=nav_click(("about", "openApp%d" % k))))
         tile.add(Node("icon", (x, y - 24), (104, 104), fill=fill(WHITE, 26),
                       sprite="images/%s.png" % picture))
-        tile.add(label("name", (x, y + 52), (204, 48), name, 44))
-    p.add(pill_button("otherapp", (290, 1545), (480, 170), "blue", "More apps", 54,
+        tile.add(label("name", (x, y + 52), (204, 48), "about.app%d" % k, 44))
+    p.add(pill_button("otherapp", (290, 1545), (480, 170), "blue", "about.more_apps", 54,
                       ("about", "openother"), icon="images/ui/more_apps.png"))
-    p.add(pill_button("email", (790, 1545), (480, 170), "green", "Write to us", 50,
+    p.add(pill_button("email", (790, 1545), (480, 170), "green", "about.write", 50,
                       ("about", "openoemail"), icon="images/ui/email.png"))
-    p.add(label("address", (790, 1652), (480, 40), "hello@playroom-kids.example", 28, INK,
+    p.add(label("address", (790, 1652), (480, 40), "about.address", 28, INK,
                 bold=False))
-    p.add(pill_button("colouring", (290, 1740), (480, 170), "pink", "Playroom Colouring",
+    p.add(pill_button("colouring", (290, 1740), (480, 170), "pink", "about.colouring",
                       40, ("ButtonScript", "ButtonClick"), icon="images/ui/star.png"))
     # The names' language, behind the grown-up gate; the caption names the
     # one in use in its own words ("Français").
-    p.add(pill_button("language", (790, 1740), (480, 170), "orange", "Language", 40,
+    p.add(pill_button("language", (790, 1740), (480, 170), "orange", "about.language", 40,
                       ("about", "chooselanguage")))
-    p.add(label("footer", (540, 1858), (900, 44), "Made with love by Playroom Kids Studio", 28,
+    p.add(label("footer", (540, 1858), (900, 44), "about.footer", 28,
                 INK, bold=False))
     return p
 
@@ -210,6 +207,7 @@ def main():
     assert all_above(doc["objects"], (0, 0)), "something tappable reaches the world's edge"
     landscape(doc["objects"])
     check_landscape(doc["objects"])
+    tablets(doc["objects"])
     write(doc, "menu.json")
 
 
@@ -283,6 +281,43 @@ def landscape_about(put):
         put("aboutPanel/" + name, (PANEL[0] + (k - 1.5) * 414, 885), 0.9, size=(400, 153))
     put("aboutPanel/address", (PANEL[0] - 207, 985), 0.8)
     put("aboutPanel/footer", (PANEL[0] + 405, 1000), size=(700, 40))
+
+
+# On a tablet the rule spreads the rows (layouts.derive); the boards, the
+# puzzle pictures in their frames and the level card grow into the room it
+# leaves between them.
+TABLET_GROW = {
+    TABLET: {"puzzlePanel/canvas/card": 1.15},
+    TABLET_LANDSCAPE: {"musicPanel/board_*": 1.1,
+                       "puzzlePanel/canvas/card": 1.3},
+}
+
+
+# Upright on a tablet the pictures stand four across, in three rows, so
+# that they can be larger; LEVELS and its hint share the last row with the
+# last two.
+TABLET_PICTURE, TABLET_PITCH, TABLET_ROWS = 300, 322, (700, 1025, 1350)
+
+
+def tablet_puzzles(objects):
+    def put(path, at, scale):
+        land(find(objects, path), at, scale, (672, 816), layout=TABLET)
+
+    def x(col):
+        return 672 + (col - 1.5) * TABLET_PITCH
+
+    for k in range(1, 11):
+        col, row = (k - 1) % 4, (k - 1) // 4
+        put("puzzlePanel/p%d" % k, (x(col + (row == 2)), TABLET_ROWS[row]), TABLET_PICTURE / 290)
+    put("puzzlePanel/levels", (x(0), TABLET_ROWS[2]), 0.85)
+    put("puzzlePanel/t", (x(3), TABLET_ROWS[2]), 0.85)
+
+
+def tablets(objects):
+    tablet_puzzles(objects)
+    for layout in (TABLET, TABLET_LANDSCAPE):
+        derive(objects, layout, TABLET_GROW[layout], keep=["puzzlePanel/p*"])
+        check(objects, layout)
 
 
 def check_landscape(objects):

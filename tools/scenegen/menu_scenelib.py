@@ -30,6 +30,15 @@ def _sound_categories():
 
 SOUND_CATEGORIES = _sound_categories()
 
+# The interface words, by id: a scene names a word by its id, and the app
+# shows it in the chosen language (assets/strings/).
+STRINGS = json.loads((ROOT / "assets" / "strings" / "en.json").read_text(encoding="utf-8"))
+
+
+def word(word_id):
+    assert word_id in STRINGS, "assets/strings/en.json has no word '%s'" % word_id
+    return {"string": word_id}
+
 
 def title_of(name):
     return name.replace("_", " ").capitalize()
@@ -65,12 +74,17 @@ class Node:
         return out
 
 
-def text(s, size, color=INK, bold=True, align="center"):
-    t = {"text": s, "size": size, "color": color}
+def text(word_id, size, color=INK, bold=True, align="center", picture=None):
+    """The interface word word_id (none for ""); with a picture, word_id is
+    instead that picture's English name, shown in the chosen language."""
+    t = {"text": word_id} if picture or not word_id else word(word_id)
+    t.update({"size": size, "color": color})
     if not bold:
         t["bold"] = False
     if align != "center":
         t["align"] = align
+    if picture:
+        t["picture"] = picture  # shown by its name in the chosen language
     return t
 
 
@@ -95,11 +109,8 @@ def nav_click(*bindings):
     return dict(on_click(*bindings), sound=TAP)
 
 
-def label(name, center, size, s, font, color=INK, bold=True, picture=None):
-    t = text(s, font, color, bold)
-    if picture:
-        t["picture"] = picture  # shown by its name in the chosen language
-    return Node(name, center, size, text=t)
+def label(name, center, size, word_id, font, color=INK, bold=True, picture=None):
+    return Node(name, center, size, text=text(word_id, font, color, bold, picture=picture))
 
 
 # Tap targets, in world units. The world is fitted above the banner, so on a

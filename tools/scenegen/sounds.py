@@ -11,8 +11,9 @@ import json
 import pathlib
 import struct
 
-from layouts import LAND_H, LAND_W, find, land
+from layouts import LAND_H, LAND_W, TABLET, TABLET_LANDSCAPE, check, derive, find, land
 from menu_scenelib import (ROOT, SAFE_BOTTOM, SOUND_CATEGORIES, Node, back_button, fill, label,
+                           word,
                            on_click, scene, title_of, write)
 
 TILE = 300
@@ -42,10 +43,10 @@ def ogg_seconds(path):
 CLIPS = _clip_files()
 
 
-def group(cat, title, colour, items):
+def group(cat, colour, items):
     g = Node(cat, (540, 1090), (1080, 1620), active=False, button={"interactable": False})
     g.add(Node("title", (580, 100), (720, 120), fill=fill(colour, 60),
-               text={"text": title, "size": 70, "color": "#3a2e5c"}))
+               text=dict(word("board." + cat), size=70, color="#3a2e5c")))
     rows = [items[i:i + 3] for i in range(0, len(items), 3)]
     for r, row in enumerate(rows):
         y = FIRST_ROW + r * ROW_PITCH
@@ -65,12 +66,16 @@ def group(cat, title, colour, items):
     return g
 
 
+# On a tablet the tiles grow into the room the spread rows leave them.
+TILE_GROW = {TABLET: 1.08, TABLET_LANDSCAPE: 1.1}
+
+
 def main():
     fields = {"sound%d" % k: "/groups/" + cat
               for k, (cat, _, _, _) in enumerate(SOUND_CATEGORIES, start=1)}
     groups = Node("groups", (540, 960), (0, 0))
-    for cat, title, colour, items in SOUND_CATEGORIES:
-        groups.add(group(cat, title, colour, items))
+    for cat, _, colour, items in SOUND_CATEGORIES:
+        groups.add(group(cat, colour, items))
     objects = [
         Node("screen", (540, 960), (0, 0),
              controllers=[{"class": "soundshandler", "fields": fields}]),
@@ -79,6 +84,9 @@ def main():
     ]
     doc = scene(objects)
     landscape(doc["objects"])
+    for layout in (TABLET, TABLET_LANDSCAPE):
+        derive(doc["objects"], layout, {"groups/*/*": TILE_GROW[layout]})
+        check(doc["objects"], layout)
     write(doc, "sounds.json")
 
 

@@ -10,8 +10,6 @@ namespace pr {
 
 namespace {
 
-constexpr const char* kNumberWords[] = {"zero", "one", "two",   "three", "four",
-                                        "five", "six", "seven", "eight", "nine"};
 constexpr int kColumns = 5;
 
 constexpr Color kInk{40, 40, 70, 255};
@@ -101,7 +99,7 @@ std::string GrownUpGate::question() const {
     std::string out;
     for (char c : answer_) {
         if (!out.empty()) out += ", ";
-        out += kNumberWords[c - '0'];
+        out += context_.strings().word(std::string("gate.digit") + c);
     }
     return out;
 }
@@ -187,25 +185,24 @@ void GrownUpGate::draw(DrawList& out) const {
     float r = c.width * 0.06f;
     out.box(c, {255, 252, 240, 255}, r);
     out.frame(c, kAccent, c.width * 0.012f, r);
-    out.text({c.x, c.y + c.height * 0.05f, c.width, c.height * 0.12f}, "For grown-ups",
+    const Strings& words = context_.strings();
+    out.text({c.x, c.y + c.height * 0.05f, c.width, c.height * 0.12f}, words.word("gate.title"),
              c.width * 0.08f, kAccent);
     Rect x = close_rect(context_.safe_area());
     out.sprite(x, Sprite{"images/ui/close.png"});
     if (locked()) {
-        out.text({c.x, c.y + c.height * 0.24f, c.width, c.height * 0.1f},
-                 "Please wait a little, then try again.", c.width * 0.05f, kSoft, ui::Align::center,
-                 false);
+        out.text({c.x, c.y + c.height * 0.24f, c.width, c.height * 0.1f}, words.word("gate.wait"),
+                 c.width * 0.05f, kSoft, ui::Align::center, false);
         int left = static_cast<int>(std::ceil(lock_left_));
         out.text({c.x, c.y + c.height * 0.38f, c.width, c.height * 0.3f}, std::to_string(left),
                  c.width * 0.22f, kAccent);
         out.text({c.x, c.y + c.height * 0.7f, c.width, c.height * 0.1f},
-                 left == 1 ? "second" : "seconds", c.width * 0.05f, kSoft, ui::Align::center,
-                 false);
+                 words.word(left == 1 ? "gate.second" : "gate.seconds"), c.width * 0.05f, kSoft,
+                 ui::Align::center, false);
         return;
     }
-    out.text({c.x, c.y + c.height * 0.18f, c.width, c.height * 0.08f},
-             "To leave the app, type this number:", c.width * 0.048f, kSoft, ui::Align::center,
-             false);
+    out.text({c.x, c.y + c.height * 0.18f, c.width, c.height * 0.08f}, words.word("gate.ask"),
+             c.width * 0.048f, kSoft, ui::Align::center, false);
     out.text({c.x + c.width * 0.04f, c.y + c.height * 0.27f, c.width * 0.92f, c.height * 0.1f},
              question(), c.width * 0.064f, kInk);
     float slot = c.width * 0.11f;

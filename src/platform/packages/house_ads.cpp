@@ -124,7 +124,7 @@ void HouseAds::draw_banner(DrawList& out) const {
     out.sprite(art, Sprite{"images/ui/banner_ad.png"});
     Rect tag{art.x + b.height * 0.06f, b.y + b.height * 0.08f, b.height * 0.36f, b.height * 0.24f};
     out.box(tag, {255, 255, 255, 230}, tag.height * 0.4f);
-    out.text(tag, "Ad", tag.height * 0.75f, {90, 60, 120, 255});
+    out.text(tag, context_.strings().word("ads.tag"), tag.height * 0.75f, {90, 60, 120, 255});
 }
 
 void HouseAds::draw_ahead(DrawList& out) const {
@@ -141,8 +141,9 @@ void HouseAds::draw(DrawList& out) const {
         out.box(r, {255, 250, 240, 255}, r.width * 0.05f);
         out.sprite(r, Sprite{"images/ui/interstitial_ad.png"});
         Rect c = close_rect(context_.safe_area());
-        out.text({c.height * 0.3f, c.y, static_cast<float>(w) * 0.4f, c.height}, "Advert",
-                 c.height * 0.4f, {255, 255, 255, 220}, ui::Align::left);
+        out.text({c.height * 0.3f, c.y, static_cast<float>(w) * 0.4f, c.height},
+                 context_.strings().word("ads.advert"), c.height * 0.4f, {255, 255, 255, 220},
+                 ui::Align::left);
         out.box(c, {255, 255, 255, 255}, c.width / 2);
         out.sprite(c, Sprite{"images/ui/close.png"});
     }

@@ -80,8 +80,8 @@ void RatingPopup::draw(DrawList& out) const {
     Rect p = panel_rect(context_.safe_area());
     out.box(p, {255, 252, 240, 255}, p.width * 0.06f);
     out.frame(p, {255, 190, 60, 255}, p.width * 0.015f, p.width * 0.06f);
-    out.text({p.x, p.y + p.height * 0.06f, p.width, p.height * 0.2f}, "Do you like Playroom?",
-             p.height * 0.11f, {200, 80, 40, 255});
+    out.text({p.x, p.y + p.height * 0.06f, p.width, p.height * 0.2f},
+             context_.strings().word("rating.question"), p.height * 0.11f, {200, 80, 40, 255});
     float star = p.width * 0.13f;
     for (int i = 0; i < 5; ++i) {
         float x = p.x + (p.width - star * 5.4f) / 2 + static_cast<float>(i) * star * 1.1f;
@@ -89,10 +89,10 @@ void RatingPopup::draw(DrawList& out) const {
     }
     Rect r = rate_rect(context_.safe_area());
     out.box(r, {76, 200, 120, 255}, r.height * 0.4f);
-    out.text(r, "Rate", r.height * 0.45f, {255, 255, 255, 255});
+    out.text(r, context_.strings().word("rating.rate"), r.height * 0.45f, {255, 255, 255, 255});
     Rect c = close_rect(context_.safe_area());
     out.box(c, {170, 170, 190, 255}, c.height * 0.4f);
-    out.text(c, "Not now", c.height * 0.4f, {255, 255, 255, 255});
+    out.text(c, context_.strings().word("rating.not_now"), c.height * 0.4f, {255, 255, 255, 255});
 }
 
 }  // namespace pr

@@ -389,10 +389,26 @@ void Builder::read_text(const Value& v, GameObject& o) {
     auto align = f.get("align");
     auto bold = f.get("bold");
     auto picture = f.get("picture");
+    auto word = f.get("string");
     f.finish();
     ui::Text& text = o.add_text();
     if (picture) text.picture = picture->string();
-    if (content) text.set_text(content->string());
+    if (content && word) word->fail("a text has its own words or an interface word, not both");
+    if (content) {
+        // What a child reads comes from the strings table; a literal text is
+        // a picture's English name (shown in the chosen language) or empty.
+        if (checking_ && !picture && !content->string().empty()) {
+            content->fail("the words \"" + content->string() +
+                          "\" belong in strings/en.json, named here by \"string\"");
+        }
+        text.set_text(content->string());
+    }
+    if (word) {
+        if (checking_ && !Strings::has(word->string())) {
+            word->fail("strings/en.json has no word '" + word->string() + "'");
+        }
+        text.set_string(word->string(), Strings::english(word->string()));
+    }
     if (size) text.font_size = number(*size);
     if (c) text.color = color(*c);
     if (bold) text.bold = bold->boolean();
@@ -708,6 +724,31 @@ bool JsonSceneLoader::read_info(Engine& engine, int number, SceneInfo& info) {
     }
 }
 
+void check_translations(const std::filesystem::path& asset_root) {
+    const std::filesystem::path dir = asset_root / "strings";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const std::string name = "strings/" + file.filename().string();
+        std::map<std::string, std::string> words;
+        try {
+            words = read_strings(file.string());
+        } catch (const std::exception& e) {
+            throw SceneError(name, "-", std::string(e.what()) + "; its words would be English");
+        }
+        // A misspelt id would leave its word English without a sound.
+        for (const auto& [id, word] : words) {
+            if (!Strings::has(id))
+                throw SceneError(name, "/" + id, "English has no word '" + id + "'");
+        }
+    }
+}
+
 void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok,
                   AssetDecoder* decoder) {
     struct Checking {
@@ -715,6 +756,7 @@ void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const s
         ~Checking() { loader.set_checking(false); }
     } checking{loader};
     loader.set_checking(true, decoder);
+    check_translations(loader.asset_root());
     for (int n = 0; n < static_cast<int>(loader.files().size()); ++n) {
         NullHost host;
         Engine engine(host, loader);

@@ -62,8 +62,13 @@ class JsonSceneLoader : public SceneLoader {
     std::vector<Parsed> parsed_;
 };
 
-// Builds every scene into a scratch engine while checking (see
-// set_checking); throws the first SceneError.
+// Reads every translation of the interface words in the pack (strings/):
+// throws a SceneError for one that cannot be read or names an id English
+// does not have.
+void check_translations(const std::filesystem::path& asset_root);
+
+// Checks the translations, then builds every scene into a scratch engine
+// while checking (see set_checking); throws the first SceneError.
 void check_scenes(JsonSceneLoader& loader, const std::function<void(int, const std::string&)>& ok,
                   AssetDecoder* decoder = nullptr);
 

@@ -6,6 +6,7 @@
 
 #include "platform/asset_file.hpp"
 #include "platform/json_reader.hpp"
+#include "platform/ui/text.hpp"
 
 namespace pr {
 
@@ -89,12 +90,17 @@ bool Words::set_language(const std::string& code) {
         names_ = std::move(names);
         voices_ = std::move(voices);
         code_ = code;
+        strings_.load_translation(root_, code);
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "playroom: %s: %s\n",
                      (std::filesystem::path(root_) / info->names_file).string().c_str(), e.what());
         return false;
     }
+}
+
+void Words::caption(ui::Text& t, const std::string& id) const {
+    t.set_string(id, Strings::english(id));
 }
 
 bool Words::choose(const std::string& code) {

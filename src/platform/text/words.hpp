@@ -2,7 +2,8 @@
 
 // The words a child sees and hears that come with the pack: the pictures'
 // names in every shipped language and the recordings of them
-// (lang/index.json and lang/LL/names.json, written by tools/packer).
+// (lang/index.json and lang/LL/names.json, written by tools/packer), and
+// the interface words (strings/, see strings.hpp).
 
 #include <functional>
 #include <map>
@@ -10,8 +11,13 @@
 #include <vector>
 
 #include "platform/draw_list.hpp"
+#include "platform/text/strings.hpp"
 
 namespace pr {
+
+namespace ui {
+class Text;
+}
 
 struct LanguageInfo {
     std::string code;  // as the pack spells it: "fr", "pt_BR", "sr@latin"
@@ -25,15 +31,15 @@ struct LanguageInfo {
 class Words {
   public:
     // Reads the pack's list of languages; a pack without one (or with one
-    // that cannot be read) has English alone, the scene files' own words.
+    // that cannot be read) has English alone.
     void load(const std::string& asset_root);
 
     const std::vector<LanguageInfo>& languages() const { return languages_; }
     std::vector<std::string> codes() const;
     const LanguageInfo* find(const std::string& code) const;
 
-    // Switches to code, reading its table now; false (and nothing changed)
-    // when the pack has no such language or its table cannot be read.
+    // Switches to code, reading its names table and its interface words now; false (and nothing
+    // changed) when the pack has no such language or its table cannot be read.
     bool set_language(const std::string& code);
     const std::string& language() const { return code_; }
     // A grown-up's choice: switched to, then handed to `keep` (which the
@@ -52,6 +58,16 @@ class Words {
     const std::string* picture_of(const std::string& image) const;
     // The faces of every language that has one, the current one's first.
     void faces(std::vector<TextFace>& out) const;
+    // The interface word id in the current language (English where it has
+    // none; the id itself where English has none either).
+    const std::string& word(const std::string& id) const { return strings_.word(id); }
+    std::string word(const std::string& id, const std::string& value) const {
+        return strings_.word(id, value);
+    }
+    const Strings& strings() const { return strings_; }
+    // Sets a caption to the word id: the caption keeps the English word as
+    // its text (what the games compare), and shows the chosen language's.
+    void caption(ui::Text& t, const std::string& id) const;
     // Every name of the current language, by picture.
     const std::map<std::string, std::string>& names() const { return names_; }
 
@@ -63,6 +79,7 @@ class Words {
     std::string code_ = "en";
     std::map<std::string, std::string> names_;
     std::map<std::string, std::string> voices_;
+    Strings strings_;
 };
 
 }  // namespace pr

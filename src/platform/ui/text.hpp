@@ -17,8 +17,20 @@ class Text {
   public:
     explicit Text(GameObject& owner) : owner_(&owner) {}
 
+    // What the caption says in English: what the games compare and the
+    // driver reports in English.
     const std::string& text() const { return text_; }
-    void set_text(std::string text) { text_ = std::move(text); }
+    void set_text(std::string text) {
+        text_ = std::move(text);
+        string_.clear();
+    }
+    // The interface word it shows (strings.hpp), in the chosen language;
+    // english is its text.
+    void set_string(std::string id, std::string english) {
+        text_ = std::move(english);
+        string_ = std::move(id);
+    }
+    const std::string& string_id() const { return string_; }
     GameObject& object() const { return *owner_; }
 
     float font_size = 48;
@@ -32,6 +44,7 @@ class Text {
   private:
     GameObject* owner_;
     std::string text_;
+    std::string string_;
 };
 
 }  // namespace pr::ui

@@ -23,15 +23,23 @@ function walk(dir) {
     e.isDirectory() ? walk(join(dir, e.name)) : [join(dir, e.name)]);
 }
 
-// The pack, copied whole (a stale file of an older pack removed first),
-// but for its languages (lang/): the page does not load them yet, and the
-// service worker would otherwise fetch every language's voices.
+// The pack, copied whole (a stale file of an older pack removed first).
+// Its languages (lang/) are copied too, but the page loads only the chosen
+// one's: its names table and face at start, its voices on first use. The
+// list of languages travels in boot.json; every names table is small and
+// comes after the first frame, so that a grown-up's switch applies at once;
+// faces and voices are stored offline as they are used (lazy, below).
 rmSync(join(out, 'pack'), { recursive: true, force: true });
-const files = walk(pack).map((f) => relative(pack, f)).filter((f) => !f.startsWith('lang/')).sort();
-for (const f of files) {
+const everything = walk(pack).map((f) => relative(pack, f)).sort();
+for (const f of everything) {
   mkdirSync(dirname(join(out, 'pack', f)), { recursive: true });
   copyFileSync(join(pack, f), join(out, 'pack', f));
 }
+const files = everything.filter((f) => !f.startsWith('lang/'));
+const languageIndex = existsSync(join(pack, 'lang/index.json'))
+  ? JSON.parse(readFileSync(join(pack, 'lang/index.json'), 'utf8')) : { languages: [] };
+const tables = languageIndex.languages.map((l) => l.names).filter((f) => everything.includes(f));
+const lazy = everything.filter((f) => f.startsWith('lang/') && f !== 'lang/index.json' && !tables.includes(f));
 
 // Which pictures and sounds each scene names; the page fetches a scene's
 // before it is shown. The overlays' pictures (adverts, rating, gate) are
@@ -57,6 +65,12 @@ function shown(objects, out) {
   return out;
 }
 for (const f of Object.keys(scenes)) first[f] = [...shown(JSON.parse(scenes[f]).objects, new Set())].sort();
+// A translation of the interface words (strings/LL.json) travels whole in
+// boot.json too, as the app reads it with its language; English is built
+// into the app, so strings/en.json stays out of it.
+for (const f of files.filter((f) => /^strings\/.+\.json$/.test(f) && f !== 'strings/en.json')) {
+  scenes[f] = readFileSync(join(pack, f), 'utf8');
+}
 const index = JSON.parse(readFileSync(join(pack, 'index.json'), 'utf8'));
 const overlays = files.filter((f) => /^images\/ui\/(close|star|star_empty|banner_ad|interstitial_ad)\.png$/.test(f));
 needs['scenes/menu.json'] = [...new Set([...(needs['scenes/menu.json'] || []), ...overlays])].sort();
@@ -101,11 +115,15 @@ function mp3Of(oggFile) {
 }
 rmSync(join(out, 'mp3'), { recursive: true, force: true });
 const mp3 = {};
-for (const f of files.filter((f) => f.startsWith('sounds/') && f.endsWith('.ogg'))) {
+const mp3Lazy = [];
+for (const f of everything.filter((f) => /^(sounds|lang\/[^/]+\/voices)\/.*\.ogg$/.test(f))) {
   const to = join(out, 'mp3', f.replace(/\.ogg$/, '.mp3'));
   mkdirSync(dirname(to), { recursive: true });
   copyFileSync(mp3Of(join(pack, f)), to);
-  mp3[f] = relative(out, to);
+  // A voice's copy is found by its name (mp3/PATH.mp3), not listed in
+  // boot.json: the page starts without the list of every language's voices.
+  if (f.startsWith('lang/')) mp3Lazy.push(relative(out, to));
+  else mp3[f] = relative(out, to);
 }
 const probeFile = join(soundCache, 'probe.ogg');
 if (!existsSync(probeFile)) {
@@ -187,30 +205,45 @@ writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
   icons: [192, 512].map((s) => ({ src: `icon-${s}.png`, sizes: `${s}x${s}`, type: 'image/png', purpose: 'any' })),
 }, null, 2) + '\n');
 
+// The languages as the app reads them (lang/index.json, whole, in the
+// page's file system from the start) and each one's table; every table
+// also in one file, fetched once the splash has handed over (one request,
+// not sixty).
+const languages = { index: JSON.stringify(languageIndex), tables, all: 'lang-tables.json' };
+writeFileSync(join(out, languages.all),
+  JSON.stringify(Object.fromEntries(tables.map((f) => [f, readFileSync(join(pack, f), 'utf8')]))));
 // Everything the service worker holds, and one stamp over all of it: a new
 // build with any file changed is a new cache, taken whole.
 const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'manifest.webmanifest',
   'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone),
-  ...Object.values(mp3)];
+  ...Object.values(mp3), ...tables.map((f) => 'pack/' + f), languages.all];
 first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
-const boot = { fonts: index.fonts, files, scenes, needs, first, phone, mp3, probe };
+const boot = { fonts: index.fonts, files, scenes, needs, first, phone, mp3, probe, languages };
 const bootText = JSON.stringify(boot);
 const hash = createHash('sha256');
-for (const f of held.filter((f) => f !== './')) hash.update(f).update(readFileSync(join(out, f)));
+const lazyFiles = [...lazy.map((f) => 'pack/' + f), ...mp3Lazy];
+for (const f of [...held.filter((f) => f !== './'), ...lazyFiles]) {
+  hash.update(f).update(readFileSync(join(out, f)));
+}
 hash.update(bootText);
 const version = hash.digest('hex').slice(0, 16);
 writeFileSync(join(out, 'boot.json'), JSON.stringify({ version, ...boot }));
 held.push('boot.json');
 // The build's own list: each file's size and SHA-256, under a name of this
 // build only, so that a worker storing one build never takes another's
-// files (an older build's list goes with it).
+// files (an older build's list goes with it). `files` are stored at
+// install; `lazy` ones (the languages' faces and voices) once the page has
+// fetched them, checked against the list the same way.
 for (const f of readdirSync(out)) if (/^build-[0-9a-f]+\.json$/.test(f)) rmSync(join(out, f));
-const list = {};
-for (const f of held) {
-  const body = readFileSync(join(out, f === './' ? 'index.html' : f));
-  list[f] = [body.length, createHash('sha256').update(body).digest('hex')];
+function listed(names) {
+  const list = {};
+  for (const f of names) {
+    const body = readFileSync(join(out, f === './' ? 'index.html' : f));
+    list[f] = [body.length, createHash('sha256').update(body).digest('hex')];
+  }
+  return list;
 }
-writeFileSync(join(out, `build-${version}.json`), JSON.stringify({ version, files: list }));
+writeFileSync(join(out, `build-${version}.json`), JSON.stringify({ version, files: listed(held), lazy: listed(lazyFiles) }));
 const sw = readFileSync(join(src, 'sw.js'), 'utf8').replace('__VERSION__', version);
 writeFileSync(join(out, 'sw.js'), sw);
 const size = held.filter((f) => f !== './').reduce((n, f) => n + statSync(join(out, f)).size, 0);

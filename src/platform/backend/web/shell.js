@@ -108,7 +108,12 @@
       if (a.state !== 0) continue;
       a.state = 1;
       active++;
-      load(a).then((data) => { a.data = data; a.state = 2; }, (e) => failed(a, e)).finally(() => {
+      load(a).then((data) => {
+        a.data = data;
+        a.state = 2;
+        // A frame drawn while it had failed showed nothing in its place.
+        if (a.tries > 0 && M && M.calledRun) M._pr_web_redraw();
+      }, (e) => failed(a, e)).finally(() => {
         active--;
         for (const w of waiters.splice(0)) w();
         pump();
@@ -128,10 +133,15 @@
       want(a.path, false);
     });
   }
+  const held = new Set(); // pictures kept decoded (the first screens')
+  // A language's voice: its MP3 copy is named after it (mp3/PATH.mp3).
+  const isVoice = (path) => /^lang\/[^/]+\/voices\/[^/]+\.ogg$/.test(path);
+  const mp3Of = (path) => boot.mp3[path] || (isVoice(path) ? 'mp3/' + path.replace(/\.ogg$/, '.mp3') : null);
   async function load(a) {
-    const sound = a.path.startsWith('sounds/');
-    const url = (sound && !(await oggDecodes) && boot.mp3[a.path]) || boot.phone[a.path] || 'pack/' + a.path;
+    const sound = a.path.startsWith('sounds/') || isVoice(a.path);
+    const url = (sound && !(await oggDecodes) && mp3Of(a.path)) || boot.phone[a.path] || 'pack/' + a.path;
     const again = a.tries > 0;
+    if (isVoice(a.path)) lang.fetched.add(url);
     if (a.path.startsWith('images/')) {
       const img = new Image();
       if (again) {
@@ -140,6 +150,15 @@
         img.src = URL.createObjectURL(await r.blob());
       } else img.src = url;
       await img.decode();
+      // The first screens' pictures (the splash's, the menu's first look,
+      // a few MB in all) are held decoded: the browser would otherwise
+      // decode them again while painting the frame that first shows them,
+      // which on a slow phone makes that frame several times too long.
+      if (held.has(a.path) && window.createImageBitmap) {
+        try {
+          return await createImageBitmap(img);
+        } catch (e) { /* drawn from the element */ }
+      }
       return img;
     }
     const r = await fetch(url, again ? { cache: 'reload' } : {});
@@ -169,6 +188,125 @@
     for (const s of order) for (const p of boot.needs[s] || []) want(p, false);
     for (const p of boot.files) if (/^(images|sounds)\//.test(p)) want(p, false);
   }
+  // --- the language: the app chooses it (from the kept choice and the
+  // browser's list) and tells the page, which fetches its names table and
+  // its face after the first frame, its voices when the first is due. The
+  // other languages' tables (a few KB each) follow in the background, so
+  // that a grown-up's switch applies at once. ---
+  const lang = { code: '', table: '', font: '', rtl: false, family: '', started: false, voices: new Set() };
+  const tablesIn = new Set(); // names tables in the app's file system
+  // A file of the pack in the in-memory file system. Each folder is made
+  // once and kept, and a name with nothing in it yet is made straight in
+  // its folder's node: FS.writeFile's path lookups cost about a
+  // millisecond a file on a slow phone, and the pack has hundreds.
+  const folders = new Map();
+  const utf8 = new TextEncoder();
+  function folder(dir) {
+    let node = folders.get(dir);
+    if (!node) {
+      if (dir === '') node = M.FS.lookupPath('/').node;
+      else {
+        folder(dir.slice(0, dir.lastIndexOf('/')));
+        try { node = M.FS.mkdir(dir); } catch (e) { node = M.FS.lookupPath(dir).node; } // there already
+      }
+      folders.set(dir, node);
+    }
+    return node;
+  }
+  function put(path, data) {
+    const full = '/pack/' + path;
+    const cut = full.lastIndexOf('/');
+    const dir = folder(full.slice(0, cut));
+    const name = full.slice(cut + 1);
+    if (data === '' && !(name in dir.contents)) dir.node_ops.mknod(dir, name, 0o100644, 0);
+    else M.FS.writeFile(full, typeof data === 'string' ? utf8.encode(data) : data); // the browser's encoder
+  }
+  // A table that failed is fetched again until it comes.
+  async function tableIn(path, now) {
+    if (tablesIn.has(path)) return;
+    for (;;) {
+      const a = want(path, now);
+      await new Promise((ok) => {
+        const check = () => (a.state >= 2 ? ok() : waiters.push(check));
+        check();
+      });
+      if (a.state === 2) break;
+      await new Promise((ok) => setTimeout(ok, 500));
+    }
+    if (!tablesIn.has(path)) {
+      put(path, new Uint8Array(asset(path).data));
+      tablesIn.add(path);
+    }
+  }
+  const familyOf = (code) => 'pr-lang-' + code.replace(/[^A-Za-z0-9]/g, '_');
+  const langFaces = new Map(); // font path -> promise of its family, once added
+  function languageFace(code, font, tries = 1) {
+    if (!font) return Promise.resolve('');
+    if (!langFaces.has(font)) {
+      const f = new FontFace(familyOf(code), `url(pack/${font}${tries > 1 ? '?try=' + tries : ''})`);
+      langFaces.set(font, f.load().then(() => {
+        document.fonts.add(f);
+        lang.fetched?.add('pack/' + font);
+        return f.family;
+      }, async () => {
+        console.warn(`playroom: the face of ${code} did not load; trying again`);
+        langFaces.delete(font);
+        await retryWait(tries);
+        return languageFace(code, font, tries + 1);
+      }));
+    }
+    return langFaces.get(font);
+  }
+  // What the page fetched of the lazy files (faces, voices), handed to the
+  // service worker once it runs, so that they play offline too.
+  lang.fetched = new Set();
+  function startLanguage() {
+    if (!lang.code) return;
+    const code = lang.code;
+    tableIn(lang.table, true).then(() => {
+      if (lang.code !== code) return;
+      const p = cString(code);
+      M._pr_web_language_ready(p);
+      M._free(p);
+    });
+    languageFace(code, lang.font).then((family) => {
+      if (lang.code !== code || !family) return;
+      lang.family = family;
+      metricsCache.clear();
+      if (M && fontsReady) M._pr_web_fonts_ready();
+    });
+  }
+  function cString(s) {
+    const p = M._malloc(s.length * 3 + 1);
+    M.stringToUTF8(s, p, s.length * 3 + 1);
+    return p;
+  }
+  async function allTables() {
+    const all = await needed(boot.languages.all, async (tries) => (await fetched(boot.languages.all, tries)).json());
+    for (const [path, text] of Object.entries(all)) {
+      if (tablesIn.has(path) || !boot.languages.tables.includes(path)) continue;
+      put(path, text);
+      tablesIn.add(path);
+    }
+  }
+  // Every voice of the language is fetched once its first is due (the one
+  // due first), and kept offline from then on.
+  function wantVoice(path) {
+    want(path, true);
+    if (lang.voices.has(lang.code)) return;
+    lang.voices.add(lang.code);
+    const a = asset(lang.table);
+    if (a.state !== 2) return;
+    try {
+      const voices = JSON.parse(new TextDecoder().decode(a.data)).voices || {};
+      for (const v of Object.values(voices)) {
+        if (isVoice(v)) want(v, false);
+      }
+    } catch (e) { /* a table that does not parse has been refused by the app too */ }
+  }
+  const RTL = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/;
+  const fontOf = (bold, px) => `${px}px ${FACE[bold]}${lang.family ? `, ${lang.family}` : ''}, sans-serif`;
+
   // Texts wait for the faces, which are tried until they come.
   async function loadFonts(tries = 1) {
     const faces = [[FACE[0], boot.fonts.regular], [FACE[1], boot.fonts.bold]].map(([name, file]) => {
@@ -177,6 +315,8 @@
     });
     try {
       for (const f of await Promise.all(faces)) document.fonts.add(f);
+      // The language's face too, where the app's own cannot draw its names.
+      if (lang.font && !lang.family) lang.family = await languageFace(lang.code, lang.font);
     } catch (e) {
       console.warn('playroom: the fonts did not load; texts wait for them, trying again');
       await retryWait(tries);
@@ -192,8 +332,8 @@
   let audio = null;
   let started = 0; // sounds started, and how often each
   const heard = new Map();
-  const playing = [null, null];
-  const pending = [null, null];
+  const playing = [null, null, null]; // the board's sound, an effect, a spoken name
+  const pending = [null, null, null];
   // Called in a touch's, a click's or a key's own handler: Safari on an
   // iPhone or iPad starts sound only there, and counts the end of a touch,
   // so a silent moment is played too, which unlocks the context for good.
@@ -230,6 +370,8 @@
     return a.buffer;
   }
   function sound(path, channel) {
+    // A new sound of the board cancels a name still on its way.
+    if (channel === 0) pending[2] = null;
     if (playing[channel]) {
       try { playing[channel].stop(); } catch (e) { /* already ended */ }
       playing[channel] = null;
@@ -260,8 +402,8 @@
     let c = tinted.get(key);
     if (!c) {
       c = document.createElement('canvas');
-      c.width = img.naturalWidth;
-      c.height = img.naturalHeight;
+      c.width = img.naturalWidth || img.width;
+      c.height = img.naturalHeight || img.height;
       const t = c.getContext('2d');
       t.drawImage(img, 0, 0);
       t.globalCompositeOperation = 'multiply';
@@ -300,10 +442,26 @@
       window.open(u.href, '_blank', 'noopener,noreferrer');
     },
     sound,
+    want: wantVoice,
+    language(code, table, font, rtl) {
+      const chain = lang.family;
+      Object.assign(lang, { code, table, font, rtl: !!rtl, family: '' });
+      // The splash shows no names: the first language waits for the first
+      // frame; a grown-up's switch is fetched at once (called from within
+      // the app's frame, so what it changes of the app waits until after).
+      if (!lang.started) return;
+      queueMicrotask(() => {
+        if (chain) {
+          metricsCache.clear();
+          if (fontsReady) M._pr_web_fonts_ready();
+        }
+        startLanguage();
+      });
+    },
     quit() { bye.style.display = 'flex'; },
     keepAwake() { wantAwake = true; stayAwake(); },
     measure(bold, px, run) {
-      measureCtx.font = `${px}px ${FACE[bold]}`;
+      measureCtx.font = fontOf(bold, px);
       return Math.round(measureCtx.measureText(run).width);
     },
     metrics(bold, px) {
@@ -348,8 +506,8 @@
       const entry = assets.get(images[id]);
       if (!entry || entry.state !== 2 || a === 0) return;
       const img = entry.data;
-      const iw = img.naturalWidth;
-      const ih = img.naturalHeight;
+      const iw = img.naturalWidth || img.width; // an element, or a bitmap
+      const ih = img.naturalHeight || img.height;
       let sx = 0, sy = 0, sw = iw, sh = ih;
       if (cell >= 0) {
         if (cols <= 0 || rows <= 0 || cell >= cols * rows) return;
@@ -395,9 +553,12 @@
       }
     },
     text(s, bold, px, x, y, r, g, b, a) {
-      ctx.font = `${px}px ${FACE[bold]}`;
+      ctx.font = fontOf(bold, px);
       ctx.textBaseline = 'alphabetic';
       ctx.textAlign = 'left';
+      // Hebrew, Arabic, Persian laid out right to left (and shaped) by the
+      // browser, from the same left edge the engine placed.
+      ctx.direction = RTL.test(s) ? 'rtl' : 'ltr';
       ctx.fillStyle = rgba(r, g, b, a);
       ctx.fillText(s, x, y);
     },
@@ -449,6 +610,7 @@
   canvas.addEventListener('pointerup', up);
   canvas.addEventListener('pointercancel', up);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  canvas.addEventListener('contextrestored', () => { if (M && M.calledRun) M._pr_web_redraw(); });
   window.addEventListener('keydown', (e) => {
     // A key is a user's gesture as a touch is: it may start sound too.
     unlockAudio();
@@ -498,8 +660,10 @@
       step(0);
     } else {
       // The first frame back brings the whole time away: the engine caps
-      // the game's step, and the gate's lock counts it as it passed.
+      // the game's step, and the gate's lock counts it as it passed. The
+      // canvas may have been dropped meanwhile: drawn whole again.
       focus = 1;
+      if (M.calledRun) M._pr_web_redraw();
       stayAwake();
     }
   });
@@ -515,7 +679,7 @@
   let last = 0;
   let typedBuf = 0;
   let drawn = 0;
-  let prefetching = false;
+  let prefetching = 0; // frames drawn since the splash handed over, up to 5
   // The canvas follows the page's size (a turn, a resize) and the app the
   // safe-area insets, read again whenever the page may have changed shape.
   const safe = document.getElementById('safe');
@@ -565,13 +729,20 @@
       document.getElementById('splash')?.remove();
       performance.mark('playroom-first-frame');
       say('web: first frame');
+      lang.started = true;
+      startLanguage(); // the names and their face, then the app's faces
       loadFonts(); // the splash shows no text: the faces come after it
       prefetchMenu();
     }
-    if (r === 1 && !prefetching && M._pr_web_scene() > 0) {
-      prefetching = true;
-      prefetch();
-      keepOffline();
+    // The offline copy is asked for once the splash has handed over; the
+    // rest of the pack and the names tables a few frames later, not in the
+    // frame that paints the menu's first look.
+    if (r === 1 && prefetching < 5 && M._pr_web_scene() > 0) {
+      if (prefetching === 0) keepOffline();
+      if (++prefetching === 5) {
+        prefetch();
+        allTables();
+      }
     }
     return r;
   }
@@ -604,8 +775,19 @@
     if (!workers) return;
     navigator.serviceWorker.register('sw.js').then((reg) => {
       if (reg.active) reg.update().catch(() => { /* offline: the build held plays */ });
-      navigator.serviceWorker.ready.then(() => say('web: offline ready'));
+      navigator.serviceWorker.ready.then(() => {
+        say('web: offline ready');
+        keepLanguageOffline();
+      });
     }, (e) => console.warn('playroom: no offline copy: ' + e.message));
+  }
+  // The language's face and voices fetched before the worker ran are
+  // asked for again through it (from the browser's cache), which stores
+  // them; those fetched later pass through it anyway.
+  function keepLanguageOffline() {
+    const go = () => { for (const url of lang.fetched) fetch(url).catch(() => { /* offline: next time */ }); };
+    if (navigator.serviceWorker.controller) go();
+    else navigator.serviceWorker.addEventListener('controllerchange', go, { once: true });
   }
   // A newer build, complete in its cache, takes over before anything plays:
   // the app starts only once that is settled (the page then loads again,
@@ -656,6 +838,7 @@
   }
   const bootReady = needed('boot.json', async (tries) => (await fetched('boot.json', tries)).json()).then((b) => {
     boot = b;
+    for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
     probeOgg().then(oggProbed, () => oggProbed(false));
     return whenLoaded(b.needs['scenes/splash.json'] || []);
   });
@@ -690,15 +873,9 @@
         bootReady.then(() => {
           // Scene files in full; every other file of the pack as its name,
           // so the scene loader finds it: the page fetches its content.
-          const FS = mod.FS;
-          for (const f of boot.files) {
-            const parts = ('pack/' + f).split('/');
-            for (let i = 1; i < parts.length; i++) {
-              const dir = '/' + parts.slice(0, i).join('/');
-              try { FS.mkdir(dir); } catch (e) { /* there already */ }
-            }
-            FS.writeFile('/pack/' + f, boot.scenes[f] ?? '');
-          }
+          for (const f of boot.files) put(f, boot.scenes[f] ?? '');
+          // The list of languages; their tables come later (startLanguage).
+          put('lang/index.json', boot.languages.index);
           mod.removeRunDependency('pack');
         });
       }],

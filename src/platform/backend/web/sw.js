@@ -23,10 +23,13 @@ async function store(cache, file, [size, sha256]) {
   await cache.put(file, new Response(body, { headers: type ? { 'Content-Type': type } : {} }));
 }
 
+const LIST = `build-${VERSION}.json`;
+
 async function install() {
-  const r = await fetch(new Request(`build-${VERSION}.json`, { cache: 'reload' }));
+  const r = await fetch(new Request(LIST, { cache: 'reload' }));
   if (!r.ok) throw new Error(`the list of build ${VERSION}: status ${r.status}`);
-  const list = await r.json();
+  const text = await r.text();
+  const list = JSON.parse(text);
   if (list.version !== VERSION) throw new Error(`the list is of build ${list.version}`);
   const cache = await caches.open(CACHE);
   try {
@@ -39,10 +42,53 @@ async function install() {
       const failed = batch.find((r) => r.status === 'rejected');
       if (failed) throw failed.reason;
     }
+    // Kept with the files: the lazy ones are checked against it when they come.
+    await cache.put(LIST, new Response(text, { headers: { 'Content-Type': 'application/json' } }));
+    await carryOver(cache, list.lazy || {});
   } catch (e) {
     await caches.delete(CACHE);
     throw e;
   }
+}
+
+// The languages' faces and voices are stored as the page first uses them,
+// each checked against the list as at install. Those an older build
+// stored and this one still lists unchanged come over to the new cache.
+let lazyList = null;
+function lazyFiles() {
+  lazyList ??= caches.open(CACHE).then((c) => c.match(LIST)).then((r) => (r ? r.json() : { lazy: {} }))
+    .then((l) => l.lazy || {}, () => ({}));
+  return lazyList;
+}
+async function checked(body, [size, sha256]) {
+  return body.byteLength === size && hex(await crypto.subtle.digest('SHA-256', body)) === sha256;
+}
+async function carryOver(cache, lazy) {
+  for (const name of await caches.keys()) {
+    if (!name.startsWith('playroom-') || name === CACHE) continue;
+    const old = await caches.open(name);
+    for (const req of await old.keys()) {
+      const file = new URL(req.url).pathname.replace(new URL('./', self.location).pathname, '');
+      const check = lazy[file];
+      if (!check) continue;
+      const r = await old.match(req);
+      const body = await r.arrayBuffer();
+      if (!(await checked(body, check))) continue;
+      const type = r.headers.get('Content-Type');
+      await cache.put(new URL(file, self.location).href, new Response(body, { headers: type ? { 'Content-Type': type } : {} }));
+    }
+  }
+}
+async function fetchLazy(request, file, check, cache) {
+  const r = await fetch(request);
+  if (!r.ok) return r;
+  const body = await r.arrayBuffer();
+  const type = r.headers.get('Content-Type');
+  const headers = type ? { 'Content-Type': type } : {};
+  // What differs from the list (spoiled, or of another build) is passed on
+  // but never stored.
+  if (await checked(body, check)) await cache.put(new URL(file, self.location).href, new Response(body.slice(0), { headers }));
+  return new Response(body, { status: r.status, headers });
 }
 
 self.addEventListener('install', (event) => {
@@ -70,6 +116,10 @@ self.addEventListener('fetch', (event) => {
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     const key = event.request.mode === 'navigate' ? new URL('./', self.location).href : url.href.split('?')[0];
-    return (await cache.match(key)) || fetch(event.request);
+    const hit = await cache.match(key);
+    if (hit) return hit;
+    const file = new URL(key).pathname.replace(new URL('./', self.location).pathname, '');
+    const check = (await lazyFiles())[file];
+    return check ? fetchLazy(event.request, file, check, cache) : fetch(event.request);
   })());
 });

@@ -22,9 +22,12 @@ struct Page {
     std::unique_ptr<Engine> engine;
     CanvasDrawer drawer;
     DrawList list;
-    bool shown = false;  // the last frame drew the screen, not the loading state
-    Insets insets;       // the page's safe-area insets, in device pixels
+    bool shown = false;    // the last frame drew the screen, not the loading state
+    Insets insets;         // the page's safe-area insets, in device pixels
+    int still_frames = 0;  // frames in a row that painted nothing new
 };
+
+constexpr int kStillBeforeAhead = 8;
 
 Page* page = nullptr;
 
@@ -35,6 +38,10 @@ void run_web(EngineFactory make_engine) {
     page = &the_page;
     page->make_engine = std::move(make_engine);
     page->engine = page->make_engine(page->host);
+}
+
+void with_engine(const std::function<void(Engine&)>& f) {
+    if (page != nullptr && page->engine) f(*page->engine);
 }
 
 }  // namespace pr::web
@@ -71,6 +78,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pr_web_frame(double dt, int width, int heigh
     }
     page->engine->draw(page->list);
     page->shown = page->drawer.draw(page->list);
+    // While a screen stands still (the splash), the scene it leads to is
+    // made ahead, a slice in a frame that painted nothing, once the screen's
+    // own first paintings are over; so no frame grows long, and the load
+    // itself only swaps it in.
+    page->still_frames = page->shown && page->drawer.still() ? page->still_frames + 1 : 0;
+    if (page->still_frames >= pr::web::kStillBeforeAhead) page->engine->prepare_expected();
     return page->shown ? 1 : 0;
 }
 
@@ -98,7 +111,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_restart() {
 
 // The pack's faces have arrived: texts measured before are measured again.
 extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_fonts_ready() {
-    if (page != nullptr) page->drawer.measure().forget();
+    if (page == nullptr) return;
+    page->drawer.measure().forget();
+    page->drawer.invalidate();
+}
+
+// The canvas may not show the last frame any more (a picture that had
+// failed came after all, the canvas was lost and restored): the next frame
+// is drawn whole, even if it is the same.
+extern "C" EMSCRIPTEN_KEEPALIVE void pr_web_redraw() {
+    if (page != nullptr) page->drawer.invalidate();
 }
 
 // For tests in a browser: what the headless driver's read-only commands

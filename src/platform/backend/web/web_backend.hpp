@@ -27,4 +27,8 @@ using EngineFactory = std::function<std::unique_ptr<Engine>(Host& host)>;
 // new one when it is tapped, as opening the app again would.
 void run_web(EngineFactory make_engine);
 
+// Runs f on the app's engine, if one is running (the page's callbacks that
+// change it, between frames).
+void with_engine(const std::function<void(Engine&)>& f);
+
 }  // namespace pr::web

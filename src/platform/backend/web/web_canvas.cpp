@@ -73,7 +73,15 @@ int CanvasDrawer::image_id(const std::string& image) {
     return it->second;
 }
 
+bool CanvasDrawer::same_as_drawn(const DrawList& frame) const {
+    return drawn_ && frame.width == last_.width && frame.height == last_.height &&
+           frame.clear == last_.clear && frame.faces == last_.faces &&
+           frame.commands == last_.commands;
+}
+
 bool CanvasDrawer::draw(const DrawList& frame) {
+    still_ = same_as_drawn(frame);
+    if (still_) return true;
     bool ready = true;
     for (const DrawCommand& c : frame.commands) {
         if (c.kind == DrawCommand::Kind::sprite && !c.sprite.empty() &&
@@ -83,6 +91,7 @@ bool CanvasDrawer::draw(const DrawList& frame) {
         if (c.kind == DrawCommand::Kind::text && ready && !pr_js_fonts_ready()) ready = false;
     }
     if (!ready) {
+        drawn_ = false;
         pr_js_loading(frame.width, frame.height, frame.clear.r, frame.clear.g, frame.clear.b);
         return false;
     }
@@ -108,6 +117,8 @@ bool CanvasDrawer::draw(const DrawList& frame) {
                 break;
         }
     }
+    last_ = frame;
+    drawn_ = true;
     return true;
 }
 

@@ -40,18 +40,30 @@ class CanvasMeasure : public TextMeasure {
 // Draws a frame's DrawList on the page's canvas, every kind of command. Until
 // every picture the frame shows has arrived it draws a calm loading screen
 // instead, and says so, so that no tap lands on a screen not yet seen.
+// A frame the same as the one on the canvas is not drawn again: a still
+// screen then costs the browser no painting at all (on a slow phone a
+// whole-screen paint takes longer than a frame).
 class CanvasDrawer {
   public:
     // False when the loading screen was drawn.
     bool draw(const DrawList& frame);
     CanvasMeasure& measure() { return measure_; }
+    // The canvas may no longer show the last frame (the faces arrived, a
+    // picture came after all, the canvas was lost): the next is drawn whole.
+    void invalidate() { drawn_ = false; }
+    // The last frame was the same as the one before: nothing was painted.
+    bool still() const { return still_; }
 
   private:
     int image_id(const std::string& image);
     void draw_text(const DrawCommand& c);
+    bool same_as_drawn(const DrawList& frame) const;
 
     CanvasMeasure measure_;
     std::unordered_map<std::string, int> image_ids_;
+    DrawList last_;  // what the canvas shows, when drawn_
+    bool drawn_ = false;
+    bool still_ = false;
 };
 
 }  // namespace pr::web

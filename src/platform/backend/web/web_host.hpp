@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/host.hpp"
 
@@ -18,6 +19,9 @@ class WebHost : public Host {
     void open_url(const std::string& url) override;
     void play_sound(const std::string& clip) override;
     void play_effect(const std::string& clip) override;
+    // Names on a third channel; the page fetches a name as soon as it is due.
+    void play_voice(const std::string& clip) override;
+    void will_say(const std::string& clip) override;
     void quit() override;
     void set_sleep_never() override;
     // The in-process layer prints its notifications to the console, as on
@@ -28,6 +32,19 @@ class WebHost : public Host {
   private:
     RuntimePlatform platform_;
 };
+
+// The browser's languages, most wanted first (navigator.languages, else
+// navigator.language): tags such as "fr-CA".
+std::vector<std::string> browser_languages();
+// The language a grown-up chose here before (local storage); "" when none
+// is kept or storage cannot be read.
+std::string kept_language();
+// Keeps code for the next start; false where the browser keeps nothing.
+bool keep_language(const std::string& code);
+// Tells the page the language in use, so that it fetches what it needs
+// (its names table, its face; font "" where the app's own face draws it).
+void use_language(const std::string& code, const std::string& names_file, const std::string& font,
+                  bool right_to_left);
 
 // Android, an iPhone or iPad, or any other browser, from what it says of
 // itself (`user_agent`) and whether it has a touch screen (an iPad asks for
