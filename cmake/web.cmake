@@ -114,6 +114,9 @@ function(add_web_front_end)
     playroom_browser_test(browser_test browser_test.mjs)
     # A run of the browser's backs stays in the app, in each engine.
     playroom_browser_test(browser_back_test back_test.mjs)
+    # A new build takes over at the start after it was stored (Firefox and
+    # WebKit; Chromium's case is in the robustness test).
+    playroom_browser_test(browser_update_test update_test.mjs)
     # A browser that decodes no Ogg (Chromium told to refuse it) hears every
     # sound from the build's MP3 copies.
     add_test(NAME browser_no_ogg_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/no_ogg_test.mjs
