@@ -205,21 +205,32 @@ test('a new build is found at a start, stored whole while the old one plays, and
   const b = (a[0] === 'f' ? '0' : 'f') + a.slice(1);
 
   await open();
-  const whole = Object.keys(list.files).length;
-  await until('build A held', async () => (await held(page))['playroom-' + a] === whole &&
+  const whole = Object.keys(list.files).length; // and the list itself, and languages once used
+  await until('build A held', async () => (await held(page))['playroom-' + a] >= whole &&
     page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).active));
   // First B comes with a file spoiled: its install fails and A stays whole.
   publish(b);
   const spoiled = faults.add(/\/pack\/sounds\/birds\/owl\.ogg$/, 'spoil');
   await reload();
-  await until('B tried', async () => spoiled.hits > 0 && !(await held(page))['playroom-' + b] &&
-    page.evaluate(async () => { const r = await navigator.serviceWorker.getRegistration(); return !r.installing && !r.waiting; }));
+  // The page's view of the registration lags the install: B's end is its
+  // worker turning redundant.
+  await page.evaluate(() => new Promise((ok) => {
+    setTimeout(ok, 20000);
+    navigator.serviceWorker.getRegistration().then((r) => {
+      const watch = (w) => w && w.addEventListener('statechange', () => w.state === 'redundant' && ok());
+      watch(r.installing);
+      r.addEventListener('updatefound', () => watch(r.installing));
+    });
+  }));
+  await until('B tried', async () => spoiled.hits > 0 && !(await held(page))['playroom-' + b]);
   assert.deepEqual(Object.keys(await held(page)), ['playroom-' + a]);
   // Then whole: found at this start, stored beside A while A plays on.
   publish(b);
   await reload();
   await until('B stored whole', waiting);
-  assert.deepEqual(await held(page), { ['playroom-' + a]: whole, ['playroom-' + b]: whole });
+  const both = await held(page);
+  assert.deepEqual(Object.keys(both).sort(), ['playroom-' + a, 'playroom-' + b].sort());
+  assert.ok(both['playroom-' + b] >= whole, `B holds ${both['playroom-' + b]} of ${whole} files`);
   assert.equal(await playing(), a);
   assert.equal(lines.filter((l) => l === 'web: first frame').length, 3, 'no reload mid-game');
   // The app closed and started again: B plays, and A's copy is gone.

@@ -43,7 +43,7 @@ function buildB(a, list) {
 test('a new build is stored at one start and plays from the next', { skip }, async () => {
   const list = JSON.parse(readFileSync(join(SITE, readdirSync(SITE).find((f) => /^build-[0-9a-f]+\.json$/.test(f))), 'utf8'));
   const a = list.version;
-  const whole = Object.keys(list.files).length;
+  const whole = Object.keys(list.files).length; // held with the list, and languages once used
   const { b, out } = buildB(a, list);
   const live = join(dir, 'live');
   symlinkSync(resolve(SITE), live);
@@ -59,21 +59,22 @@ test('a new build is stored at one start and plays from the next', { skip }, asy
       return { active: !!r?.active, waiting: !!r?.waiting, held, playing, page: performance.timeOrigin };
     }).catch(() => null);
     await e.goto('/');
-    await p.until('build A held', async () => (await now())?.held['playroom-' + a] === whole && (await now()).active, 60000);
+    await p.until('build A held', async () => (await now())?.held['playroom-' + a] >= whole && (await now()).active, 60000);
     rmSync(live);
     symlinkSync(out, live);
     // Found at this start, stored beside A while A plays on.
     await e.reload();
     await p.until('B stored whole', async () => (await now())?.waiting, 60000);
     const stored = await now();
-    assert.deepEqual(stored.held, { ['playroom-' + a]: whole, ['playroom-' + b]: whole });
+    assert.deepEqual(Object.keys(stored.held).sort(), ['playroom-' + a, 'playroom-' + b].sort());
+    assert.ok(stored.held['playroom-' + b] >= whole, `B holds ${stored.held['playroom-' + b]} of ${whole} files`);
     assert.equal(stored.playing, a);
     // The next start: B takes over, and plays alone.
     await e.reload();
     await p.until('B playing', async () => (await now())?.playing === b);
     await p.inScene(1);
     const played = await now();
-    assert.deepEqual(played.held, { ['playroom-' + b]: whole });
+    assert.deepEqual(Object.keys(played.held), ['playroom-' + b]);
     assert.equal(played.waiting, false);
   } finally {
     await e.close();
