@@ -193,7 +193,10 @@
   // its face after the first frame, its voices when the first is due. The
   // other languages' tables (a few KB each) follow in the background, so
   // that a grown-up's switch applies at once. ---
-  const lang = { code: '', table: '', font: '', rtl: false, family: '', started: false, voices: new Set() };
+  // What the page fetched of the lazy files (faces, voices) goes in
+  // `fetched`: handed to the service worker once it runs, so that they
+  // play offline too.
+  const lang = { code: '', table: '', font: '', family: '', started: false, voices: new Set(), fetched: new Set() };
   const tablesIn = new Set(); // names tables in the app's file system
   // A file of the pack in the in-memory file system. Each folder is made
   // once and kept, and a name with nothing in it yet is made straight in
@@ -246,7 +249,7 @@
       const f = new FontFace(familyOf(code), `url(pack/${font}${tries > 1 ? '?try=' + tries : ''})`);
       langFaces.set(font, f.load().then(() => {
         document.fonts.add(f);
-        lang.fetched?.add('pack/' + font);
+        lang.fetched.add('pack/' + font);
         return f.family;
       }, async () => {
         console.warn(`playroom: the face of ${code} did not load; trying again`);
@@ -257,9 +260,6 @@
     }
     return langFaces.get(font);
   }
-  // What the page fetched of the lazy files (faces, voices), handed to the
-  // service worker once it runs, so that they play offline too.
-  lang.fetched = new Set();
   function startLanguage() {
     if (!lang.code) return;
     const code = lang.code;
@@ -444,9 +444,9 @@
     },
     sound,
     want: wantVoice,
-    language(code, table, font, rtl) {
+    language(code, table, font) {
       const chain = lang.family;
-      Object.assign(lang, { code, table, font, rtl: !!rtl, family: '' });
+      Object.assign(lang, { code, table, font, family: '' });
       // The splash shows no names: the first language waits for the first
       // frame; a grown-up's switch is fetched at once (called from within
       // the app's frame, so what it changes of the app waits until after).
