@@ -123,10 +123,9 @@ function(add_web_front_end)
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(browser_no_ogg_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)
     # The pictures' names in the browser's language (or the one kept), drawn
-    # and spoken, and only that language fetched.
-    add_test(NAME browser_language_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/language_test.mjs
-             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    set_tests_properties(browser_language_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)
+    # and spoken, and only that language fetched; the browser's own list in
+    # Chromium only.
+    playroom_browser_test(browser_language_test language_test.mjs)
     # The page when things go wrong: a mash of taps, keys alone, files lost
     # or spoiled on the way, a new build (tests/web/faulty.mjs).
     add_test(NAME browser_robust_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/robust_test.mjs

@@ -155,6 +155,8 @@ test('a 3x3 puzzle shuffled and solved by taps to the win dialog', { skip }, asy
   // The phone turned mid-game: the page passes its new size, the board is
   // laid out beside its buttons and played on by taps where it now stands.
   const before = (await targets()).get('playing_puzzle/cell0');
+  const portrait = await b.evaluate(shownCanvas);
+  await b.evaluate(() => { document.getElementById('screen').dataset.shape = 'portrait'; });
   await b.resize(PHONE.height, PHONE.width);
   await until('the puzzle laid out for landscape', async () => {
     const t = (await targets()).get('playing_puzzle/cell0');
@@ -166,13 +168,35 @@ test('a 3x3 puzzle shuffled and solved by taps to the win dialog', { skip }, asy
   for (const [name, t] of await targets()) {
     assert.ok(t.x >= 0 && t.y >= 0 && t.x + t.w <= w + 0.5 && t.y + t.h <= h + 0.5, `${name} on screen`);
   }
+  // The canvas shown in landscape is the one drawn: it follows the game.
+  const landscape = await b.evaluate(shownCanvas);
+  assert.equal(landscape.count, 1, 'one canvas shown');
   for (const k of solve3x3(board)) await tap('playing_puzzle/cell' + k);
   await until('the win dialog', async () => /title="Congratulation"/.test(await ask('windows')));
+  assert.notEqual((await b.evaluate(shownCanvas)).pixels, landscape.pixels, 'the shown canvas shows the game played');
   await tap('gui/Exit');
   await inScene(1);
   await b.resize(PHONE.width, PHONE.height);
   await closeOverlays();
+  // Turned back, the page shows the canvas it kept for portrait, drawn
+  // again: the menu, not the puzzle it held.
+  await until('the portrait canvas shown', async () => (await b.evaluate(shownCanvas)).size === portrait.size);
+  const back = await b.evaluate(shownCanvas);
+  assert.equal(back.count, 1, 'one canvas shown');
+  assert.equal(back.shape, 'portrait', 'the canvas kept for portrait shown again');
+  assert.notEqual(back.pixels, portrait.pixels, 'the kept canvas drawn again, not shown as it was');
 });
+
+// The canvases shown (the one with the id 'screen' first): how many, the
+// first's size, the shape a test marked it with, and a hash of its pixels.
+function shownCanvas() {
+  const shown = [...document.querySelectorAll('canvas')].filter((c) => getComputedStyle(c).display !== 'none');
+  const c = shown.find((s) => s.id === 'screen') || shown[0];
+  const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let h = 2166136261;
+  for (let i = 0; i < data.length; i += 4) h = Math.imul(h ^ (data[i] | (data[i + 1] << 8) | (data[i + 2] << 16)), 16777619);
+  return { count: shown.length, size: `${c.width}x${c.height}`, shape: c.dataset.shape || '', pixels: h >>> 0 };
+}
 
 test('a whole memory game won', { skip }, async () => {
   const { tap, inScene, closeOverlays, until, ask, line } = p;

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
+
+#include "platform/backend/sdl/ready_picture.hpp"
 
 namespace packer {
 
@@ -102,6 +106,22 @@ void save_png(const Image& img, const std::filesystem::path& file) {
     }
     if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
         throw sdl_error("cannot write " + file.string());
+}
+
+void save_ready(const std::filesystem::path& png) {
+    std::ifstream in(png, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) throw std::runtime_error("cannot read " + png.string());
+    // Exactly as the window gets them from the PNG: SDL_image, then SDL's
+    // conversion to ARGB8888.
+    Surface decoded(IMG_Load(png.c_str()));
+    if (!decoded) throw sdl_error("cannot load " + png.string());
+    Surface argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) throw sdl_error("cannot convert " + png.string());
+    std::string why;
+    if (!pr::sdl::write_ready_picture(pr::sdl::ready_path(png), bytes.str(), argb.get(), why))
+        throw std::runtime_error(png.string() + ": " + why);
 }
 
 Image render_text(const std::string& utf8, const TextStyle& style) {

@@ -28,6 +28,10 @@ Image rasterise_svg(const std::string& svg, int box_w, int box_h);
 // Writes RGBA, or RGB when every pixel is opaque (smaller files).
 void save_png(const Image& img, const std::filesystem::path& file);
 
+// Writes the PNG file's ready copy beside it: its pixels as the window
+// decodes them (src/platform/backend/sdl/ready_picture.hpp).
+void save_ready(const std::filesystem::path& png);
+
 struct TextStyle {
     std::filesystem::path font;
     int px = 32;

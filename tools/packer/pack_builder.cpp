@@ -103,6 +103,7 @@ std::string darker(const std::string& hex, float factor) {
 struct Job {
     std::string path;
     std::function<Image()> make;
+    bool ready = false;  // also packed ready to draw, beside the PNG
 };
 
 class Builder {
@@ -337,8 +338,8 @@ class Builder {
         draw_over(dst, base, x, y);
     }
 
-    void add_job(std::string path, std::function<Image()> make) {
-        jobs_.push_back({std::move(path), std::move(make)});
+    void add_job(std::string path, std::function<Image()> make, bool ready = false) {
+        jobs_.push_back({std::move(path), std::move(make), ready});
     }
 
     void plan_ui(const Field& ui) {
@@ -378,20 +379,26 @@ class Builder {
             }
             const std::string path = "images/ui/" + id + ".png";
             ui_index_[id] = {{"image", path}, {"size", {w, h}}};
-            add_job(path, [this, art_name = art_ref(item["art"]), w = w, h = h, recolor, lines]() {
-                Image img = art(art_name, w, h, recolor);
-                for (const Text& line : lines) {
-                    TextStyle style = line.style;
-                    Image text = render_text(line.text, style);
-                    // Shrink rather than clip when a line is too long.
-                    while (text.width() > line.max_w && style.px > 8) {
-                        style.px = style.px * 9 / 10;
-                        text = render_text(line.text, style);
+            // The splash's pictures are read by the first frame.
+            const bool ready = item.has("ready") && item["ready"].boolean();
+            add_job(
+                path,
+                [this, art_name = art_ref(item["art"]), w = w, h = h, recolor, lines]() {
+                    Image img = art(art_name, w, h, recolor);
+                    for (const Text& line : lines) {
+                        TextStyle style = line.style;
+                        Image text = render_text(line.text, style);
+                        // Shrink rather than clip when a line is too long.
+                        while (text.width() > line.max_w && style.px > 8) {
+                            style.px = style.px * 9 / 10;
+                            text = render_text(line.text, style);
+                        }
+                        draw_over(img, text, line.cx - text.width() / 2,
+                                  line.cy - text.height() / 2);
                     }
-                    draw_over(img, text, line.cx - text.width() / 2, line.cy - text.height() / 2);
-                }
-                return img;
-            });
+                    return img;
+                },
+                ready);
         }
     }
 
@@ -521,6 +528,7 @@ class Builder {
                 for (size_t i = next++; i < jobs_.size(); i = next++) {
                     try {
                         save_png(jobs_[i].make(), work_ / jobs_[i].path);
+                        if (jobs_[i].ready) save_ready(work_ / jobs_[i].path);
                     } catch (const std::exception& e) {
                         errors[i] = jobs_[i].path + ": " + e.what();
                     }

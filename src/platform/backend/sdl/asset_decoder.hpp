@@ -10,12 +10,11 @@
 
 namespace pr::sdl {
 
-// The picture or sound in file, read as asset_file.hpp allows (a picture
-// judged by its header first) and decoded; null, with problem set, when it
-// cannot be used.
-SDL_Surface* load_picture(const std::filesystem::path& file, std::string& problem);
+// The sound in file, read as asset_file.hpp allows and decoded; null, with
+// problem set, when it cannot be used.
 Mix_Chunk* load_sound(const std::filesystem::path& file, std::string& problem);
-// The same for bytes already read; sounds need the audio opened.
+// A picture (judged by its header first) or a sound from bytes already
+// read; sounds need the audio opened.
 SDL_Surface* decode_picture(const std::string& bytes, std::string& problem);
 Mix_Chunk* decode_sound(const std::string& bytes, std::string& problem);
 

@@ -1,7 +1,5 @@
 #include "platform/backend/sdl/image_cache.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -9,6 +7,7 @@
 #include "platform/backend/sdl/asset_decoder.hpp"
 #include "platform/backend/sdl/draw_geometry.hpp"
 #include "platform/backend/sdl/image_warming.hpp"
+#include "platform/backend/sdl/ready_picture.hpp"
 
 namespace pr::sdl {
 
@@ -31,9 +30,7 @@ bool all_opaque(SDL_Surface* s) {
 
 ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path asset_root, bool software)
     : renderer_(renderer), root_(std::move(asset_root)), software_(software) {
-    // Both set up lazily on first use, which worker threads must not race
-    // to do.
-    IMG_Init(IMG_INIT_PNG);
+    // Set up lazily on first use, which worker threads must not race to do.
     SDL_HasSSE2();
 }
 
@@ -69,7 +66,19 @@ Image& ImageCache::image(const std::string& path) {
 
 ImageCache::Decoded ImageCache::read(const std::filesystem::path& file) {
     Decoded out;
-    SDL_Surface* decoded = load_picture(file, out.problem);
+    std::string bytes;
+    try {
+        bytes = read_regular_file(file, kMaxAssetFileBytes);
+    } catch (const FileError& e) {
+        out.problem = e.problem();
+        return out;
+    }
+    // The pack's ready copy where it has one fit for this PNG: nothing to
+    // inflate, convert or test for transparency. Else the PNG itself.
+    std::string no_copy;
+    out.pixels = read_ready_picture(ready_path(file), bytes, out.opaque, no_copy);
+    if (out.pixels != nullptr) return out;
+    SDL_Surface* decoded = decode_picture(bytes, out.problem);
     out.pixels = decoded != nullptr ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0)
                                     : nullptr;
     if (decoded != nullptr) SDL_FreeSurface(decoded);

@@ -177,6 +177,9 @@ class ImageCache {
     std::string warmed_frame_;  // what the frame last warmed draws
     void take_warmed();
     void hold_warmed();
+    // What a Warming made, taken into the cache where there is room (its
+    // decoded images too when `images`), once its thread is done.
+    void take(Warming& w, bool images);
 
     // Copies deferred by a turn: queued this frame, then made.
     bool deferring_ = false;

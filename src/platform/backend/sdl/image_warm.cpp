@@ -74,18 +74,24 @@ void ImageCache::warm(const DrawList& frame, bool copies) {
 }
 
 void ImageCache::take_warmed() {
-    Warming& w = *warming_;
+    take(*warming_, true);
+    warming_.reset();
+}
+
+void ImageCache::take(Warming& w, bool images) {
     if (w.thread.joinable()) w.thread.join();
     for (Warming::Item& item : w.items) {
-        auto [at, added] = images_.try_emplace(item.path);
-        Image& img = at->second;
-        if (added) img.path = item.path;
-        if (item.decoded.pixels != nullptr && !img.loaded() &&
-            make_room(area_bytes(item.decoded.pixels->w, item.decoded.pixels->h))) {
-            adopt(img, std::exchange(item.decoded, {}));
+        if (images) {
+            auto [at, added] = images_.try_emplace(item.path);
+            Image& img = at->second;
+            if (added) img.path = item.path;
+            if (item.decoded.pixels != nullptr && !img.loaded() &&
+                make_room(area_bytes(item.decoded.pixels->w, item.decoded.pixels->h))) {
+                adopt(img, std::exchange(item.decoded, {}));
+            }
+            // Not read, or no room: drawing reads it (and reports it) as ever.
+            if (added && !img.loaded()) images_.erase(at);
         }
-        // Not read, or no room: drawing reads it (and reports it) as ever.
-        if (added && !img.loaded()) images_.erase(at);
         for (Warming::Copy& copy : item.copies) {
             auto held = scaled_.find(copy.key);
             if (copy.made == nullptr || (held != scaled_.end() && held->second.pixels != nullptr)) {
@@ -96,7 +102,6 @@ void ImageCache::take_warmed() {
             add_copy(copy.key, bytes).pixels = std::exchange(copy.made, nullptr);
         }
     }
-    warming_.reset();
 }
 
 bool ImageCache::stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h) {
@@ -150,18 +155,7 @@ void ImageCache::start_settling() {
 }
 
 void ImageCache::take_settled() {
-    settling_->thread.join();
-    for (Warming::Item& item : settling_->items) {
-        for (Warming::Copy& copy : item.copies) {
-            auto held = scaled_.find(copy.key);
-            if (copy.made == nullptr || (held != scaled_.end() && held->second.pixels != nullptr)) {
-                continue;
-            }
-            const std::size_t bytes = area_bytes(copy.width, copy.height);
-            if (!make_room(bytes)) continue;
-            add_copy(copy.key, bytes).pixels = std::exchange(copy.made, nullptr);
-        }
-    }
+    take(*settling_, false);  // its images are the ones held: only the copies are new
     settling_.reset();
     deferred_keys_.clear();
     deferring_ = false;

@@ -1,6 +1,5 @@
 #include "platform/backend/sdl/png_file.hpp"
 
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/backend/sdl/late_libraries.hpp"
 
 namespace pr::sdl {
 
@@ -129,7 +130,13 @@ bool save_png_file(SDL_Surface* surface, const std::string& file, std::string& e
     rw->read = sink_read;
     rw->write = sink_write;
     rw->close = sink_close;
-    if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+    const ImageLibrary* img = images(error);
+    if (img == nullptr) {
+        SDL_FreeRW(rw);
+        error = cannot_write(file, error);
+        return false;
+    }
+    if (img->SavePNG_RW(surface, rw, 1) != 0) {
         error = cannot_write(file, IMG_GetError());
         return false;
     }

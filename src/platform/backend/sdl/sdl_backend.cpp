@@ -14,8 +14,8 @@
 //   [x] screenshots through the software renderer, no display needed
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +25,8 @@
 #endif
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/backend/sdl/draw_renderer.hpp"
@@ -91,6 +93,21 @@ WindowApp::~WindowApp() {
     SDL_Quit();
 }
 
+// An address D-Bus fails on at once (it is no socket), where an empty or
+// unset one would make it start a bus.
+constexpr const char* kNoBus = "unix:path=/dev/null";
+
+// Whether D-Bus can find the session's bus as it looks for one: named in
+// the environment, or the socket in the user's runtime folder.
+bool has_session_bus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return false;
+    struct stat st {};
+    return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 // Without a display SDL quietly falls back to a driver that draws nowhere,
 // and the app would play unseen for ever. Those drivers are kept for whoever
 // names them in SDL_VIDEODRIVER.
@@ -110,10 +127,54 @@ bool on_a_display(std::string& error) {
     return true;
 }
 
+// A variable set for a while (while SDL starts), then put back as it was,
+// so that the programs the app starts later (a browser) never see it.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            ::setenv(name_, old_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// SDL's video start, without the two slow things it does that a child's
+// game never uses:
+// - the X input method reads the whole table of compose sequences (some
+//   6000 lines of accented letters, 7-10 ms) to type text; the keys, digits
+//   too, come through without it;
+// - where the session has no message bus, D-Bus forks a helper to start
+//   one (3-7 ms), only for SDL to ask about input methods and screen
+//   savers (the screen saver is kept off through X either way).
+// Both variables are set only while SDL starts, on this thread, before the
+// app starts any thread of its own.
+int start_video() {
+    std::optional<ScopedEnv> compose;
+    if (std::getenv("XCOMPOSEFILE") == nullptr) compose.emplace("XCOMPOSEFILE", "/dev/null");
+    std::optional<ScopedEnv> bus;
+    if (!has_session_bus()) bus.emplace("DBUS_SESSION_BUS_ADDRESS", kNoBus);
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 bool WindowApp::open(std::string& error) {
     const char* no_display = "no display to open a window on (";
     const char* instead = "); use --headless --script FILE to run without one";
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (start_video() != 0) {
         error = no_display + std::string(SDL_GetError()) + instead;
         return false;
     }

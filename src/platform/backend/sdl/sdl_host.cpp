@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "platform/backend/sdl/asset_decoder.hpp"
+#include "platform/backend/sdl/late_libraries.hpp"
 
 namespace pr::sdl {
 
@@ -75,21 +76,28 @@ SdlHost::SdlHost(std::filesystem::path asset_root, std::ostream& out)
 
 SdlHost::~SdlHost() {
     if (!audio_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->HaltChannel(-1);
+    for (auto& [name, c] : chunks_) mix_->FreeChunk(c);
+    mix_->CloseAudio();
+    mix_->Quit();
 }
 
 void SdlHost::open_audio() {
     if (audio_tried_) return;
     audio_tried_ = true;
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::string why;
+    const MixerLibrary* mix = mixer(why);
+    if (mix == nullptr) {
+        std::cerr << "playroom: no sound: " << why << '\n';
+        return;
+    }
+    mix->Init(MIX_INIT_OGG);
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::cerr << "playroom: no sound: " << Mix_GetError() << '\n';
         return;
     }
-    Mix_AllocateChannels(3);
+    mix->AllocateChannels(3);
+    mix_ = mix;
     audio_ = true;
 }
 
@@ -111,9 +119,9 @@ Mix_Chunk* SdlHost::chunk(const std::string& clip) {
     if (chunks_.size() >= kMaxChunks) {
         Mix_Chunk* oldest = chunks_.at(chunk_order_.front());
         for (int channel : {kClipChannel, kEffectChannel, kVoiceChannel}) {
-            if (Mix_GetChunk(channel) == oldest) Mix_HaltChannel(channel);
+            if (mix_->GetChunk(channel) == oldest) mix_->HaltChannel(channel);
         }
-        Mix_FreeChunk(oldest);
+        mix_->FreeChunk(oldest);
         chunks_.erase(chunk_order_.front());
         chunk_order_.pop_front();
     }
@@ -128,8 +136,8 @@ void SdlHost::play_on(int channel, const std::string& clip) {
     if (!audio_) return;
     Mix_Chunk* c = chunk(clip);
     if (c == nullptr) return;
-    Mix_HaltChannel(channel);
-    Mix_PlayChannel(channel, c, 0);
+    mix_->HaltChannel(channel);
+    mix_->PlayChannel(channel, c, 0);
 }
 
 void SdlHost::play_sound(const std::string& clip) {
@@ -147,8 +155,8 @@ void SdlHost::play_voice(const std::string& clip) {
 bool SdlHost::playing(Channel channel, const std::string& clip) const {
     const int number = channel == Channel::sound ? kClipChannel : kEffectChannel;
     auto it = chunks_.find(clip);
-    return audio_ && it != chunks_.end() && Mix_Playing(number) != 0 &&
-           Mix_GetChunk(number) == it->second;
+    return audio_ && it != chunks_.end() && mix_->Playing(number) != 0 &&
+           mix_->GetChunk(number) == it->second;
 }
 
 void SdlHost::open_url(const std::string& url) {

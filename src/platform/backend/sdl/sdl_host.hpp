@@ -16,6 +16,8 @@
 
 namespace pr::sdl {
 
+struct MixerLibrary;
+
 // The desktop's services: lines on standard output (as the headless
 // driver prints them, handy from a terminal), sounds through SDL_mixer, web
 // addresses in the system browser, notifications through notify-send.
@@ -53,6 +55,7 @@ class SdlHost : public Host {
 
     std::filesystem::path root_;
     LineHost lines_;
+    const MixerLibrary* mix_ = nullptr;  // once the audio is open
     bool audio_ = false;
     bool audio_tried_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;

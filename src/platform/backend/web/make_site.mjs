@@ -30,7 +30,9 @@ function walk(dir) {
 // comes after the first frame, so that a grown-up's switch applies at once;
 // faces and voices are stored offline as they are used (lazy, below).
 rmSync(join(out, 'pack'), { recursive: true, force: true });
-const everything = walk(pack).map((f) => relative(pack, f)).sort();
+// The desktop's ready-to-draw copies (.argb) are raw pixels, megabytes a
+// picture: the page decodes its pictures itself.
+const everything = walk(pack).map((f) => relative(pack, f)).filter((f) => !f.endsWith('.argb')).sort();
 for (const f of everything) {
   mkdirSync(dirname(join(out, 'pack', f)), { recursive: true });
   copyFileSync(join(pack, f), join(out, 'pack', f));

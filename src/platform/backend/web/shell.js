@@ -3,8 +3,16 @@
 // decides happens in the WebAssembly build (web_backend.cpp).
 'use strict';
 (() => {
-  const canvas = document.getElementById('screen');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  // Two canvases, one shown (the one with the id 'screen'): a change of the
+  // page's size shows the other, so that the shape turned from keeps its
+  // backing store and a turn back makes none. Freeing one backing store and
+  // making another of a tablet's size took 12 ms of a turn's frame.
+  const screens = [document.getElementById('screen'), document.createElement('canvas')];
+  screens[1].style.display = 'none';
+  screens[0].after(screens[1]);
+  const contexts = screens.map((c) => c.getContext('2d', { alpha: false }));
+  let canvas = screens[0];
+  let ctx = contexts[0];
   const measureCtx = document.createElement('canvas').getContext('2d');
   const bye = document.getElementById('bye');
   const FACE = ['pr-regular', 'pr-bold'];
@@ -193,7 +201,10 @@
   // its face after the first frame, its voices when the first is due. The
   // other languages' tables (a few KB each) follow in the background, so
   // that a grown-up's switch applies at once. ---
-  const lang = { code: '', table: '', font: '', rtl: false, family: '', started: false, voices: new Set() };
+  // What the page fetched of the lazy files (faces, voices) goes in
+  // `fetched`: handed to the service worker once it runs, so that they
+  // play offline too.
+  const lang = { code: '', table: '', font: '', family: '', started: false, voices: new Set(), fetched: new Set() };
   const tablesIn = new Set(); // names tables in the app's file system
   // A file of the pack in the in-memory file system. Each folder is made
   // once and kept, and a name with nothing in it yet is made straight in
@@ -246,7 +257,7 @@
       const f = new FontFace(familyOf(code), `url(pack/${font}${tries > 1 ? '?try=' + tries : ''})`);
       langFaces.set(font, f.load().then(() => {
         document.fonts.add(f);
-        lang.fetched?.add('pack/' + font);
+        lang.fetched.add('pack/' + font);
         return f.family;
       }, async () => {
         console.warn(`playroom: the face of ${code} did not load; trying again`);
@@ -257,9 +268,6 @@
     }
     return langFaces.get(font);
   }
-  // What the page fetched of the lazy files (faces, voices), handed to the
-  // service worker once it runs, so that they play offline too.
-  lang.fetched = new Set();
   function startLanguage() {
     if (!lang.code) return;
     const code = lang.code;
@@ -360,6 +368,7 @@
   async function buffer(a) {
     if (!a.buffer) {
       a.buffer = audio.decodeAudioData(a.data.slice(0));
+      a.buffer.then((b) => { a.decoded = b.length * b.numberOfChannels * 4; }, () => {});
       // Bytes that do not decode came spoiled: fetched again.
       a.buffer.catch((e) => {
         a.buffer = null;
@@ -443,9 +452,9 @@
     },
     sound,
     want: wantVoice,
-    language(code, table, font, rtl) {
+    language(code, table, font) {
       const chain = lang.family;
-      Object.assign(lang, { code, table, font, rtl: !!rtl, family: '' });
+      Object.assign(lang, { code, table, font, family: '' });
       // The splash shows no names: the first language waits for the first
       // frame; a grown-up's switch is fetched at once (called from within
       // the app's frame, so what it changes of the app waits until after).
@@ -592,25 +601,27 @@
     const box = canvas.getBoundingClientRect();
     return { x: (e.clientX - box.left) * (canvas.width / box.width), y: (e.clientY - box.top) * (canvas.height / box.height) };
   }
-  canvas.addEventListener('pointerdown', (e) => {
-    unlockAudio();
-    armBack();
-    if (!e.isPrimary || pointerId !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
-    pointerId = e.pointerId;
-    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
-    edge({ down: true, ...at(e), frame: frameNo });
-    e.preventDefault();
-  });
-  canvas.addEventListener('pointermove', (e) => { if (e.pointerId === pointerId) pos = at(e); });
   const up = (e) => {
     if (e.pointerId !== pointerId) return;
     pointerId = null;
     edge({ down: false, ...at(e), frame: frameNo });
   };
-  canvas.addEventListener('pointerup', up);
-  canvas.addEventListener('pointercancel', up);
-  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  canvas.addEventListener('contextrestored', () => { if (M && M.calledRun) M._pr_web_redraw(); });
+  for (const c of screens) {
+    c.addEventListener('pointerdown', (e) => {
+      unlockAudio();
+      armBack();
+      if (!e.isPrimary || pointerId !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+      pointerId = e.pointerId;
+      try { c.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+      edge({ down: true, ...at(e), frame: frameNo });
+      e.preventDefault();
+    });
+    c.addEventListener('pointermove', (e) => { if (e.pointerId === pointerId) pos = at(e); });
+    c.addEventListener('pointerup', up);
+    c.addEventListener('pointercancel', up);
+    c.addEventListener('contextmenu', (e) => e.preventDefault());
+    c.addEventListener('contextrestored', () => { if (M && M.calledRun) M._pr_web_redraw(); });
+  }
   window.addEventListener('keydown', (e) => {
     // A key is a user's gesture as a touch is: it may start sound too.
     unlockAudio();
@@ -687,14 +698,50 @@
   let reshaped = true;
   for (const what of ['resize', 'orientationchange']) window.addEventListener(what, () => { reshaped = true; });
   if (window.visualViewport) window.visualViewport.addEventListener('resize', () => { reshaped = true; });
+  // The other canvas shown, at w x h device pixels: drawn in this same
+  // frame, before the page paints, so that it never shows what it held.
+  function show(w, h) {
+    const i = canvas === screens[0] ? 1 : 0;
+    const next = screens[i];
+    if (next.width !== w || next.height !== h) {
+      next.width = w;
+      next.height = h;
+    }
+    next.style.display = '';
+    canvas.style.display = 'none';
+    canvas.removeAttribute('id');
+    next.id = 'screen';
+    canvas = next;
+    ctx = contexts[i];
+    M._pr_web_redraw(); // what the drawer last drew is on the other canvas
+  }
+  // Once the page has had a second of no change of size.
+  let idleTimer = 0;
+  function whenIdle(fn) {
+    clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => (window.requestIdleCallback ? requestIdleCallback(fn, { timeout: 2000 }) : fn()), 1000);
+  }
+  // On a phone or a tablet the other canvas is made ready for the screen
+  // turned, once, while nothing else is asked of the page: the first turn's
+  // frame then makes no backing store either (8 ms on a tablet).
+  function readyTurned() {
+    if (!window.matchMedia || !matchMedia('(pointer: coarse)').matches) return;
+    const other = contexts[canvas === screens[0] ? 1 : 0];
+    if (other.canvas.width === canvas.height && other.canvas.height === canvas.width) return;
+    other.canvas.width = canvas.height;
+    other.canvas.height = canvas.width;
+    // Drawn and read back, as browsers draw a canvas not shown only when asked for its pixels.
+    other.fillRect(0, 0, other.canvas.width, other.canvas.height);
+    other.getImageData(0, 0, 1, 1);
+  }
   function fit() {
     const s = scale();
     const w = Math.max(1, Math.round(canvas.clientWidth * s));
     const h = Math.max(1, Math.round(canvas.clientHeight * s));
     if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
+      show(w, h);
       reshaped = true;
+      whenIdle(readyTurned);
     }
     if (!reshaped || !safe) return;
     reshaped = false;
@@ -901,6 +948,18 @@
     heard: () => Object.fromEntries(heard),
     lines: (from = 0) => ({ next: said.first + said.list.length, lines: said.list.slice(Math.max(0, from - said.first)) }),
     frameTimes,
+    // What the page holds, in bytes: the WebAssembly's memory, pictures as
+    // decoded pixels, files as fetched, sounds as decoded (for the benchmark).
+    memory: () => {
+      const m = { wasm: M && M.HEAP8 ? M.HEAP8.length : 0, pixels: 0, files: 0, sound: 0 };
+      for (const a of assets.values()) {
+        if (a.state !== 2 || !a.data) continue;
+        if (a.data instanceof Image) m.pixels += a.data.naturalWidth * a.data.naturalHeight * 4;
+        else m.files += a.data.byteLength;
+        m.sound += a.decoded || 0;
+      }
+      return m;
+    },
     // How much of the pack's pictures and sounds has arrived, 0 to 1.
     loaded: () => {
       const all = boot ? boot.files.filter((f) => /^(images|sounds)\//.test(f)) : [];
