@@ -3,10 +3,12 @@
 //   - one frame of any scene drawn by SDL's software renderer: at most 4 ms
 //   - a scene switch, its images already loaded once: at most 16 ms
 //   - peak memory with every picture, card set and sound board of the pack
-//     drawn: at most 80 MB. The peak is the process's, so run one at a time:
-//     build/bench/playroom_bench --benchmark_filter=WholePackPeakMemory/3
+//     drawn: at most 60 MB, in English and with any language's names and
+//     font. The peak is the process's, so run one at a time:
+//     build/bench/playroom_bench --benchmark_filter='WholePackPeakMemory/3/'
 //     (3 frames a screen: nothing is let go yet, the worst case) and /60
-//     (a second a screen, as a quick player).
+//     (a second a screen, as a quick player); in a language:
+//     --benchmark_filter='WholePackPeakMemory_ja/3/'.
 // Process start to the first frame is timed by bench/desktop.sh.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -52,8 +54,8 @@ void choose(int puzzle, int memo, int sound, int tab) {
 // The app with SDL's software renderer drawing into a phone-sized surface.
 // Frames take no game time unless asked, so the splash stays the splash.
 struct Phone {
-    explicit Phone(int width = kWidth, int height = kHeight)
-        : app(PLAYROOM_PACK_DIR), engine(app.make_engine(host, 1)) {
+    explicit Phone(int width = kWidth, int height = kHeight, const std::string& language = "en")
+        : app(PLAYROOM_PACK_DIR), engine(app.make_engine(host, 1, false, language)) {
         pr::give_freed_pictures_back();  // as the window does
         target.emplace(width, height);
         input.width = width;
@@ -304,9 +306,11 @@ void BM_SplashIntoMenuCold(benchmark::State& state) {
 BENCHMARK(BM_SplashIntoMenuCold)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
 
 // The whole pack on screen: the menu on each tab, every sound board, every
-// card set, every picture at every level, N frames each.
-void BM_WholePackPeakMemory(benchmark::State& state) {
-    Phone p;
+// card set, every picture at every level, N frames each, with the names in
+// `language` (its names table and font loaded, as --lang does).
+void whole_pack_peak_memory(benchmark::State& state, const std::string& language) {
+    Phone p(kWidth, kHeight, language);
+    if (!p.app.has_language(language)) state.SkipWithError("the pack has no such language");
     const int frames = static_cast<int>(state.range(0));
     auto visit = [&](int scene) {
         p.open(scene);
@@ -344,6 +348,24 @@ void BM_WholePackPeakMemory(benchmark::State& state) {
     state.counters["images_held"] = static_cast<double>(p.target->draw->images_loaded());
     p.check(state);
 }
+void BM_WholePackPeakMemory(benchmark::State& state) {
+    whole_pack_peak_memory(state, "en");
+}
 BENCHMARK(BM_WholePackPeakMemory)->Arg(3)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same in other languages: the largest fonts (Japanese, Chinese), the
+// shaped scripts (Arabic, Hindi) and a Latin one with its own names.
+const bool kLanguagesRegistered = [] {
+    for (const char* code : {"fr", "ar", "hi", "ja", "zh_CN"}) {
+        const std::string name = std::string("BM_WholePackPeakMemory_") + code;
+        benchmark::RegisterBenchmark(
+            name.c_str(), [code](benchmark::State& state) { whole_pack_peak_memory(state, code); })
+            ->Arg(3)
+            ->Arg(60)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
