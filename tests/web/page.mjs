@@ -137,10 +137,19 @@ export function player(app) {
     await until(`${n} frames`, async () => (await state()).frames >= start + n);
   };
   // A tap on a screen still loading is dropped (the app has not shown its
-  // buttons): the tap waits for the screen drawn.
+  // buttons): the tap waits for the screen drawn, and for the target to
+  // stand where it stood a frame before (a turned or resized page lays the
+  // screen out again in the next frame, and a tap read before that misses).
+  const same = (a, b) => a && b && a.x === b.x && a.y === b.y && a.w === b.w && a.h === b.h;
   async function tap(path) {
-    const t = await until(`a target ${path}`, async () => (await targets()).get(path));
-    await until('the screen drawn', async () => (await state()).last === 1);
+    let seen = null;
+    const t = await until(`a target ${path}, drawn and laid out`, async () => {
+      const now = (await state()).last === 1 ? (await targets()).get(path) : null;
+      const settled = same(seen, now);
+      seen = now;
+      if (!settled) await frames(1);
+      return settled && now;
+    });
     const dpr = await evaluate(() => window.devicePixelRatio);
     await tapAt((t.x + t.w / 2) / dpr, (t.y + t.h / 2) / dpr);
     await frames(3);
