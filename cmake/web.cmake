@@ -112,6 +112,11 @@ function(add_web_front_end)
   add_custom_target(site ALL DEPENDS ${site}/sw.js)
   if(PLAYROOM_TESTS)
     playroom_browser_test(browser_test browser_test.mjs)
+    # A run of the browser's backs stays in the app, in each engine.
+    playroom_browser_test(browser_back_test back_test.mjs)
+    # A new build takes over at the start after it was stored (Firefox and
+    # WebKit; Chromium's case is in the robustness test).
+    playroom_browser_test(browser_update_test update_test.mjs)
     # A browser that decodes no Ogg (Chromium told to refuse it) hears every
     # sound from the build's MP3 copies.
     add_test(NAME browser_no_ogg_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/no_ogg_test.mjs
@@ -121,8 +126,8 @@ function(add_web_front_end)
     # and spoken, and only that language fetched; the browser's own list in
     # Chromium only.
     playroom_browser_test(browser_language_test language_test.mjs)
-    # The page when things go wrong: backs in a row, a mash of taps, keys
-    # alone, files lost or spoiled on the way (tests/web/faulty.mjs).
+    # The page when things go wrong: a mash of taps, keys alone, files lost
+    # or spoiled on the way, a new build (tests/web/faulty.mjs).
     add_test(NAME browser_robust_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/robust_test.mjs
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(browser_robust_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)

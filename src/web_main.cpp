@@ -20,7 +20,7 @@ std::string language;  // in use: chosen at the first start, or by a grown-up si
 // it has it already.
 void use(const pr::Words& words, const std::string& code) {
     if (const pr::LanguageInfo* l = words.find(code)) {
-        pr::web::use_language(l->code, l->names_file, l->font, l->right_to_left);
+        pr::web::use_language(l->code, l->names_file, l->font);
     }
 }
 

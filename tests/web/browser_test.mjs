@@ -150,7 +150,7 @@ test('a 3x3 puzzle shuffled and solved by taps to the win dialog', { skip }, asy
       'tap-object puzzlePanel/canvas/card/easy\nframes 60\n');
   }
   await tap('randmize_btn');
-  const shuffled = await readBoard();
+  const shuffled = await p.board3x3();
   assert.notDeepEqual(shuffled, [0, 1, 2, 3, 4, 5, 6, 7, 8], 'shuffled');
   // The phone turned mid-game: the page passes its new size, the board is
   // laid out beside its buttons and played on by taps where it now stands.
@@ -162,7 +162,7 @@ test('a 3x3 puzzle shuffled and solved by taps to the win dialog', { skip }, asy
     const t = (await targets()).get('playing_puzzle/cell0');
     return t && t.x !== before.x;
   });
-  const board = await readBoard();
+  const board = await p.board3x3();
   assert.deepEqual(board, shuffled, 'the turn kept the board');
   const [w, h] = await screenSize();
   for (const [name, t] of await targets()) {
@@ -198,39 +198,20 @@ function shownCanvas() {
   return { count: shown.length, size: `${c.width}x${c.height}`, shape: c.dataset.shape || '', pixels: h >>> 0 };
 }
 
-// The board as the sprites show it: cell k shows picture piece p (or the
-// empty tile, as 8).
-async function readBoard() {
-  const board = [];
-  for (let k = 0; k < 9; k++) {
-    const q = await p.query('playing_puzzle/#' + k);
-    const m = /sprite=\S*#(\d+)/.exec(q);
-    board.push(/sprite=\S*empty/.test(q) ? 8 : Number(m[1]));
-  }
-  return board;
-}
-
 test('a whole memory game won', { skip }, async () => {
-  const { tap, inScene, closeOverlays, until, ask, query, targets, line } = p;
+  const { tap, inScene, closeOverlays, until, ask, line } = p;
   await tap('tabs/memos');
   await tap('memosPanel/set1');
   await inScene(3);
   await closeOverlays();
   // The deal shows every face before START: the pairs, by picture.
-  const faces = new Map();
-  for (let k = 0; k < 24; k++) {
-    const sprite = /sprite=(\S+)/.exec(await query('memos/#' + k))[1];
-    faces.set(sprite, [...(faces.get(sprite) || []), k]);
-  }
-  assert.equal(faces.size, 12);
-  const cards = [...(await targets()).keys()].filter((path) => path.startsWith('memos/card'));
-  assert.equal(cards.length, 24);
+  const dealt = await p.deal();
+  assert.equal(dealt.pairs.length, 12);
+  assert.ok(dealt.pairs.every((pair) => pair.length === 2));
+  assert.equal(dealt.cards.length, 24);
   await tap('Start_btn');
   const from = await p.mark();
-  for (const [, [x, y]] of faces) {
-    await tap(cards[x]);
-    await tap(cards[y]);
-  }
+  await p.tapPairs(dealt);
   await line('log: You Won', { from });
   await until('the win dialog', async () => /title="Congratulation"/.test(await ask('windows')));
 });

@@ -48,7 +48,7 @@ async function heardAfter(from) {
 }
 
 test('without Ogg every board sound and every effect is heard, as MP3', { skip }, async () => {
-  const { tap, inScene, closeOverlays, targets, until, ask, query } = p;
+  const { tap, inScene, closeOverlays, targets, until, ask } = p;
   await b.goto('/');
   await inScene(1);
   await closeOverlays();
@@ -78,11 +78,7 @@ test('without Ogg every board sound and every effect is heard, as MP3', { skip }
   await inScene(4);
   await closeOverlays();
   await tap('randmize_btn');
-  const board = [];
-  for (let k = 0; k < 9; k++) {
-    const q = await query('playing_puzzle/#' + k);
-    board.push(/sprite=\S*empty/.test(q) ? 8 : Number(/sprite=\S*#(\d+)/.exec(q)[1]));
-  }
+  const board = await p.board3x3();
   const blank = board.indexOf(8);
   const far = [0, 2, 6, 8].find((k) => Math.abs((k % 3) - (blank % 3)) + Math.abs(Math.floor(k / 3) - Math.floor(blank / 3)) > 1);
   await tap('playing_puzzle/cell' + far);
@@ -95,22 +91,14 @@ test('without Ogg every board sound and every effect is heard, as MP3', { skip }
   await tap('memosPanel/set1');
   await inScene(3);
   await closeOverlays();
-  const faces = new Map();
-  for (let k = 0; k < 24; k++) {
-    const sprite = /sprite=(\S+)/.exec(await query('memos/#' + k))[1];
-    faces.set(sprite, [...(faces.get(sprite) || []), k]);
-  }
-  const cards = [...(await targets()).keys()].filter((t) => t.startsWith('memos/card'));
+  const dealt = await p.deal();
+  const { cards, pairs } = dealt;
   await tap('Start_btn');
-  const pairs = [...faces.values()];
   const missed = await p.mark();
   await tap(cards[pairs[0][0]]);
   await tap(cards[pairs[1][0]]); // two faces that differ: a miss
   await p.line('sound: sounds/effects/miss.wav', { from: missed });
-  for (const [x, y] of pairs) {
-    await tap(cards[x]);
-    await tap(cards[y]);
-  }
+  await p.tapPairs(dealt);
   await until('the win dialog', async () => /title="Congratulation"/.test(await ask('windows')));
   // Every sound asked for was heard, and that is every sound of the pack.
   await p.sync();

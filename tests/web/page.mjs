@@ -137,10 +137,19 @@ export function player(app) {
     await until(`${n} frames`, async () => (await state()).frames >= start + n);
   };
   // A tap on a screen still loading is dropped (the app has not shown its
-  // buttons): the tap waits for the screen drawn.
+  // buttons): the tap waits for the screen drawn, and for the target to
+  // stand where it stood a frame before (a turned or resized page lays the
+  // screen out again in the next frame, and a tap read before that misses).
+  const same = (a, b) => a && b && a.x === b.x && a.y === b.y && a.w === b.w && a.h === b.h;
   async function tap(path) {
-    const t = await until(`a target ${path}`, async () => (await targets()).get(path));
-    await until('the screen drawn', async () => (await state()).last === 1);
+    let seen = null;
+    const t = await until(`a target ${path}, drawn and laid out`, async () => {
+      const now = (await state()).last === 1 ? (await targets()).get(path) : null;
+      const settled = same(seen, now);
+      seen = now;
+      if (!settled) await frames(1);
+      return settled && now;
+    });
     const dpr = await evaluate(() => window.devicePixelRatio);
     await tapAt((t.x + t.w / 2) / dpr, (t.y + t.h / 2) / dpr);
     await frames(3);
@@ -155,5 +164,34 @@ export function player(app) {
     }
   }
   const query = async (path) => ask('query ' + path);
-  return { ask, targets, until, state, scene, inScene, frames, tap, closeOverlays, query, line, mark, lines, sync };
+  // A 3x3 puzzle's board as its sprites show it: cell k shows picture piece
+  // p (or the empty tile, as 8).
+  async function board3x3() {
+    const cells = [];
+    for (let k = 0; k < 9; k++) {
+      const q = await query('playing_puzzle/#' + k);
+      cells.push(/sprite=\S*empty/.test(q) ? 8 : Number(/sprite=\S*#(\d+)/.exec(q)[1]));
+    }
+    return cells;
+  }
+  // A memory game's deal, read before START while every face shows: the
+  // cards' target paths, and the pairs (two card numbers per picture).
+  async function deal() {
+    const faces = new Map();
+    for (let k = 0; k < 24; k++) {
+      const sprite = /sprite=(\S+)/.exec(await query('memos/#' + k))[1];
+      faces.set(sprite, [...(faces.get(sprite) || []), k]);
+    }
+    const cards = [...(await targets()).keys()].filter((path) => path.startsWith('memos/card'));
+    return { cards, pairs: [...faces.values()] };
+  }
+  // Every pair turned, one after the other: the game is won.
+  async function tapPairs({ cards, pairs }) {
+    for (const [x, y] of pairs) {
+      await tap(cards[x]);
+      await tap(cards[y]);
+    }
+  }
+  return { ask, targets, until, state, scene, inScene, frames, tap, closeOverlays, query, line, mark, lines, sync,
+    board3x3, deal, tapPairs };
 }

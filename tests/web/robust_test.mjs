@@ -1,12 +1,13 @@
-// The phone build when things go wrong, in Debian's Chromium: a run of
-// backs, a mash of taps, keys alone, files lost or spoiled on the way. The server drops and spoils
-// on demand (faulty.mjs).
+// The phone build when things go wrong, in Debian's Chromium: a mash of
+// taps, keys alone, files lost or spoiled on the way, a new build published.
+// The server drops and spoils on demand (faulty.mjs). The run of backs is
+// back_test.mjs, in every engine.
 //   PLAYROOM_SITE=build-web/site node --test tests/web/robust_test.mjs
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { backRun } from './back_run.mjs';
 import { Faults, serveFaulty } from './faulty.mjs';
 import { ORIGIN, launch, line, phone, player } from './page.mjs';
 
@@ -27,39 +28,6 @@ async function toMenu(t) {
   await t.inScene(1);
   await t.closeOverlays();
 }
-const sceneOf = (page) => page.evaluate(() =>
-  window.playroom ? Number(/scene: (\d+)/.exec(window.playroom.ask('scene'))?.[1] ?? -1) : -1).catch(() => -1);
-
-test('a run of backs never leaves the app', async () => {
-  const t = await fresh();
-  const r = await backRun({
-    open: () => toMenu(t),
-    tap: (path) => t.tap(path),
-    // Playwright's goBack waits in vain on a same-address entry: it goes
-    // on once the app has heard the back, or the page is gone.
-    back: async () => {
-      const heard = () => t.page.evaluate(() => window.playroom?.state().backs ?? -1).catch(() => -1);
-      const before = await heard();
-      const going = t.page.goBack({ timeout: 3000 }).catch(() => {});
-      await Promise.race([going, t.until('the back heard', async () => (await heard()) !== before, 3000).catch(() => {})]);
-    },
-    // Frames stop once the app has quit: a second at most.
-    frames: (n) => Promise.race([t.frames(n).catch(() => {}), new Promise((ok) => setTimeout(ok, 1000))]),
-    eval: (fn) => t.page.evaluate(fn).catch(() => undefined),
-    url: async () => t.page.url(),
-  });
-  // Every back is heard and the page stays: on a screen of the app, or
-  // (once the about tab's own back has quit) on the good-bye screen.
-  const where = (seen) => seen.map((at) => (typeof at === 'number' && at >= 0 ? 'app' : at));
-  assert.deepEqual(r.runs.map((run) => [run.name, where(run.seen), run.heard]), [
-    ['sound board', ['app', 'app', 'app', 'app', 'app'], 5],
-    ['menu', ['app', 'app', 'app', 'app', 'app'], 5],
-    ['gate', ['app', 'bye', 'bye', 'bye'], 4],
-  ]);
-  assert.equal(r.url, r.home);
-  await t.context.close();
-});
-
 // Real pointer events, all in one task: faster than any frame.
 async function mash(t, path, n) {
   const box = (await t.targets()).get(path);
@@ -194,57 +162,84 @@ test('lost files are fetched again; where the app cannot start, a screen says so
 });
 
 // Served by a real server (serveFaulty): a service worker's update check
-// is not a request the page's interception sees whole.
-test('a new build is found at the next start and stored whole while the old one plays; the start after hands over', async () => {
+// is not a request the page's interception sees whole. Each new build is
+// the same files under a new stamp: its own sw.js, boot.json and list.
+test('a new build is found at a start, stored whole while the old one plays, and plays at the next start', async () => {
   const faults = new Faults();
   const server = await serveFaulty(SITE, faults);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const context = await browser.newContext({ viewport: { width: 360, height: 740 }, serviceWorkers: 'allow' });
-  const page = await context.newPage();
   const lines = [];
-  page.on('console', (m) => lines.push(m.text()));
-  const t = { page, record: { lines } };
+  let page;
+  const open = async () => {
+    page = await context.newPage();
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(origin + '/');
+  };
+  const t = { record: { lines } };
   const until = async (what, check) => {
     for (const end = Date.now() + 30000; Date.now() < end; await new Promise((ok) => setTimeout(ok, 50))) {
-      if (await check()) return;
+      if (await check().catch(() => false)) return;
     }
     throw new Error('waited in vain for ' + what + '\n' + lines.slice(-10).join('\n'));
   };
-  const start = async () => {
+  const reload = async () => {
     const from = lines.length;
     await page.reload();
     await line(t.record, 'web: first frame', { from });
   };
-  await page.goto(origin + '/');
-  const list = readdirSync(SITE).find((f) => /^build-[0-9a-f]+\.json$/.test(f));
-  const a = JSON.parse(readFileSync(join(SITE, list), 'utf8')).version;
-  await until('build A held', async () => (await held(page))['playroom-' + a] > 200);
-  // Build B: the same files under a new stamp, with its own list.
-  const b = (a[0] === 'f' ? '0' : 'f') + a.slice(1);
-  const publish = () => {
-    faults.add(/\/sw\.js$/, (body) => Buffer.from(body.toString().replace(a, b)));
-    faults.add(new RegExp(`/build-${b}\\.json$`), () => Buffer.from(readFileSync(join(SITE, list), 'utf8').replace(a, b)));
+  // The build the page plays, as the worker that controls it serves it.
+  const playing = () => page.evaluate(async () => (await (await fetch('boot.json')).json()).version);
+  const waiting = () => page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting);
+  const listFile = readdirSync(SITE).find((f) => /^build-[0-9a-f]+\.json$/.test(f));
+  const list = JSON.parse(readFileSync(join(SITE, listFile), 'utf8'));
+  const a = list.version;
+  const publish = (v) => {
+    faults.clear();
+    const boot = Buffer.from(readFileSync(join(SITE, 'boot.json'), 'utf8').replace(a, v));
+    const files = { ...list.files, 'boot.json': [boot.length, createHash('sha256').update(boot).digest('hex')] };
+    faults.add(/\/sw\.js$/, (body) => Buffer.from(body.toString().replace(a, v)));
+    faults.add(/\/boot\.json$/, () => boot);
+    faults.add(new RegExp(`/build-${v}\\.json$`), () => Buffer.from(JSON.stringify({ version: v, files })));
   };
+  const b = (a[0] === 'f' ? '0' : 'f') + a.slice(1);
+
+  await open();
+  const whole = Object.keys(list.files).length; // and the list itself, and languages once used
+  await until('build A held', async () => (await held(page))['playroom-' + a] >= whole &&
+    page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).active));
   // First B comes with a file spoiled: its install fails and A stays whole.
-  publish();
+  publish(b);
   const spoiled = faults.add(/\/pack\/sounds\/birds\/owl\.ogg$/, 'spoil');
-  await start();
+  await reload();
+  // The page's view of the registration lags the install: B's end is its
+  // worker turning redundant.
+  await page.evaluate(() => new Promise((ok) => {
+    setTimeout(ok, 20000);
+    navigator.serviceWorker.getRegistration().then((r) => {
+      const watch = (w) => w && w.addEventListener('statechange', () => w.state === 'redundant' && ok());
+      watch(r.installing);
+      r.addEventListener('updatefound', () => watch(r.installing));
+    });
+  }));
   await until('B tried', async () => spoiled.hits > 0 && !(await held(page))['playroom-' + b]);
   assert.deepEqual(Object.keys(await held(page)), ['playroom-' + a]);
   // Then whole: found at this start, stored beside A while A plays on.
-  faults.clear();
-  publish();
-  await start();
-  await until('B stored whole', () => page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting));
-  assert.equal((await held(page))['playroom-' + b], (await held(page))['playroom-' + a]);
+  publish(b);
+  await reload();
+  await until('B stored whole', waiting);
+  const both = await held(page);
+  assert.deepEqual(Object.keys(both).sort(), ['playroom-' + a, 'playroom-' + b].sort());
+  assert.ok(both['playroom-' + b] >= whole, `B holds ${both['playroom-' + b]} of ${whole} files`);
+  assert.equal(await playing(), a);
   assert.equal(lines.filter((l) => l === 'web: first frame').length, 3, 'no reload mid-game');
-  // The next start hands over to B before the app starts. (The waiting
-  // worker that the driven Chromium keeps does not act on the hand-over
-  // message, so what B does then is not checked here.)
+  // The app closed and started again: B plays, and A's copy is gone.
+  await page.close();
   const from = lines.length;
-  await page.reload();
-  const handover = await line(t.record, 'web: a new build takes over', { from });
-  assert.ok(!lines.slice(from, handover).includes('web: first frame'), 'before the app starts');
+  await open();
+  await line(t.record, 'web: first frame', { from });
+  assert.equal(await playing(), b);
+  assert.deepEqual(Object.keys(await held(page)), ['playroom-' + b]);
   await context.close();
   server.close();
 });

@@ -146,5 +146,7 @@ def dump(value, indent=0):
 if __name__ == "__main__":
     root = os.path.join(os.path.dirname(__file__), "..", "..")
     out = os.path.join(root, "assets", "scenes", "memory.json")
+    # Built first: a generator that fails leaves the scene file as it was.
+    text = dump(scene()) + "\n"
     with open(out, "w") as f:
-        f.write(dump(scene()) + "\n")
+        f.write(text)

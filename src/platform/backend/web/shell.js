@@ -201,7 +201,10 @@
   // its face after the first frame, its voices when the first is due. The
   // other languages' tables (a few KB each) follow in the background, so
   // that a grown-up's switch applies at once. ---
-  const lang = { code: '', table: '', font: '', rtl: false, family: '', started: false, voices: new Set() };
+  // What the page fetched of the lazy files (faces, voices) goes in
+  // `fetched`: handed to the service worker once it runs, so that they
+  // play offline too.
+  const lang = { code: '', table: '', font: '', family: '', started: false, voices: new Set(), fetched: new Set() };
   const tablesIn = new Set(); // names tables in the app's file system
   // A file of the pack in the in-memory file system. Each folder is made
   // once and kept, and a name with nothing in it yet is made straight in
@@ -254,7 +257,7 @@
       const f = new FontFace(familyOf(code), `url(pack/${font}${tries > 1 ? '?try=' + tries : ''})`);
       langFaces.set(font, f.load().then(() => {
         document.fonts.add(f);
-        lang.fetched?.add('pack/' + font);
+        lang.fetched.add('pack/' + font);
         return f.family;
       }, async () => {
         console.warn(`playroom: the face of ${code} did not load; trying again`);
@@ -265,9 +268,6 @@
     }
     return langFaces.get(font);
   }
-  // What the page fetched of the lazy files (faces, voices), handed to the
-  // service worker once it runs, so that they play offline too.
-  lang.fetched = new Set();
   function startLanguage() {
     if (!lang.code) return;
     const code = lang.code;
@@ -452,9 +452,9 @@
     },
     sound,
     want: wantVoice,
-    language(code, table, font, rtl) {
+    language(code, table, font) {
       const chain = lang.family;
-      Object.assign(lang, { code, table, font, rtl: !!rtl, family: '' });
+      Object.assign(lang, { code, table, font, family: '' });
       // The splash shows no names: the first language waits for the first
       // frame; a grown-up's switch is fetched at once (called from within
       // the app's frame, so what it changes of the app waits until after).
@@ -838,14 +838,24 @@
   }
   // A newer build, complete in its cache, takes over before anything plays:
   // the app starts only once that is settled (the page then loads again,
-  // from the new build).
+  // from the new build). When no page of the old build is open (the app
+  // started afresh), the browser has already handed over; when one was
+  // (a reload), the new build takes over once the old worker is idle, which
+  // is at once unless it is still answering this page's first requests.
   const settled = !workers ? Promise.resolve(true) : navigator.serviceWorker.getRegistration().then((reg) => {
     if (!reg || !reg.waiting || !navigator.serviceWorker.controller) return true;
     console.log('web: a new build takes over');
-    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(), { once: true });
+    let waiting = true;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      // Later than that, the game has started: it plays on, never reloaded.
+      if (waiting) location.reload();
+    }, { once: true });
     reg.waiting.postMessage('take-over');
-    // Should it not take over, the build held plays.
-    return new Promise((ok) => setTimeout(() => ok(true), 3000));
+    // Should it not take over by then, the build held plays.
+    return new Promise((ok) => setTimeout(() => {
+      waiting = false;
+      ok(true);
+    }, 3000));
   }, () => true);
   async function fetched(file, tries) {
     const r = await fetch(file, tries > 1 ? { cache: 'reload' } : {});

@@ -34,9 +34,13 @@ async function install() {
   const cache = await caches.open(CACHE);
   try {
     const files = Object.entries(list.files);
-    // A few at a time, as the page fetches.
+    // A few at a time, as the page fetches. A batch is waited for whole, so
+    // that no file of it is still being stored when a failure drops the cache
+    // (a late put would leave a part of the build behind).
     for (let i = 0; i < files.length; i += 6) {
-      await Promise.all(files.slice(i, i + 6).map(([file, check]) => store(cache, file, check)));
+      const batch = await Promise.allSettled(files.slice(i, i + 6).map(([file, check]) => store(cache, file, check)));
+      const failed = batch.find((r) => r.status === 'rejected');
+      if (failed) throw failed.reason;
     }
     // Kept with the files: the lazy ones are checked against it when they come.
     await cache.put(LIST, new Response(text, { headers: { 'Content-Type': 'application/json' } }));

@@ -55,8 +55,8 @@ EM_JS(int, pr_js_keep_language, (const char* code), {
         return 0;
     }
 });
-EM_JS(void, pr_js_use_language, (const char* code, const char* names, const char* font, int rtl), {
-    Module.pr.language(UTF8ToString(code), UTF8ToString(names), UTF8ToString(font), rtl);
+EM_JS(void, pr_js_use_language, (const char* code, const char* names, const char* font), {
+    Module.pr.language(UTF8ToString(code), UTF8ToString(names), UTF8ToString(font));
 });
 // clang-format on
 
@@ -96,9 +96,8 @@ bool keep_language(const std::string& code) {
     return pr_js_keep_language(code.c_str()) != 0;
 }
 
-void use_language(const std::string& code, const std::string& names_file, const std::string& font,
-                  bool right_to_left) {
-    pr_js_use_language(code.c_str(), names_file.c_str(), font.c_str(), right_to_left ? 1 : 0);
+void use_language(const std::string& code, const std::string& names_file, const std::string& font) {
+    pr_js_use_language(code.c_str(), names_file.c_str(), font.c_str());
 }
 
 RuntimePlatform platform_from_browser(std::string_view ua, int touch_points) {

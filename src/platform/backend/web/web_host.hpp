@@ -43,8 +43,7 @@ std::string kept_language();
 bool keep_language(const std::string& code);
 // Tells the page the language in use, so that it fetches what it needs
 // (its names table, its face; font "" where the app's own face draws it).
-void use_language(const std::string& code, const std::string& names_file, const std::string& font,
-                  bool right_to_left);
+void use_language(const std::string& code, const std::string& names_file, const std::string& font);
 
 // Android, an iPhone or iPad, or any other browser, from what it says of
 // itself (`user_agent`) and whether it has a touch screen (an iPad asks for
