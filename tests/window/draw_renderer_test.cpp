@@ -429,9 +429,10 @@ TEST_F(DrawRendererTest, AFrameToldInTwoStepsIsWarmedWholeWithItsTexts) {
     EXPECT_EQ(difference_from_cold(next), 0);
 }
 
-// Warming never evicts what the frame just drawn shows: past the budget
-// the frame to come is drawn cold instead.
-TEST_F(DrawRendererTest, AFrameWarmedAheadStaysWithinTheBudget) {
+// Warming never evicts what the frame just drawn shows: the frame to come
+// goes past the budget beside it, as the current one may, when it alone
+// fits, and once it shows the cache is back within the budget.
+TEST_F(DrawRendererTest, AFrameWarmedAheadMayGoPastTheBudgetBesideTheCurrentOne) {
     const std::size_t most = DrawRenderer::kImageBytes / (std::size_t{kLargeSide} * kLargeSide * 4);
     ASSERT_LT(most, std::size_t{kLargeImages});
     for (std::size_t i = 0; i < most; ++i) {
@@ -443,13 +444,13 @@ TEST_F(DrawRendererTest, AFrameWarmedAheadStaysWithinTheBudget) {
     next.sprite({0, 0, kLargeSide, kLargeSide}, Sprite{"images/large5.png"});
     render();
     draw_->warm(next);
-    draw_->warm(DrawList{});  // waits for it and takes what fits
-    EXPECT_EQ(draw_->images_loaded(), most);
-    render();
-    EXPECT_EQ(draw_->images_loaded(), most);
+    draw_->warm(DrawList{});  // waits for it and takes it
+    EXPECT_EQ(draw_->images_loaded(), most + 1);
     list_ = next;
     render();
     EXPECT_EQ(at(100, 100), (Color{200, 100, 200, 255}));
+    render();
+    EXPECT_LE(draw_->images_loaded(), most);
 }
 
 TEST_F(DrawRendererTest, TextStaysInItsRectangleAligned) {

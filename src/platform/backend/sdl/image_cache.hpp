@@ -136,7 +136,7 @@ class ImageCache {
     // the current frame draws: about two and a half screens of pixels (a
     // scene's copies and the next one's grow with the screen), within
     // these bounds.
-    static constexpr std::size_t kBytes = 22u << 20;
+    static constexpr std::size_t kBytes = 24u << 20;
     static constexpr std::size_t kMostBytes = 28u << 20;
     static constexpr std::size_t kScreensHeld = 5;  // halves of a screen
     std::size_t budget() const { return budget_; }
@@ -191,8 +191,12 @@ class ImageCache {
     std::string warmed_frame_;  // what the frame last warmed draws
     void take_warmed();
     void hold_warmed();
+    // What the frame being warmed holds in the cache now.
+    std::size_t warmed_bytes() const;
     // What a Warming made, taken into the cache where there is room (its
-    // decoded images too when `images`), once its thread is done.
+    // decoded images too when `images`), once its thread is done. The frame
+    // to come (`images`) may, like the current one, go past the budget by
+    // what it draws, as long as all it holds alone would fit in it.
     void take(Warming& w, bool images);
 
     // Copies deferred by a turn: queued this frame, then made.

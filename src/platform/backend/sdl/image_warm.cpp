@@ -85,8 +85,12 @@ void ImageCache::take(Warming& w, bool images) {
             auto [at, added] = images_.try_emplace(item.path);
             Image& img = at->second;
             if (added) img.path = item.path;
+            const std::size_t bytes =
+                item.decoded.pixels == nullptr
+                    ? 0
+                    : area_bytes(item.decoded.pixels->w, item.decoded.pixels->h);
             if (item.decoded.pixels != nullptr && !img.loaded() &&
-                make_room(area_bytes(item.decoded.pixels->w, item.decoded.pixels->h))) {
+                (make_room(bytes) || warmed_bytes() + bytes <= budget_)) {
                 adopt(img, std::exchange(item.decoded, {}));
             }
             // Not read, or no room: drawing reads it (and reports it) as ever.
@@ -98,7 +102,7 @@ void ImageCache::take(Warming& w, bool images) {
                 continue;
             }
             const std::size_t bytes = area_bytes(copy.width, copy.height);
-            if (!make_room(bytes)) continue;
+            if (!make_room(bytes) && !(images && warmed_bytes() + bytes <= budget_)) continue;
             add_copy(copy.key, bytes).pixels = std::exchange(copy.made, nullptr);
         }
     }
@@ -159,6 +163,22 @@ void ImageCache::take_settled() {
     settling_.reset();
     deferred_keys_.clear();
     deferring_ = false;
+}
+
+std::size_t ImageCache::warmed_bytes() const {
+    std::vector<const std::string*> paths;
+    for (const std::string& path : held_images_) paths.push_back(&path);
+    std::sort(paths.begin(), paths.end(), [](auto a, auto b) { return *a < *b; });
+    paths.erase(std::unique(paths.begin(), paths.end(), [](auto a, auto b) { return *a == *b; }),
+                paths.end());
+    std::size_t bytes = 0;
+    for (const std::string* path : paths) {
+        if (auto it = images_.find(*path); it != images_.end()) bytes += bytes_of(it->second);
+    }
+    for (const std::string& key : held_copies_) {
+        if (auto it = scaled_.find(key); it != scaled_.end()) bytes += it->second.bytes;
+    }
+    return bytes;
 }
 
 void ImageCache::hold_warmed() {
