@@ -260,9 +260,30 @@ TEST_F(BuiltPack, IndexListsExactlyThePackAtRealSizes) {
     }
 }
 
-TEST_F(BuiltPack, SceneFilesStringsAndCreditsAreCopiedUnchanged) {
+// The scene files are written without the whitespace between tokens: the
+// same keys in the same order, the same strings (spaces inside them kept) and
+// numbers, and no line breaks.
+TEST_F(BuiltPack, SceneFilesAreTheSourcesWrittenCompactly) {
+    int scenes = 0;
+    for (const auto& e : fs::directory_iterator(kRepo / "assets" / "scenes")) {
+        if (e.path().extension() != ".json") continue;
+        ++scenes;
+        const fs::path copy = kPack / "scenes" / e.path().filename();
+        ASSERT_TRUE(fs::exists(copy)) << copy;
+        const std::string source = read_file(e.path());
+        const std::string packed = read_file(copy);
+        EXPECT_EQ(nlohmann::ordered_json::parse(packed).dump(),
+                  nlohmann::ordered_json::parse(source).dump())
+            << copy;
+        EXPECT_EQ(packed.find('\n'), std::string::npos) << copy;
+        EXPECT_LT(packed.size(), source.size()) << copy;
+    }
+    EXPECT_GT(scenes, 0);
+}
+
+TEST_F(BuiltPack, StringsAndCreditsAreCopiedUnchanged) {
     std::vector<fs::path> copies = {"CREDITS.md"};
-    for (const char* dir : {"scenes", "strings"}) {
+    for (const char* dir : {"strings"}) {
         ASSERT_TRUE(fs::is_directory(kRepo / "assets" / dir)) << dir;
         for (const auto& e : fs::directory_iterator(kRepo / "assets" / dir)) {
             if (e.path().extension() == ".json") copies.push_back(dir / e.path().filename());

@@ -65,6 +65,41 @@ void write_text(const fs::path& file, const std::string& text) {
     if (!out) throw PackError("cannot write " + file.string());
 }
 
+// JSON text without the whitespace between its tokens: every key, string
+// and number is kept byte for byte, in its order. The scene files are
+// written indented for reading; the game reads them at every scene switch.
+std::string compact_json(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) {
+                out += text[++i];
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+            out += c;
+        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool parses(const std::string& text) {
+    try {
+        pr::json::parse(text);
+        return true;
+    } catch (const pr::json::Error&) {
+        return false;
+    }
+}
+
 using Field = pr::json::Value;
 
 std::pair<int, int> int_pair(const Field& f) {
@@ -135,7 +170,7 @@ class Builder {
         index["puzzle"] = puzzle_index_;
         index["cards"] = cards_index_;
         index["sounds"] = sounds_index_;
-        index["scenes"] = copy_json_files(in_.scenes_dir, "scenes");
+        index["scenes"] = copy_json_files(in_.scenes_dir, "scenes", true);
         if (!in_.strings_dir.empty())
             index["strings"] = copy_json_files(in_.strings_dir, "strings");
         fs::copy_file(in_.credits, work_ / "CREDITS.md", fs::copy_options::overwrite_existing);
@@ -541,8 +576,11 @@ class Builder {
         }
     }
 
-    // The .json files of dir, copied into the pack's folder `to`.
-    ordered_json copy_json_files(const fs::path& dir, const std::string& to) const {
+    // The .json files of dir, copied into the pack's folder `to`; written
+    // compactly when asked. A file that is not JSON is copied as it is, so
+    // the game reports it at the line and column written in the source.
+    ordered_json copy_json_files(const fs::path& dir, const std::string& to,
+                                 bool compact = false) const {
         ordered_json out = ordered_json::array();
         if (!fs::is_directory(dir)) return out;
         std::vector<fs::path> files;
@@ -553,7 +591,12 @@ class Builder {
         std::sort(files.begin(), files.end());
         if (!files.empty()) fs::create_directories(work_ / to);
         for (const fs::path& f : files) {
-            fs::copy_file(f, work_ / to / f.filename(), fs::copy_options::overwrite_existing);
+            const std::string text = compact ? read_text(f) : std::string();
+            if (compact && parses(text)) {
+                write_text(work_ / to / f.filename(), compact_json(text));
+            } else {
+                fs::copy_file(f, work_ / to / f.filename(), fs::copy_options::overwrite_existing);
+            }
             out.push_back(to + "/" + f.filename().string());
         }
         return out;
