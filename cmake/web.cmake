@@ -78,7 +78,11 @@ function(playroom_browser_test name file)
       PROPERTIES
         ENVIRONMENT
         "PLAYROOM_ENGINE=${engine};PLAYROOM_SITE=${CMAKE_BINARY_DIR}/site;PLAYROOM_DRIVER=${native_build}/playroom;PLAYROOM_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
-        TIMEOUT 300)
+        TIMEOUT 300
+        # One browser of an engine at a time: a Firefox page on a sound board
+        # can briefly hold many GB, and several at once run a machine out of
+        # memory.
+        RESOURCE_LOCK browser_${engine})
   endforeach()
 endfunction()
 

@@ -73,6 +73,9 @@ test('a new build is stored at one start and plays from the next', { skip }, asy
     await e.reload();
     await p.until('B playing', async () => (await now())?.playing === b);
     await p.inScene(1);
+    // A's copy goes as B's worker activates, which an engine may finish a
+    // little after B's first page is served.
+    await p.until('A let go', async () => Object.keys((await now())?.held ?? {}).length === 1);
     const played = await now();
     assert.deepEqual(Object.keys(played.held), ['playroom-' + b]);
     assert.equal(played.waiting, false);

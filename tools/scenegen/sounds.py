@@ -11,7 +11,7 @@ import json
 import pathlib
 import struct
 
-from layouts import LAND_H, LAND_W, TABLET, TABLET_LANDSCAPE, check, derive, find, land
+from layouts import LAND_H, LAND_W, LANDSCAPE, TABLET, TABLET_LANDSCAPE, check, derive, find, land
 from menu_scenelib import (ROOT, SAFE_BOTTOM, SOUND_CATEGORIES, Node, back_button, fill, label,
                            word,
                            on_click, scene, title_of, write)
@@ -87,7 +87,32 @@ def main():
     for layout in (TABLET, TABLET_LANDSCAPE):
         derive(doc["objects"], layout, {"groups/*/*": TILE_GROW[layout]})
         check(doc["objects"], layout)
+    for layout in (None, LANDSCAPE, TABLET, TABLET_LANDSCAPE):
+        narrow_names(doc["objects"], layout)
     write(doc, "sounds.json")
+
+
+# A tile's name is no wider than its column less a gap, so that two long
+# names side by side (most languages' captions are longer than English
+# ones) shrink apart rather than run into one another.
+NAME_GAP = 40
+
+
+def narrow_names(objects, layout):
+    def place(o):
+        own = o.get("layouts", {}).get(layout) if layout else None
+        return own if own else o
+
+    for cat, _, _, items in SOUND_CATEGORIES:
+        tiles = [find(objects, "groups/%s/%s" % (cat, name)) for name in items]
+        for tile in tiles:
+            x, y = place(tile)["position"]
+            beside = [abs(place(t)["position"][0] - x) for t in tiles
+                      if t is not tile and place(t)["position"][1] == y]
+            if not beside:
+                continue
+            name = place(find(tile["children"], "name"))
+            name["size"][0] = min(name["size"][0], round(min(beside) - NAME_GAP, 1))
 
 
 # Landscape (1920 x 1080): the tiles in two rows as even as they come (six
