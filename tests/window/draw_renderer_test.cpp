@@ -314,6 +314,45 @@ TEST_F(DrawRendererTest, APictureLetGoForItsCopiesComesBackWhenNeededAgain) {
     }
 }
 
+// On a turn, thumbnails whose pictures were let go stand in stretched from
+// their copies at the old size, not decoded again in the turn's frame; their
+// new copies are made aside, and the pictures stay let go.
+TEST_F(DrawRendererTest, ATurnStretchesTheOldCopiesOfPicturesLetGo) {
+    auto lay_out = [&](int w, int h, float side) {
+        list_ = DrawList{};
+        list_.width = w;
+        list_.height = h;
+        list_.clear = kClear;
+        for (int i = 0; i < 5; ++i) {
+            list_.sprite({i * (side + 2), 0, side, side},
+                         Sprite{"images/large" + std::to_string(i) + ".png"});
+        }
+    };
+    lay_out(200, 200, 36);
+    render();
+    render();
+    ASSERT_EQ(draw_->images_loaded(), 0u);
+    const std::size_t decoded = draw_->images_decoded_in_frames();
+    lay_out(200, 150, 28);
+    render();
+    EXPECT_EQ(draw_->images_decoded_in_frames(), decoded);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(at(i * 30 + 14, 14), (Color{static_cast<std::uint8_t>(i * 40), 100, 200, 255}))
+            << i;
+    }
+    for (int frame = 0; frame < 40; ++frame) {
+        render();
+        if (frame < 30) SDL_Delay(1);
+    }
+    EXPECT_EQ(draw_->images_decoded_in_frames(), decoded);
+    EXPECT_EQ(draw_->images_loaded(), 0u);
+    // Below the new shape, a fresh target shows the clear colour.
+    const SDL_Rect beyond{0, 150, 200, 50};
+    SDL_FillRect(surface_, &beyond,
+                 SDL_MapRGBA(surface_->format, kClear.r, kClear.g, kClear.b, kClear.a));
+    EXPECT_EQ(difference_from_cold(list_), 0);
+}
+
 // However quickly a player moves through the images, those held stay
 // within their budget; none drawn in the frame just drawn is evicted.
 // (Drawn at their own size: their decoded pixels are what is drawn.)

@@ -88,6 +88,7 @@ ImageCache::Decoded ImageCache::read(const std::filesystem::path& file) {
 }
 
 bool ImageCache::decode(Image& img, std::string& problem) {
+    ++decoded_in_frames_;
     Decoded decoded = read(root_ / img.path);
     problem = decoded.problem;
     return adopt(img, std::move(decoded));

@@ -107,15 +107,17 @@ class ImageCache {
     bool warming() const { return warming_ != nullptr; }
 
     // The screen changed shape (a turn): from this frame on, a whole copy
-    // not held is drawn as a stand-in, stretched from the decoded image by
-    // its nearest pixels, while the copies are made on a thread of their
+    // not held is drawn as a stand-in, stretched by its nearest pixels from
+    // the decoded image (or, when that was let go for its copies, from its
+    // copy at the old size), while the copies are made on a thread of their
     // own; once they are taken into the cache (at the start of a frame),
     // copies are made as they are drawn again.
     void defer_copies() { deferring_ = true; }
-    // Whether the copy of `src` at w x h is to be drawn as a stand-in this
-    // frame (queued to be made if it is not yet); false when it is held or
-    // copies are not deferred.
-    bool stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h);
+    // The pixels to stretch (within `from`) when the copy of `src` at w x h
+    // is to be drawn as a stand-in this frame (queued to be made if it is
+    // not yet); null when it is held or copies are not deferred.
+    const SDL_Surface* stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h,
+                                SDL_Rect& from);
     // Whether this frame drew a stand-in.
     bool drew_stand_in() const { return drew_stand_in_; }
 
@@ -123,6 +125,9 @@ class ImageCache {
     void mark_in_use(const DrawCommand& c);
 
     std::size_t loaded() const;
+    // The pictures decoded in frames so far (not those a thread made ready
+    // between them).
+    std::size_t decoded_in_frames() const { return decoded_in_frames_; }
 
     // Images not drawn for this many frames are evicted, and so are the
     // decoded pixels of one drawn only through its copies for as long.
@@ -168,6 +173,12 @@ class ImageCache {
     // Whether drawing c into a direct target (`copies`) takes only a whole
     // copy held, not the decoded image.
     bool served_by_copy(const DrawCommand& c, bool copies, int width, int height) const;
+    // The largest copy held of c's picture (the same cell and crop) at
+    // another size: what a turn stretches while the decoded image is let go.
+    Scaled* other_copy(const DrawCommand& c);
+    // Whether drawing c into a direct target on a turn stretches such a copy
+    // rather than needing its decoded image.
+    bool stands_in_from_copy(const DrawCommand& c, bool copies, int width, int height);
     static std::size_t bytes_of(const Image& img);
     bool decode(Image& img, std::string& problem);
     void free_pixels(SDL_Surface* s);
@@ -221,6 +232,7 @@ class ImageCache {
     Images images_;
     ScaledCopies scaled_;
     std::size_t bytes_ = 0;  // held by both
+    std::size_t decoded_in_frames_ = 0;
     std::size_t budget_ = kBytes;
     std::set<std::string> reported_;
     std::string first_problem_;

@@ -70,15 +70,21 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
         return c.kind == DrawCommand::Kind::sprite && !c.sprite.empty() && finite_rect(c.rect) &&
                c.color.a != 0 && on_screen(c.rect, frame.width, frame.height);
     };
-    const bool any_missing = std::any_of(
-        frame.commands.begin() +
-            static_cast<std::ptrdiff_t>(std::min(first, frame.commands.size())),
-        frame.commands.end(), [&](const DrawCommand& c) {
-            if (!drawn(c)) return false;
-            auto it = images_.find(c.sprite.image);
-            return it == images_.end() || (it->second.known && !it->second.loaded() &&
-                                           !served_by_copy(c, copies, frame.width, frame.height));
-        });
+    // A picture let go for its copies needs no decoding where a copy held
+    // draws it, or, on a turn, where its copy at the old size stands in.
+    auto copy_serves = [&](const DrawCommand& c) {
+        return served_by_copy(c, copies, frame.width, frame.height) ||
+               stands_in_from_copy(c, copies, frame.width, frame.height);
+    };
+    const bool any_missing =
+        std::any_of(frame.commands.begin() +
+                        static_cast<std::ptrdiff_t>(std::min(first, frame.commands.size())),
+                    frame.commands.end(), [&](const DrawCommand& c) {
+                        if (!drawn(c)) return false;
+                        auto it = images_.find(c.sprite.image);
+                        return it == images_.end() ||
+                               (it->second.known && !it->second.loaded() && !copy_serves(c));
+                    });
     if (!any_missing) return;
     std::vector<Job> jobs;
     std::unordered_map<std::string, std::size_t> job_of;
@@ -96,7 +102,7 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
         auto [slot, fresh] = job_of.try_emplace(c.sprite.image, jobs.size());
         if (fresh) jobs.push_back({&img, false, added, false, false, 0, 0, {}});
         // Its decoded pixels are needed unless a copy held draws it.
-        if (added || !served_by_copy(c, copies, frame.width, frame.height)) {
+        if (added || !copy_serves(c)) {
             Job& job = jobs[slot->second];
             if (img.loaded()) {
                 img.pixels_used = frame_;
@@ -202,6 +208,7 @@ void ImageCache::prefetch(const DrawList& frame, std::size_t first, bool copies,
     // Into the cache in the order drawn, as drawing one by one would add them.
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         Job& job = jobs[j];
+        if (work >= 2 && job.decode) ++decoded_in_frames_;
         if (job.dropped) {
             Image& img = *job.image;
             if (!img.known) {

@@ -108,19 +108,37 @@ void ImageCache::take(Warming& w, bool images) {
     }
 }
 
-bool ImageCache::stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h) {
-    if (!deferring_ || !software_ || (src.w == w && src.h == h)) return false;
+const SDL_Surface* ImageCache::stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src,
+                                        int w, int h, SDL_Rect& from_rect) {
+    if (!deferring_ || !software_ || (src.w == w && src.h == h)) return nullptr;
     std::string key = scaled_key(c, w, h);
-    if (cached_copy(key, true) != nullptr) return false;  // drawn from the copy
-    SDL_Surface* from = pixels(img);
-    if (from == nullptr) return false;
+    if (cached_copy(key, true) != nullptr) return nullptr;  // drawn from the copy
+    // A picture let go for its copies is not decoded for a stand-in: its
+    // copy at the old size is stretched, and the image read again on the
+    // thread that makes the new copies.
+    SDL_Surface* image = nullptr;
+    const SDL_Surface* from = nullptr;
+    if (img.loaded()) {
+        image = pixels(img);
+        from = image;
+        from_rect = src;
+    } else if (Scaled* old = other_copy(c)) {
+        old->last_used = frame_;
+        from = old->pixels;
+        from_rect = {0, 0, from->w, from->h};
+    } else {
+        image = pixels(img);
+        from = image;
+        from_rect = src;
+    }
+    if (from == nullptr) return nullptr;
     drew_stand_in_ = true;
     // Being made, or queued; copies past what drawing admits in one frame
     // are not made (SDL scales those, as ever, once the others are taken).
     const std::size_t bytes = area_bytes(w, h);
     if (settling_ || deferred_keys_.count(key) != 0 ||
         frame_copy_bytes() + deferred_bytes_ + bytes > kFrameCopyBytes) {
-        return true;
+        return from;
     }
     if (!deferred_) {
         deferred_ = std::make_unique<Warming>();
@@ -129,14 +147,14 @@ bool ImageCache::stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src,
     auto item = std::find_if(deferred_->items.begin(), deferred_->items.end(),
                              [&](const Warming::Item& i) { return i.path == img.path; });
     if (item == deferred_->items.end()) {
-        ++from->refcount;  // let go by the Warming
-        deferred_->items.push_back({img.path, {from, {}, img.opaque}, {}});
+        if (image != nullptr) ++image->refcount;  // let go by the Warming
+        deferred_->items.push_back({img.path, {image, {}, img.opaque}, {}});
         item = std::prev(deferred_->items.end());
     }
     item->copies.push_back({c, key, w, h, nullptr});
     deferred_keys_.insert(std::move(key));
     deferred_bytes_ += bytes;
-    return true;
+    return from;
 }
 
 void ImageCache::start_settling() {
