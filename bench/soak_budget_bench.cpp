@@ -383,9 +383,10 @@ void BM_WholePackPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_WholePackPeakMemory)->Arg(3)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same in other languages: the largest fonts (Japanese, Chinese), the
-// shaped scripts (Arabic, Hindi) and a Latin one with its own names.
+// shaped scripts (Arabic, Hindi), Cyrillic and a Latin one with its own
+// names.
 const bool kLanguagesRegistered = [] {
-    for (const char* code : {"fr", "ar", "hi", "ja", "zh_CN"}) {
+    for (const char* code : {"fr", "ru", "ar", "hi", "ja", "zh_CN"}) {
         const std::string name = std::string("BM_WholePackPeakMemory_") + code;
         benchmark::RegisterBenchmark(
             name.c_str(), [code](benchmark::State& state) { whole_pack_peak_memory(state, code); })
