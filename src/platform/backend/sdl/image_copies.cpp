@@ -65,6 +65,12 @@ bool ImageCache::stands_in_from_copy(const DrawCommand& c, bool copies, int widt
     }
     const SDL_Rect dst = pixel_rect(c.rect);
     if (dst.w <= 0 || dst.h <= 0 || part_to_cache(dst, width, height).w > 0) return false;
+    // Drawn at its own size, it is its pixels that are drawn.
+    auto img = images_.find(c.sprite.image);
+    SDL_Rect src;
+    if (img == images_.end() || !cell_rect(c.sprite, img->second, src)) return false;
+    crop_to_cover(c, src);
+    if (src.w == dst.w && src.h == dst.h) return false;
     return other_copy(c) != nullptr;
 }
 
