@@ -66,15 +66,15 @@ class Value {
     // The member key, which must be there.
     Value operator[](const char* key) const;
 
-  private:
-    friend class Fields;
-    // A value within this one, placed from the same document.
+    // A value within this one (node must be in it), placed from the same
+    // document.
     Value inner(const nlohmann::json& node) const {
         Value v = *this;
         v.node_ = &node;
         return v;
     }
 
+  private:
     const nlohmann::json* node_;
     const nlohmann::json* root_;
 };

@@ -80,10 +80,11 @@ Color color(const Value& v) {
 // One scene file being built; every error names the file and the place.
 class Builder {
   public:
-    Builder(Engine& engine, const std::filesystem::path& root, const Registry& registry,
-            bool checking, AssetDecoder* decoder)
+    Builder(Engine& engine, const std::filesystem::path& root, FileChecks& checks,
+            const Registry& registry, bool checking, AssetDecoder* decoder)
         : engine_(engine),
           root_(root),
+          checks_(checks),
           registry_(registry),
           checking_(checking),
           decoder_(decoder) {}
@@ -137,6 +138,7 @@ class Builder {
 
     Engine& engine_;
     const std::filesystem::path& root_;
+    FileChecks& checks_;
     const Registry& registry_;
     bool checking_;
     AssetDecoder* decoder_;
@@ -168,13 +170,15 @@ void Builder::need_file(const std::string& rel, const Value& at, const char* wha
     if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
         at.fail(std::string("bad ") + what + " path '" + rel + "'");
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status st = fs::status(root_ / rel, ec);
-    if (!fs::exists(st)) at.fail(std::string(what) + " '" + rel + "' not found");
-    if (!fs::is_regular_file(st)) {
-        at.fail(std::string(what) + " '" + rel + "' is " +
-                (fs::is_directory(st) ? "a folder" : "not a regular file"));
+    switch (checks_.kind(rel)) {
+        case FileKind::missing:
+            at.fail(std::string(what) + " '" + rel + "' not found");
+        case FileKind::folder:
+            at.fail(std::string(what) + " '" + rel + "' is a folder");
+        case FileKind::other:
+            at.fail(std::string(what) + " '" + rel + "' is not a regular file");
+        case FileKind::regular:
+            break;
     }
     assets_.try_emplace(rel, AssetUse{what, at});
 }
@@ -317,17 +321,33 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
 // scene's own world.
 void Builder::read_places(const Value& v, GameObject& o) const {
     o.places.assign(layout_names_.size() + 1, {o.position, o.size});
-    for (const auto& [layout, place] : v.members("an object of layout: {position, size}")) {
+    const char* expected = "an object of layout: {position, size}";
+    if (!v.raw().is_object()) v.members(expected);  // refuses it
+    // Read as a Fields would read each place (an unknown key refused before
+    // any value), without one per place: a scene has a place for most of its
+    // objects in each layout.
+    for (const auto& [layout, node] : v.raw().items()) {
+        const Value place = v.inner(node);
         auto named = std::find(layout_names_.begin(), layout_names_.end(), layout);
         if (named == layout_names_.end()) place.fail("the scene has no layout '" + layout + "'");
         GameObject::Place& p =
             o.places[static_cast<std::size_t>(named - layout_names_.begin()) + 1];
-        Fields f(place);
-        auto position = f.get("position");
-        auto size = f.get("size");
-        f.finish();
-        if (position) p.position = pair(*position);
-        if (size) p.size = pair(*size);
+        if (!node.is_object()) {
+            place.fail(std::string("expected an object, found ") + node.type_name());
+        }
+        const nlohmann::json* position = nullptr;
+        const nlohmann::json* size = nullptr;
+        for (const auto& [key, value] : node.items()) {
+            if (key == "position") {
+                position = &value;
+            } else if (key == "size") {
+                size = &value;
+            } else {
+                place.inner(value).fail("unknown field '" + key + "'");
+            }
+        }
+        if (position) p.position = pair(place.inner(*position));
+        if (size) p.size = pair(place.inner(*size));
     }
 }
 
@@ -666,7 +686,8 @@ void JsonSceneLoader::build_document(Engine& engine, const std::string& file,
                                      std::vector<std::unique_ptr<GameObject>>& roots,
                                      SceneInfo& info) {
     reporting(file, roots, [&] {
-        Builder builder(engine, root_, registry_, checking_, decoder_);
+        checks_.begin();
+        Builder builder(engine, root_, checks_, registry_, checking_, decoder_);
         builder.build(Value(doc), roots, info);
     });
 }
@@ -678,17 +699,24 @@ void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const 
     build_document(engine, file, doc, roots, info);
 }
 
-const nlohmann::json& JsonSceneLoader::parsed(int number, std::string text) {
+const nlohmann::json& JsonSceneLoader::document(int number, const std::filesystem::path& path) {
     auto kept = std::find_if(parsed_.begin(), parsed_.end(),
                              [&](const Parsed& p) { return p.number == number; });
+    if (kept != parsed_.end() && kept->stamp.trusted() && kept->stamp.same(FileStamp::at(path))) {
+        std::rotate(parsed_.begin(), kept, kept + 1);
+        return parsed_.front().doc;
+    }
+    FileStamp stamp;
+    std::string text = read_regular_file(path, kMaxSceneFileBytes, &stamp);
     if (kept != parsed_.end() && kept->text == text) {
+        kept->stamp = stamp;
         std::rotate(parsed_.begin(), kept, kept + 1);
         return parsed_.front().doc;
     }
     if (kept != parsed_.end()) parsed_.erase(kept);
     nlohmann::json doc = json::parse(text);  // nothing is kept of a file that does not parse
     if (parsed_.size() == kKeptDocuments) parsed_.pop_back();
-    parsed_.insert(parsed_.begin(), Parsed{number, std::move(text), std::move(doc)});
+    parsed_.insert(parsed_.begin(), Parsed{number, std::move(text), stamp, std::move(doc)});
     return parsed_.front().doc;
 }
 
@@ -700,24 +728,22 @@ void JsonSceneLoader::build(Engine& engine, int number,
             "no scene with this number (there are " + std::to_string(files_.size()) + ")");
     }
     const std::string& file = files_[static_cast<std::size_t>(number)];
-    std::string text;
+    const nlohmann::json* doc = nullptr;
     try {
-        text = read_regular_file(root_ / file, kMaxSceneFileBytes);
+        reporting(file, roots, [&] { doc = &document(number, root_ / file); });
     } catch (const FileError& e) {
         throw SceneError(file, "-", "the scene file " + e.problem());
     }
-    const nlohmann::json* doc = nullptr;
-    reporting(file, roots, [&] { doc = &parsed(number, std::move(text)); });
     build_document(engine, file, *doc, roots, info);
 }
 
 bool JsonSceneLoader::read_info(Engine& engine, int number, SceneInfo& info) {
     if (number < 0 || number >= static_cast<int>(files_.size())) return false;
     try {
-        std::string text =
-            read_regular_file(root_ / files_[static_cast<std::size_t>(number)], kMaxSceneFileBytes);
-        const nlohmann::json& doc = parsed(number, std::move(text));
-        Builder(engine, root_, registry_, false, nullptr).read_info(Value(doc), info);
+        const nlohmann::json& doc =
+            document(number, root_ / files_[static_cast<std::size_t>(number)]);
+        checks_.begin();
+        Builder(engine, root_, checks_, registry_, false, nullptr).read_info(Value(doc), info);
         return true;
     } catch (const std::exception&) {
         return false;  // building the scene reports it

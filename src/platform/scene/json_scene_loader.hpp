@@ -17,7 +17,10 @@ class JsonSceneLoader : public SceneLoader {
   public:
     JsonSceneLoader(std::filesystem::path asset_root, std::vector<std::string> files,
                     const Registry& registry)
-        : root_(std::move(asset_root)), files_(std::move(files)), registry_(registry) {}
+        : root_(std::move(asset_root)),
+          files_(std::move(files)),
+          registry_(registry),
+          checks_(root_) {}
 
     void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
                SceneInfo& info) override;
@@ -42,20 +45,26 @@ class JsonSceneLoader : public SceneLoader {
     static constexpr std::size_t kKeptDocuments = 2;
 
   private:
-    // A scene file's text and the document parsed from it. The file is read
-    // on every build; it is parsed again only when its bytes differ.
+    // A scene file's text, what the file was when it was read, and the
+    // document parsed from it. The file is read again unless its stamp shows
+    // it unchanged; it is parsed again only when its bytes differ.
     struct Parsed {
         int number;
         std::string text;
+        FileStamp stamp;
         nlohmann::json doc;
     };
-    const nlohmann::json& parsed(int number, std::string text);
+    // Throws a FileError for a file that cannot be read, a json::Error for
+    // one that does not parse.
+    const nlohmann::json& document(int number, const std::filesystem::path& path);
     void build_document(Engine& engine, const std::string& file, const nlohmann::json& doc,
                         std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
 
     std::filesystem::path root_;
     std::vector<std::string> files_;
     const Registry& registry_;
+    // What each picture and sound path was, kept across builds.
+    FileChecks checks_;
     bool checking_ = false;
     AssetDecoder* decoder_ = nullptr;
     // The last documents used, the latest first.
