@@ -94,17 +94,19 @@ class Fields {
     const Value& value() const { return object_; }
 
   private:
+    // Plain, so that the members not used cost nothing to make.
     struct Member {
-        std::string_view key;
-        const nlohmann::json* value = nullptr;
-        bool read = false;
+        const std::string* key;
+        const nlohmann::json* value;
+        bool read;
     };
     Member* find(std::string_view key);
     const Member* find(std::string_view key) const;
 
     Value object_;
-    // The object's members in its order, the first few without allocating.
-    std::array<Member, 16> first_{};
+    // The object's members in its order, the first few without allocating
+    // (only the first count_ are set).
+    std::array<Member, 16> first_;
     std::size_t count_ = 0;
     std::vector<Member> more_;
 };

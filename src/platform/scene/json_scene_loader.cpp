@@ -56,9 +56,9 @@ float number(const Value& v) {
 }
 
 Vec2 pair(const Value& v) {
-    if (!v.raw().is_array() || v.raw().size() != 2) v.fail("expected [x, y]");
-    auto xy = v.items();
-    return {number(xy[0]), number(xy[1])};
+    const nlohmann::json& xy = v.raw();
+    if (!xy.is_array() || xy.size() != 2) v.fail("expected [x, y]");
+    return {number(v.inner(xy[0])), number(v.inner(xy[1]))};
 }
 
 Color color(const Value& v) {
@@ -148,7 +148,8 @@ class Builder {
         const char* what;
         Value at;
     };
-    // Every picture and sound the scene names, with the first place naming it.
+    // While checking, every picture and sound the scene names, with the
+    // first place naming it.
     mutable std::map<std::string, AssetUse> assets_;
     std::map<std::string, std::pair<int, int>> grids_;
     std::vector<PendingController> controllers_;
@@ -165,8 +166,6 @@ const Builder::Component Builder::kComponents[] = {
 };
 
 void Builder::need_file(const std::string& rel, const Value& at, const char* what) const {
-    // A grid's picture is named by every cell cut from it: it is looked up once.
-    if (assets_.count(rel) != 0) return;
     if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
         at.fail(std::string("bad ") + what + " path '" + rel + "'");
     }
@@ -180,7 +179,7 @@ void Builder::need_file(const std::string& rel, const Value& at, const char* wha
         case FileKind::regular:
             break;
     }
-    assets_.try_emplace(rel, AssetUse{what, at});
+    if (checking_) assets_.try_emplace(rel, AssetUse{what, at});
 }
 
 void Builder::check_assets() const {
