@@ -359,6 +359,55 @@ TEST(SceneFiles, ARewrittenFileIsBuiltFromItsNewText) {
     fs::remove_all(dir);
 }
 
+// A second build of a kept document takes the places the first one read:
+// each object gets its own, nested or not, and one without places gets none.
+TEST(SceneFiles, AKeptDocumentGivesEachObjectItsOwnPlaces) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("playroom_kept_places_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "s.json")
+        << R"({"version": 1, "layouts": {"wide": [20, 10], "big": [40, 40]},
+        "objects": [
+          {"name": "a", "position": [1, 1], "layouts": {"wide": {"position": [2, 2]}},
+           "children": [{"name": "b"},
+                        {"name": "c", "size": [3, 3], "layouts": {"big": {"size": [4, 4]}}}]},
+          {"name": "d", "layouts": {"wide": {"position": [5, 5], "size": [6, 6]},
+                                    "big": {"position": [7, 7]}}}]})";
+    scene::Registry reg = registry();
+    scene::JsonSceneLoader loader(dir, {"s.json"}, reg);
+    testing::RecordingHost host;
+    Engine engine(host, loader);
+    // Each object's places as "name: x,y wxh; ..." in the order built.
+    auto places = [&] {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        SceneInfo info;
+        loader.build(engine, 0, roots, info);
+        std::string out;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            out += o.name() + ":";
+            for (const auto& p : o.places) {
+                out += " " + std::to_string(int(p.position.x)) + "," +
+                       std::to_string(int(p.position.y)) + " " + std::to_string(int(p.size.x)) +
+                       "x" + std::to_string(int(p.size.y)) + ";";
+            }
+            out += "\n";
+            for (int i = 0; i < o.child_count(); ++i) walk(o.child(i));
+        };
+        for (const auto& r : roots) walk(*r);
+        return out;
+    };
+    const std::string expected =
+        "a: 1,1 0x0; 1,1 0x0; 2,2 0x0;\n"
+        "b:\n"
+        "c: 0,0 3x3; 0,0 4x4; 0,0 3x3;\n"
+        "d: 0,0 0x0; 7,7 0x0; 5,5 6x6;\n";
+    EXPECT_EQ(places(), expected);
+    EXPECT_EQ(places(), expected) << "built again from the kept document";
+    fs::remove_all(dir);
+}
+
 // The loader keeps what stood at each picture and sound path from one build
 // to the next. A file removed or replaced since is still reported when the
 // scene is built again: when its folder plainly changed, when the folder's

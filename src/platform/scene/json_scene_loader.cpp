@@ -80,18 +80,23 @@ Color color(const Value& v) {
 // One scene file being built; every error names the file and the place.
 class Builder {
   public:
+    // known: the places a build of the same document read before, or null.
     Builder(Engine& engine, const std::filesystem::path& root, FileChecks& checks,
-            const Registry& registry, bool checking, AssetDecoder* decoder)
+            const Registry& registry, bool checking, AssetDecoder* decoder,
+            const KnownPlaces* known = nullptr)
         : engine_(engine),
           root_(root),
           checks_(checks),
           registry_(registry),
           checking_(checking),
-          decoder_(decoder) {}
+          decoder_(decoder),
+          known_places_(known) {}
 
     void build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
     // Only what the scene looks like beyond its objects.
     void read_info(const Value& doc, SceneInfo& info);
+    // The places this build read (none when they were known).
+    KnownPlaces take_places() { return std::move(places_read_); }
 
   private:
     struct Head {
@@ -156,6 +161,9 @@ class Builder {
     std::vector<PendingBinding> bindings_;
     std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
     std::vector<std::pair<Controller*, const ClassInfo*>> made_;
+    const KnownPlaces* known_places_;
+    std::size_t next_place_ = 0;
+    KnownPlaces places_read_;
 };
 
 const Builder::Component Builder::kComponents[] = {
@@ -301,7 +309,14 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
     if (active) o->set_active(active->boolean());
     if (position) o->position = pair(*position);
     if (size) o->size = pair(*size);
-    if (layouts) read_places(*layouts, *o);
+    if (layouts) {
+        if (known_places_ != nullptr && next_place_ < known_places_->size()) {
+            o->places = (*known_places_)[next_place_++];
+        } else {
+            read_places(*layouts, *o);
+            if (known_places_ == nullptr) places_read_.push_back(o->places);
+        }
+    }
     const std::optional<Value>* part = parts;
     for (const Component& c : kComponents) {
         if (*part) (this->*c.read)(**part, *o);
@@ -683,11 +698,13 @@ void reporting(const std::string& file, std::vector<std::unique_ptr<GameObject>>
 void JsonSceneLoader::build_document(Engine& engine, const std::string& file,
                                      const nlohmann::json& doc,
                                      std::vector<std::unique_ptr<GameObject>>& roots,
-                                     SceneInfo& info) {
+                                     SceneInfo& info, std::optional<KnownPlaces>* places) {
     reporting(file, roots, [&] {
         checks_.begin();
-        Builder builder(engine, root_, checks_, registry_, checking_, decoder_);
+        const KnownPlaces* known = places != nullptr && *places ? &**places : nullptr;
+        Builder builder(engine, root_, checks_, registry_, checking_, decoder_, known);
         builder.build(Value(doc), roots, info);
+        if (places != nullptr && !*places) *places = builder.take_places();
     });
 }
 
@@ -698,25 +715,26 @@ void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const 
     build_document(engine, file, doc, roots, info);
 }
 
-const nlohmann::json& JsonSceneLoader::document(int number, const std::filesystem::path& path) {
+JsonSceneLoader::Parsed& JsonSceneLoader::document(int number, const std::filesystem::path& path) {
     auto kept = std::find_if(parsed_.begin(), parsed_.end(),
                              [&](const Parsed& p) { return p.number == number; });
     if (kept != parsed_.end() && kept->stamp.trusted() && kept->stamp.same(FileStamp::at(path))) {
         std::rotate(parsed_.begin(), kept, kept + 1);
-        return parsed_.front().doc;
+        return parsed_.front();
     }
     FileStamp stamp;
     std::string text = read_regular_file(path, kMaxSceneFileBytes, &stamp);
     if (kept != parsed_.end() && kept->text == text) {
         kept->stamp = stamp;
         std::rotate(parsed_.begin(), kept, kept + 1);
-        return parsed_.front().doc;
+        return parsed_.front();
     }
     if (kept != parsed_.end()) parsed_.erase(kept);
     nlohmann::json doc = json::parse(text);  // nothing is kept of a file that does not parse
     if (parsed_.size() == kKeptDocuments) parsed_.pop_back();
-    parsed_.insert(parsed_.begin(), Parsed{number, std::move(text), stamp, std::move(doc)});
-    return parsed_.front().doc;
+    parsed_.insert(parsed_.begin(),
+                   Parsed{number, std::move(text), stamp, std::move(doc), std::nullopt});
+    return parsed_.front();
 }
 
 void JsonSceneLoader::build(Engine& engine, int number,
@@ -727,20 +745,20 @@ void JsonSceneLoader::build(Engine& engine, int number,
             "no scene with this number (there are " + std::to_string(files_.size()) + ")");
     }
     const std::string& file = files_[static_cast<std::size_t>(number)];
-    const nlohmann::json* doc = nullptr;
+    Parsed* parsed = nullptr;
     try {
-        reporting(file, roots, [&] { doc = &document(number, root_ / file); });
+        reporting(file, roots, [&] { parsed = &document(number, root_ / file); });
     } catch (const FileError& e) {
         throw SceneError(file, "-", "the scene file " + e.problem());
     }
-    build_document(engine, file, *doc, roots, info);
+    build_document(engine, file, parsed->doc, roots, info, &parsed->places);
 }
 
 bool JsonSceneLoader::read_info(Engine& engine, int number, SceneInfo& info) {
     if (number < 0 || number >= static_cast<int>(files_.size())) return false;
     try {
         const nlohmann::json& doc =
-            document(number, root_ / files_[static_cast<std::size_t>(number)]);
+            document(number, root_ / files_[static_cast<std::size_t>(number)]).doc;
         checks_.begin();
         Builder(engine, root_, checks_, registry_, false, nullptr).read_info(Value(doc), info);
         return true;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "platform/scene/scene_error.hpp"
 
 namespace pr::scene {
+
+// The places of a scene's objects (GameObject::places) in the order they are
+// built, for those that have them.
+using KnownPlaces = std::vector<std::vector<GameObject::Place>>;
 
 // Loads scene n from `<asset root>/<files[n]>`, a JSON scene file.
 class JsonSceneLoader : public SceneLoader {
@@ -48,17 +53,22 @@ class JsonSceneLoader : public SceneLoader {
     // A scene file's text, what the file was when it was read, and the
     // document parsed from it. The file is read again unless its stamp shows
     // it unchanged; it is parsed again only when its bytes differ.
+    // Once a build of the document succeeded, `places` holds the places of
+    // its objects that have them, in the order they are built: a later build
+    // of the same document takes them instead of reading every layout again.
     struct Parsed {
         int number;
         std::string text;
         FileStamp stamp;
         nlohmann::json doc;
+        std::optional<KnownPlaces> places;
     };
     // Throws a FileError for a file that cannot be read, a json::Error for
     // one that does not parse.
-    const nlohmann::json& document(int number, const std::filesystem::path& path);
+    Parsed& document(int number, const std::filesystem::path& path);
     void build_document(Engine& engine, const std::string& file, const nlohmann::json& doc,
-                        std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
+                        std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info,
+                        std::optional<KnownPlaces>* places = nullptr);
 
     std::filesystem::path root_;
     std::vector<std::string> files_;
