@@ -90,13 +90,17 @@ const held = (page) => page.evaluate(async () => {
   return out;
 });
 // Waits for the service worker's install to end: 'installed' (a worker
-// waiting or active) or 'failed' (none, once `asked` says it was tried).
+// waiting or active) or 'failed' (none, once `asked` says it was tried and
+// the worker has begun its install by asking for the build's list: until
+// then, no registration is the page not having registered yet, since the
+// page's own requests may meet the fault first).
 async function installEnds(t, asked) {
+  const begun = () => t.record.requests.some((u) => /\/build-[0-9a-f]+\.json$/.test(new URL(u).pathname));
   return t.until('the install to end', () => t.page.evaluate(async () => {
     const r = await navigator.serviceWorker.getRegistration();
     if (r && r.installing) return null;
     return r && (r.waiting || r.active) ? (r.waiting || r.active).scriptURL : 'failed';
-  }).then((v) => (v === 'failed' && !asked() ? null : v)), 30000);
+  }).then((v) => (v === 'failed' && !(asked() && begun()) ? null : v)), 30000);
 }
 
 test('a file spoiled or lost at install fails it, and nothing of it is kept', async () => {
