@@ -16,11 +16,19 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => browser && browser.close());
 
-// A fresh phone (no service worker, no cache) with its own faults.
+// A fresh phone (no service worker, no cache) with its own faults, and its
+// service worker's versions as the browser itself reports them (DevTools'
+// protocol): the page's own view of its registration lags the worker.
 async function fresh(faults = new Faults()) {
   const app = await phone(browser, SITE, { faults });
   const p = player(app);
-  return { ...app, ...p, faults, app };
+  const workers = new Map();
+  const session = await app.context.newCDPSession(app.page);
+  session.on('ServiceWorker.workerVersionUpdated', (e) => {
+    for (const v of e.versions) workers.set(v.versionId, v);
+  });
+  await session.send('ServiceWorker.enable');
+  return { ...app, ...p, faults, app, workers };
 }
 async function toMenu(t) {
   await t.page.goto(ORIGIN + '/');
@@ -89,18 +97,21 @@ const held = (page) => page.evaluate(async () => {
   for (const name of await caches.keys()) out[name] = (await (await caches.open(name)).keys()).length;
   return out;
 });
-// Waits for the service worker's install to end: 'installed' (a worker
-// waiting or active) or 'failed' (none, once `asked` says it was tried and
-// the worker has begun its install by asking for the build's list: until
-// then, no registration is the page not having registered yet, since the
-// page's own requests may meet the fault first).
+// Waits for the service worker's install to end: the script of a version
+// installed, or 'failed' once every version there was has turned redundant
+// and `asked` says the fault was met (until the page registers its worker
+// there is none, and nothing has ended). The whole pack passes through the
+// test's request interception: under a loaded machine that takes a while.
 async function installEnds(t, asked) {
-  const begun = () => t.record.requests.some((u) => /\/build-[0-9a-f]+\.json$/.test(new URL(u).pathname));
-  return t.until('the install to end', () => t.page.evaluate(async () => {
-    const r = await navigator.serviceWorker.getRegistration();
-    if (r && r.installing) return null;
-    return r && (r.waiting || r.active) ? (r.waiting || r.active).scriptURL : 'failed';
-  }).then((v) => (v === 'failed' && !(asked() && begun()) ? null : v)), 30000);
+  return t.until('the install to end', () => {
+    const versions = [...t.workers.values()];
+    const installed = versions.find((v) => /^(installed|activating|activated)$/.test(v.status));
+    if (installed) return installed.scriptURL;
+    return versions.length && versions.every((v) => v.status === 'redundant') && asked() ? 'failed' : null;
+  }, 60000).catch((e) => {
+    e.message += `\nworker versions: ${[...t.workers.values()].map((v) => `${v.status}/${v.runningStatus}`).join(', ') || 'none'}`;
+    throw e;
+  });
 }
 
 test('a file spoiled or lost at install fails it, and nothing of it is kept', async () => {
