@@ -974,6 +974,7 @@
       for (const a of assets.values()) {
         if (a.state !== 2 || !a.data) continue;
         if (a.data instanceof Image) m.pixels += a.data.naturalWidth * a.data.naturalHeight * 4;
+        else if (window.ImageBitmap && a.data instanceof ImageBitmap) m.pixels += a.data.width * a.data.height * 4;
         else m.files += a.data.byteLength;
         m.sound += a.decoded || 0;
       }
