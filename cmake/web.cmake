@@ -105,8 +105,12 @@ function(add_web_front_end)
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_redraw,_pr_web_ask,_pr_web_scene,_pr_web_insets,_pr_web_language_ready
     -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,UTF8ToString,addRunDependency,removeRunDependency)
   set(page_dir ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
+  # boot.json is a by-product, not a second output: the Makefile generators
+  # touch a second output after the command, which would leave it newer than
+  # its compressed copies, and the server would then pass over them.
   add_custom_command(
-    OUTPUT ${site}/sw.js ${site}/boot.json
+    OUTPUT ${site}/sw.js
+    BYPRODUCTS ${site}/boot.json
     COMMAND ${PLAYROOM_NODE} ${page_dir}/make_site.mjs --src ${page_dir} --pack ${PLAYROOM_PACK_DIR}
             --out ${site}
     DEPENDS playroom_web ${page_dir}/make_site.mjs ${page_dir}/index.html ${page_dir}/shell.js
