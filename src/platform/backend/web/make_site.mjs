@@ -96,6 +96,7 @@ for (const f of [...early].filter((f) => f.endsWith('.png')).sort()) {
   if (statSync(to).size < statSync(from).size) phone[f] = relative(out, to);
   else rmSync(to);
 }
+const url = (f) => phone[f] || 'pack/' + f;
 
 // Every Ogg sound of the pack also as MP3, which every engine decodes
 // (Safari before 18.4 decodes no Ogg Vorbis): decoded by ffmpeg, encoded by
@@ -135,7 +136,11 @@ if (!existsSync(probeFile)) {
 const probe = readFileSync(probeFile).toString('base64');
 
 // The page's own files, and the icons made from the pack's app icon.
+// The splash's pictures are asked for with the page itself, not a round
+// trip later once boot.json has named them.
 copyFileSync(join(src, 'shell.js'), join(out, 'shell.js'));
+const splashLinks = (needs['scenes/splash.json'] || [])
+  .map((f) => `<link rel="preload" href="${url(f)}" as="image">`).join('\n');
 // The page paints the splash itself before any script runs: the splash
 // scene's world drawn here small (a third of its size, lossy WebP, inline
 // in the page), and what lies beyond its sides; the engine's first frame
@@ -174,7 +179,7 @@ const pageSplash = {
   '__SPLASH_BACKGROUND__': splashScene.background || '#000000',
 };
 rmSync(painted);
-let page = readFileSync(join(src, 'index.html'), 'utf8');
+let page = readFileSync(join(src, 'index.html'), 'utf8').replace('<!--splash-->', splashLinks);
 for (const [mark, value] of Object.entries(pageSplash)) page = page.replaceAll(mark, value);
 writeFileSync(join(out, 'index.html'), page);
 const icon = join(pack, index.ui.app_icon_1.image);
@@ -215,9 +220,7 @@ const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'm
   'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone),
   ...Object.values(mp3), ...tables.map((f) => 'pack/' + f), languages.all];
 first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
-// The WebAssembly's size: the page counts its bytes as they come.
-const wasmBytes = statSync(join(out, 'playroom.wasm')).size;
-const boot = { fonts: index.fonts, files, scenes, needs, first, phone, mp3, probe, languages, wasmBytes };
+const boot = { fonts: index.fonts, files, scenes, needs, first, phone, mp3, probe, languages };
 const bootText = JSON.stringify(boot);
 const hash = createHash('sha256');
 const lazyFiles = [...lazy.map((f) => 'pack/' + f), ...mp3Lazy];

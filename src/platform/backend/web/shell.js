@@ -899,41 +899,9 @@
     for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
     probeOgg().then(oggProbed, () => oggProbed(false));
   });
-  // The splash's pictures are asked for once most of the WebAssembly is
-  // in, not beside it from the start: on a slow line they would share it
-  // with the WebAssembly and make it come last, with all of the module's
-  // start still to do after its last byte. Asked for then, they arrive
-  // while the module compiles and main() runs. The app plays once they
-  // are in.
-  let wasmMostlyIn;
-  const wasmNearlyDone = new Promise((ok) => { wasmMostlyIn = ok; });
-  const bootReady = Promise.all([bootRead, wasmNearlyDone])
-    .then(() => whenLoaded(boot.needs['scenes/splash.json'] || []));
-  // The WebAssembly's response, its bytes counted as they come (against its
-  // size in boot.json) so the pictures go out at three quarters.
-  function counted(r) {
-    if (!r.body || !window.ReadableStream) {
-      wasmMostlyIn();
-      return r;
-    }
-    const reader = r.body.getReader();
-    let got = 0;
-    const body = new ReadableStream({
-      async pull(c) {
-        const { done, value } = await reader.read();
-        if (done) {
-          wasmMostlyIn();
-          c.close();
-          return;
-        }
-        got += value.byteLength;
-        if (!boot || got >= boot.wasmBytes * 0.75) wasmMostlyIn();
-        c.enqueue(value);
-      },
-      cancel(why) { return reader.cancel(why); },
-    });
-    return new Response(body, { status: r.status, headers: { 'Content-Type': r.headers.get('Content-Type') } });
-  }
+  // The app plays once the splash's pictures are in too (the page asks for
+  // them with itself); main() runs before, while they come.
+  const bootReady = bootRead.then(() => whenLoaded(boot.needs['scenes/splash.json'] || []));
   function loadScript(tries) {
     return new Promise((ok, fail) => {
       const script = document.createElement('script');
@@ -952,13 +920,10 @@
       // cut short is tried again.
       instantiateWasm(imports, done) {
         needed('playroom.wasm', async (tries) => {
-          const r = counted(await fetched('playroom.wasm', tries));
+          const r = await fetched('playroom.wasm', tries);
           if (/wasm/.test(r.headers.get('Content-Type'))) return WebAssembly.instantiateStreaming(r, imports);
           return WebAssembly.instantiate(await r.arrayBuffer(), imports);
-        }).then((w) => {
-          wasmMostlyIn();
-          done(w.instance, w.module);
-        });
+        }).then((w) => done(w.instance, w.module));
         return {};
       },
       // The pack is laid out while the WebAssembly is still on its way (the
