@@ -1,6 +1,7 @@
 // The phone build's budgets, measured in Debian's Chromium (run by hand:
 //   node bench/web.mjs [build-web/site] [--turn]
-// after scripts/web --build-only; --turn measures the tablet's turn only;
+// after scripts/web --build-only; --turn measures the tablet's turn only,
+// --load the slow-4G loads only;
 // PLAYROOM_LOCALE=ja-JP for a browser in Japanese). It serves the page on
 // 127.0.0.1 as
 // scripts/web does (the build's brotli or gzip copies) and prints:
@@ -24,6 +25,7 @@ import { serve } from '../tests/web/serve.mjs';
 
 const args = process.argv.slice(2);
 const turnOnly = args.includes('--turn');
+const loadOnly = args.includes('--load');
 const site = resolve(args.find((a) => !a.startsWith('--')) || 'build-web/site');
 const server = await serve(site, '127.0.0.1', 0);
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -122,7 +124,7 @@ if (!turnOnly) {
   }
 
   // --- one frame at 1080x1920 device pixels, every scene ---
-  {
+  if (!loadOnly) {
     const app = await newPhone({ width: 360, height: 640 });
     const p = player(app);
     await app.page.goto(origin + '/');
@@ -176,6 +178,7 @@ if (!turnOnly) {
 }
 
 // --- a tablet turned: 1024x768 CSS pixels at a device-pixel ratio of 2 ---
+if (!loadOnly) {
 // Five turns each way on the menu and on a puzzle. A turn's figure is the
 // longest of the frames after it (the turn's own frame, which lays the
 // screen out again), as the page times a frame: the engine's update and the
@@ -240,6 +243,7 @@ if (!turnOnly) {
       ` | main thread ${f(median(got.map((g) => g.main)))} against ${f(median(got.map((g) => g.steady)))}`);
   }
   await context.close();
+}
 }
 
 await browser.close();

@@ -50,6 +50,14 @@ class Driver:
         line = self.run("query " + path)[0]
         return line.split(" sprite=")[1].split(" ")[0]
 
+    def target_centre(self, name):
+        """The centre of a target the driver lists, in screen pixels."""
+        for line in self.run("targets"):
+            if line.startswith("target: " + name + " "):
+                x, y, w, h = (float(v) for v in line.split(" rect=")[1].split(","))
+                return x + w / 2, y + h / 2
+        raise SystemExit("no target " + name)
+
     def close(self):
         self.p.stdin.close()
         self.p.wait()
@@ -101,11 +109,8 @@ def main():
     # The second start of the menu asks for a rating; "Not now" closes it.
     d.shot("04_rating_popup")
     w, h = (int(v) for v in SIZE.split("x"))
-    unit = min(w, h * 9 / 16)
-    pw = unit * 0.84
-    ph = pw * 0.8
-    d.run("tap %d %d" % ((w - pw) / 2 + pw * 0.72, (h - ph) / 2 + ph * 0.74), "frames 2",
-          "tap-object /tabs/puzzle", "frames 2")
+    x, y = d.target_centre("rating/not_now")
+    d.run("tap %d %d" % (x, y), "frames 2", "tap-object /tabs/puzzle", "frames 2")
     d.shot("05_menu_puzzles")
     d.run("click puzzle_navigation.logsound1", "frames 2")
     d.shot("06_level_canvas")

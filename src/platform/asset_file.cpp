@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace pr {
@@ -40,9 +41,81 @@ std::uint32_t big_endian(std::string_view b, std::size_t at) {
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
+std::int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// File times come from a clock that moves in ticks (a few milliseconds, or a
+// second on some file systems): a change within this of a stamp may not
+// move its times.
+constexpr std::int64_t kTimesSettleNs = 2'000'000'000;
+
+FileKind kind_at(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FileKind::missing;
+    if (S_ISREG(st.st_mode)) return FileKind::regular;
+    return S_ISDIR(st.st_mode) ? FileKind::folder : FileKind::other;
+}
+
 }  // namespace
 
-std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
+FileStamp FileStamp::of(const struct stat& st) {
+    FileStamp s;
+    s.found = true;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::uint64_t>(st.st_size);
+    s.modified_ns = nanoseconds(st.st_mtim);
+    s.changed_ns = nanoseconds(st.st_ctim);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    // A change sets both times to its moment; times that differ (one set
+    // back by hand) cannot both be met again.
+    s.recent = s.modified_ns == s.changed_ns && s.changed_ns > now - kTimesSettleNs;
+    return s;
+}
+
+FileStamp FileStamp::at(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return of(st);
+}
+
+std::size_t FileChecks::folder_of(const std::string& rel) {
+    const std::size_t slash = rel.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : rel.substr(0, slash);
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        if (folders_[i].rel == folder) return i;
+    }
+    Folder f;
+    f.rel = folder;
+    folders_.push_back(std::move(f));
+    return folders_.size() - 1;
+}
+
+FileKind FileChecks::kind(const std::string& rel) {
+    auto [at, fresh] = entries_.try_emplace(rel);
+    Entry& e = at->second;
+    if (fresh) e.folder = folder_of(rel);
+    Folder& f = folders_[e.folder];
+    if (f.round != round_) {
+        f.round = round_;
+        const FileStamp now = FileStamp::at(root_ / f.rel);
+        if (!f.stamp.trusted() || !f.stamp.same(now)) ++f.epoch;
+        f.stamp = now;
+    }
+    if (!fresh && !e.link && e.epoch == f.epoch) return e.kind;
+    const std::filesystem::path path = root_ / rel;
+    struct stat st {};
+    e.link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    e.kind = kind_at(path);
+    e.epoch = f.epoch;
+    return e.kind;
+}
+
+std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes,
+                              FileStamp* stamp) {
     // Non-blocking, so that opening a FIFO with no writer returns at once;
     // the type is then read from the open file, not from its name.
     Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -57,6 +130,7 @@ std::string read_regular_file(const std::filesystem::path& file, std::size_t max
         throw FileError("is " + std::to_string(st.st_size) + " bytes, more than the " +
                         std::to_string(max_bytes) + " a file may have here");
     }
+    if (stamp != nullptr) *stamp = FileStamp::of(st);
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {

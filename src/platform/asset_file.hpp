@@ -6,6 +6,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct stat;
 
 namespace pr {
 
@@ -28,10 +33,68 @@ class FileError : public std::runtime_error {
     std::string problem_;
 };
 
+// What a file or folder was when it was looked at. Two equal stamps, the
+// first not `recent`, mean nothing changed in between: a change sets both
+// times to its own moment, and a stamp whose two times are one moment only
+// just gone may share it with a change that follows.
+struct FileStamp {
+    bool found = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_ns = 0, changed_ns = 0;
+    bool recent = true;
+
+    static FileStamp of(const struct stat& st);
+    // The stamp of path (its link followed); not found when it cannot be read.
+    static FileStamp at(const std::filesystem::path& path);
+    bool same(const FileStamp& o) const {
+        return found == o.found && device == o.device && inode == o.inode && size == o.size &&
+               modified_ns == o.modified_ns && changed_ns == o.changed_ns;
+    }
+    // Whether a later stamp the same as this one shows an unchanged file.
+    bool trusted() const { return found && !recent; }
+};
+
 // The bytes of file, which must be a regular file (or a link to one) of at
 // most max_bytes. A folder, a FIFO, a device or a socket is refused without
-// waiting on it.
-std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
+// waiting on it. `stamp`, when given, is what the file was as it was read.
+std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes,
+                              FileStamp* stamp = nullptr);
+
+// What stands at an asset's path, as far as building a scene needs to know.
+enum class FileKind { missing, regular, folder, other };
+
+// The kinds of the asset files scenes name, kept from one scene build to the
+// next: a file is looked at again only when its folder may have changed
+// since (its stamp differs, or was not yet trusted), or when it is a link,
+// whose target may change in another folder.
+class FileChecks {
+  public:
+    explicit FileChecks(std::filesystem::path root) : root_(std::move(root)) {}
+    // Starts a build: each folder is stamped once in it, before its files.
+    void begin() { ++round_; }
+    // rel is relative to the root.
+    FileKind kind(const std::string& rel);
+
+  private:
+    struct Folder {
+        std::string rel;
+        FileStamp stamp;
+        unsigned round = 0;
+        unsigned epoch = 0;  // counts the stamps that differed or were not trusted
+    };
+    struct Entry {
+        std::size_t folder = 0;
+        unsigned epoch = 0;  // the folder's when the file was looked at
+        FileKind kind = FileKind::missing;
+        bool link = false;
+    };
+    std::size_t folder_of(const std::string& rel);
+
+    std::filesystem::path root_;
+    unsigned round_ = 0;
+    std::vector<Folder> folders_;
+    std::unordered_map<std::string, Entry> entries_;
+};
 
 // What is wrong with a picture's header, or "" when it is a PNG whose size
 // sides are each within kMaxPictureSide. Only the first 24 bytes are looked at, so a

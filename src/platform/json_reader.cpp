@@ -270,7 +270,7 @@ Fields::Fields(const Value& object) : object_(object) {
         object.fail(std::string("expected an object, found ") + object.raw().type_name());
     }
     for (const auto& [k, v] : object.raw().items()) {
-        Member m{k, &v};
+        const Member m{&k, &v, false};
         if (count_ < first_.size()) {
             first_[count_++] = m;
         } else {
@@ -281,10 +281,10 @@ Fields::Fields(const Value& object) : object_(object) {
 
 const Fields::Member* Fields::find(std::string_view key) const {
     for (std::size_t i = 0; i < count_; ++i) {
-        if (first_[i].key == key) return &first_[i];
+        if (*first_[i].key == key) return &first_[i];
     }
     for (const Member& m : more_) {
-        if (m.key == key) return &m;
+        if (*m.key == key) return &m;
     }
     return nullptr;
 }
@@ -306,7 +306,7 @@ void Fields::allow(const char* key) {
 
 void Fields::finish() const {
     auto refuse = [&](const Member& m) {
-        if (!m.read) object_.inner(*m.value).fail("unknown field '" + std::string(m.key) + "'");
+        if (!m.read) object_.inner(*m.value).fail("unknown field '" + *m.key + "'");
     };
     for (std::size_t i = 0; i < count_; ++i) refuse(first_[i]);
     for (const Member& m : more_) refuse(m);

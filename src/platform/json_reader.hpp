@@ -66,15 +66,15 @@ class Value {
     // The member key, which must be there.
     Value operator[](const char* key) const;
 
-  private:
-    friend class Fields;
-    // A value within this one, placed from the same document.
+    // A value within this one (node must be in it), placed from the same
+    // document.
     Value inner(const nlohmann::json& node) const {
         Value v = *this;
         v.node_ = &node;
         return v;
     }
 
+  private:
     const nlohmann::json* node_;
     const nlohmann::json* root_;
 };
@@ -94,17 +94,19 @@ class Fields {
     const Value& value() const { return object_; }
 
   private:
+    // Plain, so that the members not used cost nothing to make.
     struct Member {
-        std::string_view key;
-        const nlohmann::json* value = nullptr;
-        bool read = false;
+        const std::string* key;
+        const nlohmann::json* value;
+        bool read;
     };
     Member* find(std::string_view key);
     const Member* find(std::string_view key) const;
 
     Value object_;
-    // The object's members in its order, the first few without allocating.
-    std::array<Member, 16> first_{};
+    // The object's members in its order, the first few without allocating
+    // (only the first count_ are set).
+    std::array<Member, 16> first_;
     std::size_t count_ = 0;
     std::vector<Member> more_;
 };

@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
@@ -21,6 +23,32 @@ constexpr bool kNoFifos = true;
 #else
 constexpr bool kNoFifos = false;
 #endif
+
+// Sets path's modified time to one moment long past, as a copy that keeps
+// times would; its changed time is now, so the two differ.
+void set_back(const std::filesystem::path& path) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1577836800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Waits until a change made now gets a later changed time than path's:
+// file times move in ticks (whole seconds in the browser build's tests).
+void wait_past_changed_time(const std::filesystem::path& path) {
+    struct stat then {};
+    ASSERT_EQ(::stat(path.c_str(), &then), 0);
+    const std::filesystem::path probe = path.string() + ".tick";
+    for (;;) {
+        std::ofstream(probe, std::ios::trunc) << "x";
+        struct stat now {};
+        ASSERT_EQ(::stat(probe.c_str(), &now), 0);
+        if (now.st_ctim.tv_sec > then.st_ctim.tv_sec ||
+            (now.st_ctim.tv_sec == then.st_ctim.tv_sec &&
+             now.st_ctim.tv_nsec > then.st_ctim.tv_nsec)) {
+            break;
+        }
+    }
+    std::filesystem::remove(probe);
+}
 
 class holder : public Controller {
   public:
@@ -276,8 +304,8 @@ TEST(SceneErrors, CheckScenesStopsAtTheFirstBadFile) {
 }
 
 // The loader keeps documents it parsed; a file rewritten between builds (to
-// the same length, to a fault and back, after the document was let go) is
-// always built from what it says now.
+// the same length, to a fault and back, after the document was let go, with
+// its modified time set back) is always built from what it says now.
 TEST(SceneFiles, ARewrittenFileIsBuiltFromItsNewText) {
     namespace fs = std::filesystem;
     const fs::path dir =
@@ -319,6 +347,151 @@ TEST(SceneFiles, ARewrittenFileIsBuiltFromItsNewText) {
     EXPECT_EQ(info.background.r, 255);
     EXPECT_EQ(built(0), "two");
     EXPECT_EQ(built(2), "sea");
+    // Rewritten to the same length, its modified time set back as it was.
+    write("b.json", scene("bee", "#000000"));
+    set_back(dir / "b.json");
+    EXPECT_EQ(built(1), "bee");
+    EXPECT_EQ(built(1), "bee");
+    wait_past_changed_time(dir / "b.json");
+    write("b.json", scene("bea", "#000000"));
+    set_back(dir / "b.json");
+    EXPECT_EQ(built(1), "bea");
+    fs::remove_all(dir);
+}
+
+// A second build of a kept document takes the places the first one read:
+// each object gets its own, nested or not, and one without places gets none.
+TEST(SceneFiles, AKeptDocumentGivesEachObjectItsOwnPlaces) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("playroom_kept_places_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "s.json")
+        << R"({"version": 1, "layouts": {"wide": [20, 10], "big": [40, 40]},
+        "objects": [
+          {"name": "a", "position": [1, 1], "layouts": {"wide": {"position": [2, 2]}},
+           "children": [{"name": "b"},
+                        {"name": "c", "size": [3, 3], "layouts": {"big": {"size": [4, 4]}}}]},
+          {"name": "d", "layouts": {"wide": {"position": [5, 5], "size": [6, 6]},
+                                    "big": {"position": [7, 7]}}}]})";
+    scene::Registry reg = registry();
+    scene::JsonSceneLoader loader(dir, {"s.json"}, reg);
+    testing::RecordingHost host;
+    Engine engine(host, loader);
+    // Each object's places as "name: x,y wxh; ..." in the order built.
+    auto places = [&] {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        SceneInfo info;
+        loader.build(engine, 0, roots, info);
+        std::string out;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            out += o.name() + ":";
+            for (const auto& p : o.places) {
+                out += " " + std::to_string(int(p.position.x)) + "," +
+                       std::to_string(int(p.position.y)) + " " + std::to_string(int(p.size.x)) +
+                       "x" + std::to_string(int(p.size.y)) + ";";
+            }
+            out += "\n";
+            for (int i = 0; i < o.child_count(); ++i) walk(o.child(i));
+        };
+        for (const auto& r : roots) walk(*r);
+        return out;
+    };
+    const std::string expected =
+        "a: 1,1 0x0; 1,1 0x0; 2,2 0x0;\n"
+        "b:\n"
+        "c: 0,0 3x3; 0,0 4x4; 0,0 3x3;\n"
+        "d: 0,0 0x0; 7,7 0x0; 5,5 6x6;\n";
+    EXPECT_EQ(places(), expected);
+    EXPECT_EQ(places(), expected) << "built again from the kept document";
+    fs::remove_all(dir);
+}
+
+// The loader keeps what stood at each picture and sound path from one build
+// to the next. A file removed or replaced since is still reported when the
+// scene is built again: when its folder plainly changed, when the folder's
+// modified time was then set back as it was, and when the file is a link
+// whose target went from another folder.
+TEST(SceneFiles, AnAssetGoneSinceTheLastBuildIsReported) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("playroom_assets_gone_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    for (const char* folder : {"images", "sounds", "elsewhere"})
+        fs::create_directories(dir / folder);
+    const fs::path tile = PLAYROOM_FIXTURES "/images/tile.png";
+    const fs::path beep = PLAYROOM_FIXTURES "/sounds/beep.ogg";
+    fs::copy_file(tile, dir / "images/tile.png");
+    fs::copy_file(beep, dir / "sounds/beep.ogg");
+    fs::copy_file(tile, dir / "elsewhere/tile.png");
+    fs::create_symlink(dir / "elsewhere/tile.png", dir / "images/link.png");
+    std::ofstream(dir / "s.json") << R"({"version": 1, "objects": [
+        {"name": "a", "sprite": "images/tile.png"},
+        {"name": "b", "audio": {"clip": "sounds/beep.ogg"}},
+        {"name": "c", "sprite": "images/link.png"}]})";
+    for (const char* folder : {"images", "sounds", "elsewhere"}) set_back(dir / folder);
+    scene::Registry reg = registry();
+    scene::JsonSceneLoader loader(dir, {"s.json"}, reg);
+    testing::RecordingHost host;
+    Engine engine(host, loader);
+    // "" when the scene builds, else the place and problem of its error.
+    auto built = [&] {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        SceneInfo info;
+        try {
+            loader.build(engine, 0, roots, info);
+            return std::string();
+        } catch (const scene::SceneError& e) {
+            return e.place() + ": " + e.problem();
+        }
+    };
+    // A change to a folder whose modified time is then set back.
+    auto hidden = [&](const char* folder, std::function<void()> change) {
+        return [=] {
+            wait_past_changed_time(dir / folder);
+            change();
+            set_back(dir / folder);
+        };
+    };
+    auto remove = [&](const char* rel) { return [=] { fs::remove(dir / rel); }; };
+    auto restore = [&](const fs::path& from, const char* rel) {
+        return [=] {
+            fs::remove_all(dir / rel);
+            fs::copy_file(from, dir / rel);
+        };
+    };
+    const std::string picture_gone = "/objects/0/sprite: image 'images/tile.png' not found";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string error;
+    } steps[] = {
+        {"nothing changed", [] {}, ""},
+        {"a picture removed", remove("images/tile.png"), picture_gone},
+        {"the picture put back", restore(tile, "images/tile.png"), ""},
+        {"removed, time set back", hidden("images", remove("images/tile.png")), picture_gone},
+        {"put back, time set back", hidden("images", restore(tile, "images/tile.png")), ""},
+        {"a folder in its place, time set back",
+         hidden("images",
+                [&] {
+                    fs::remove(dir / "images/tile.png");
+                    fs::create_directory(dir / "images/tile.png");
+                }),
+         "/objects/0/sprite: image 'images/tile.png' is a folder"},
+        {"put back again", hidden("images", restore(tile, "images/tile.png")), ""},
+        {"a sound removed, time set back", hidden("sounds", remove("sounds/beep.ogg")),
+         "/objects/1/audio/clip: sound 'sounds/beep.ogg' not found"},
+        {"the sound put back", hidden("sounds", restore(beep, "sounds/beep.ogg")), ""},
+        {"a link's target removed", remove("elsewhere/tile.png"),
+         "/objects/2/sprite: image 'images/link.png' not found"},
+        {"the target put back", restore(tile, "elsewhere/tile.png"), ""},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(built(), step.error) << step.what;
+        EXPECT_EQ(built(), step.error) << step.what << ", built again";
+    }
     fs::remove_all(dir);
 }
 

@@ -56,9 +56,9 @@ float number(const Value& v) {
 }
 
 Vec2 pair(const Value& v) {
-    if (!v.raw().is_array() || v.raw().size() != 2) v.fail("expected [x, y]");
-    auto xy = v.items();
-    return {number(xy[0]), number(xy[1])};
+    const nlohmann::json& xy = v.raw();
+    if (!xy.is_array() || xy.size() != 2) v.fail("expected [x, y]");
+    return {number(v.inner(xy[0])), number(v.inner(xy[1]))};
 }
 
 Color color(const Value& v) {
@@ -80,17 +80,23 @@ Color color(const Value& v) {
 // One scene file being built; every error names the file and the place.
 class Builder {
   public:
-    Builder(Engine& engine, const std::filesystem::path& root, const Registry& registry,
-            bool checking, AssetDecoder* decoder)
+    // known: the places a build of the same document read before, or null.
+    Builder(Engine& engine, const std::filesystem::path& root, FileChecks& checks,
+            const Registry& registry, bool checking, AssetDecoder* decoder,
+            const KnownPlaces* known = nullptr)
         : engine_(engine),
           root_(root),
+          checks_(checks),
           registry_(registry),
           checking_(checking),
-          decoder_(decoder) {}
+          decoder_(decoder),
+          known_places_(known) {}
 
     void build(const Value& doc, std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
     // Only what the scene looks like beyond its objects.
     void read_info(const Value& doc, SceneInfo& info);
+    // The places this build read (none when they were known).
+    KnownPlaces take_places() { return std::move(places_read_); }
 
   private:
     struct Head {
@@ -137,6 +143,7 @@ class Builder {
 
     Engine& engine_;
     const std::filesystem::path& root_;
+    FileChecks& checks_;
     const Registry& registry_;
     bool checking_;
     AssetDecoder* decoder_;
@@ -146,13 +153,17 @@ class Builder {
         const char* what;
         Value at;
     };
-    // Every picture and sound the scene names, with the first place naming it.
+    // While checking, every picture and sound the scene names, with the
+    // first place naming it.
     mutable std::map<std::string, AssetUse> assets_;
     std::map<std::string, std::pair<int, int>> grids_;
     std::vector<PendingController> controllers_;
     std::vector<PendingBinding> bindings_;
     std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
     std::vector<std::pair<Controller*, const ClassInfo*>> made_;
+    const KnownPlaces* known_places_;
+    std::size_t next_place_ = 0;
+    KnownPlaces places_read_;
 };
 
 const Builder::Component Builder::kComponents[] = {
@@ -163,20 +174,20 @@ const Builder::Component Builder::kComponents[] = {
 };
 
 void Builder::need_file(const std::string& rel, const Value& at, const char* what) const {
-    // A grid's picture is named by every cell cut from it: it is looked up once.
-    if (assets_.count(rel) != 0) return;
     if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
         at.fail(std::string("bad ") + what + " path '" + rel + "'");
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status st = fs::status(root_ / rel, ec);
-    if (!fs::exists(st)) at.fail(std::string(what) + " '" + rel + "' not found");
-    if (!fs::is_regular_file(st)) {
-        at.fail(std::string(what) + " '" + rel + "' is " +
-                (fs::is_directory(st) ? "a folder" : "not a regular file"));
+    switch (checks_.kind(rel)) {
+        case FileKind::missing:
+            at.fail(std::string(what) + " '" + rel + "' not found");
+        case FileKind::folder:
+            at.fail(std::string(what) + " '" + rel + "' is a folder");
+        case FileKind::other:
+            at.fail(std::string(what) + " '" + rel + "' is not a regular file");
+        case FileKind::regular:
+            break;
     }
-    assets_.try_emplace(rel, AssetUse{what, at});
+    if (checking_) assets_.try_emplace(rel, AssetUse{what, at});
 }
 
 void Builder::check_assets() const {
@@ -298,7 +309,14 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
     if (active) o->set_active(active->boolean());
     if (position) o->position = pair(*position);
     if (size) o->size = pair(*size);
-    if (layouts) read_places(*layouts, *o);
+    if (layouts) {
+        if (known_places_ != nullptr && next_place_ < known_places_->size()) {
+            o->places = (*known_places_)[next_place_++];
+        } else {
+            read_places(*layouts, *o);
+            if (known_places_ == nullptr) places_read_.push_back(o->places);
+        }
+    }
     const std::optional<Value>* part = parts;
     for (const Component& c : kComponents) {
         if (*part) (this->*c.read)(**part, *o);
@@ -317,17 +335,33 @@ std::unique_ptr<GameObject> Builder::object(const Value& v, int depth) {
 // scene's own world.
 void Builder::read_places(const Value& v, GameObject& o) const {
     o.places.assign(layout_names_.size() + 1, {o.position, o.size});
-    for (const auto& [layout, place] : v.members("an object of layout: {position, size}")) {
+    const char* expected = "an object of layout: {position, size}";
+    if (!v.raw().is_object()) v.members(expected);  // refuses it
+    // Read as a Fields would read each place (an unknown key refused before
+    // any value), without one per place: a scene has a place for most of its
+    // objects in each layout.
+    for (const auto& [layout, node] : v.raw().items()) {
+        const Value place = v.inner(node);
         auto named = std::find(layout_names_.begin(), layout_names_.end(), layout);
         if (named == layout_names_.end()) place.fail("the scene has no layout '" + layout + "'");
         GameObject::Place& p =
             o.places[static_cast<std::size_t>(named - layout_names_.begin()) + 1];
-        Fields f(place);
-        auto position = f.get("position");
-        auto size = f.get("size");
-        f.finish();
-        if (position) p.position = pair(*position);
-        if (size) p.size = pair(*size);
+        if (!node.is_object()) {
+            place.fail(std::string("expected an object, found ") + node.type_name());
+        }
+        const nlohmann::json* position = nullptr;
+        const nlohmann::json* size = nullptr;
+        for (const auto& [key, value] : node.items()) {
+            if (key == "position") {
+                position = &value;
+            } else if (key == "size") {
+                size = &value;
+            } else {
+                place.inner(value).fail("unknown field '" + key + "'");
+            }
+        }
+        if (position) p.position = pair(place.inner(*position));
+        if (size) p.size = pair(place.inner(*size));
     }
 }
 
@@ -664,10 +698,13 @@ void reporting(const std::string& file, std::vector<std::unique_ptr<GameObject>>
 void JsonSceneLoader::build_document(Engine& engine, const std::string& file,
                                      const nlohmann::json& doc,
                                      std::vector<std::unique_ptr<GameObject>>& roots,
-                                     SceneInfo& info) {
+                                     SceneInfo& info, std::optional<KnownPlaces>* places) {
     reporting(file, roots, [&] {
-        Builder builder(engine, root_, registry_, checking_, decoder_);
+        checks_.begin();
+        const KnownPlaces* known = places != nullptr && *places ? &**places : nullptr;
+        Builder builder(engine, root_, checks_, registry_, checking_, decoder_, known);
         builder.build(Value(doc), roots, info);
+        if (places != nullptr && !*places) *places = builder.take_places();
     });
 }
 
@@ -678,18 +715,26 @@ void JsonSceneLoader::build_text(Engine& engine, const std::string& file, const 
     build_document(engine, file, doc, roots, info);
 }
 
-const nlohmann::json& JsonSceneLoader::parsed(int number, std::string text) {
+JsonSceneLoader::Parsed& JsonSceneLoader::document(int number, const std::filesystem::path& path) {
     auto kept = std::find_if(parsed_.begin(), parsed_.end(),
                              [&](const Parsed& p) { return p.number == number; });
-    if (kept != parsed_.end() && kept->text == text) {
+    if (kept != parsed_.end() && kept->stamp.trusted() && kept->stamp.same(FileStamp::at(path))) {
         std::rotate(parsed_.begin(), kept, kept + 1);
-        return parsed_.front().doc;
+        return parsed_.front();
+    }
+    FileStamp stamp;
+    std::string text = read_regular_file(path, kMaxSceneFileBytes, &stamp);
+    if (kept != parsed_.end() && kept->text == text) {
+        kept->stamp = stamp;
+        std::rotate(parsed_.begin(), kept, kept + 1);
+        return parsed_.front();
     }
     if (kept != parsed_.end()) parsed_.erase(kept);
     nlohmann::json doc = json::parse(text);  // nothing is kept of a file that does not parse
     if (parsed_.size() == kKeptDocuments) parsed_.pop_back();
-    parsed_.insert(parsed_.begin(), Parsed{number, std::move(text), std::move(doc)});
-    return parsed_.front().doc;
+    parsed_.insert(parsed_.begin(),
+                   Parsed{number, std::move(text), stamp, std::move(doc), std::nullopt});
+    return parsed_.front();
 }
 
 void JsonSceneLoader::build(Engine& engine, int number,
@@ -700,24 +745,22 @@ void JsonSceneLoader::build(Engine& engine, int number,
             "no scene with this number (there are " + std::to_string(files_.size()) + ")");
     }
     const std::string& file = files_[static_cast<std::size_t>(number)];
-    std::string text;
+    Parsed* parsed = nullptr;
     try {
-        text = read_regular_file(root_ / file, kMaxSceneFileBytes);
+        reporting(file, roots, [&] { parsed = &document(number, root_ / file); });
     } catch (const FileError& e) {
         throw SceneError(file, "-", "the scene file " + e.problem());
     }
-    const nlohmann::json* doc = nullptr;
-    reporting(file, roots, [&] { doc = &parsed(number, std::move(text)); });
-    build_document(engine, file, *doc, roots, info);
+    build_document(engine, file, parsed->doc, roots, info, &parsed->places);
 }
 
 bool JsonSceneLoader::read_info(Engine& engine, int number, SceneInfo& info) {
     if (number < 0 || number >= static_cast<int>(files_.size())) return false;
     try {
-        std::string text =
-            read_regular_file(root_ / files_[static_cast<std::size_t>(number)], kMaxSceneFileBytes);
-        const nlohmann::json& doc = parsed(number, std::move(text));
-        Builder(engine, root_, registry_, false, nullptr).read_info(Value(doc), info);
+        const nlohmann::json& doc =
+            document(number, root_ / files_[static_cast<std::size_t>(number)]).doc;
+        checks_.begin();
+        Builder(engine, root_, checks_, registry_, false, nullptr).read_info(Value(doc), info);
         return true;
     } catch (const std::exception&) {
         return false;  // building the scene reports it

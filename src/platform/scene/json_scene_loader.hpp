@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,19 @@
 
 namespace pr::scene {
 
+// The places of a scene's objects (GameObject::places) in the order they are
+// built, for those that have them.
+using KnownPlaces = std::vector<std::vector<GameObject::Place>>;
+
 // Loads scene n from `<asset root>/<files[n]>`, a JSON scene file.
 class JsonSceneLoader : public SceneLoader {
   public:
     JsonSceneLoader(std::filesystem::path asset_root, std::vector<std::string> files,
                     const Registry& registry)
-        : root_(std::move(asset_root)), files_(std::move(files)), registry_(registry) {}
+        : root_(std::move(asset_root)),
+          files_(std::move(files)),
+          registry_(registry),
+          checks_(root_) {}
 
     void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
                SceneInfo& info) override;
@@ -42,20 +50,31 @@ class JsonSceneLoader : public SceneLoader {
     static constexpr std::size_t kKeptDocuments = 2;
 
   private:
-    // A scene file's text and the document parsed from it. The file is read
-    // on every build; it is parsed again only when its bytes differ.
+    // A scene file's text, what the file was when it was read, and the
+    // document parsed from it. The file is read again unless its stamp shows
+    // it unchanged; it is parsed again only when its bytes differ.
+    // Once a build of the document succeeded, `places` holds the places of
+    // its objects that have them, in the order they are built: a later build
+    // of the same document takes them instead of reading every layout again.
     struct Parsed {
         int number;
         std::string text;
+        FileStamp stamp;
         nlohmann::json doc;
+        std::optional<KnownPlaces> places;
     };
-    const nlohmann::json& parsed(int number, std::string text);
+    // Throws a FileError for a file that cannot be read, a json::Error for
+    // one that does not parse.
+    Parsed& document(int number, const std::filesystem::path& path);
     void build_document(Engine& engine, const std::string& file, const nlohmann::json& doc,
-                        std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
+                        std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info,
+                        std::optional<KnownPlaces>* places = nullptr);
 
     std::filesystem::path root_;
     std::vector<std::string> files_;
     const Registry& registry_;
+    // What each picture and sound path was, kept across builds.
+    FileChecks checks_;
     bool checking_ = false;
     AssetDecoder* decoder_ = nullptr;
     // The last documents used, the latest first.

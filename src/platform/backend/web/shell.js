@@ -504,6 +504,7 @@
       return a.state >= 2 ? 1 : 0; // a picture that failed draws as nothing
     },
     begin(w, h, r, g, b) {
+      painted = true;
       ctx.globalAlpha = 1;
       ctx.fillStyle = `rgb(${r},${g},${b})`;
       ctx.fillRect(0, 0, w, h);
@@ -702,6 +703,22 @@
   let typedBuf = 0;
   let drawn = 0;
   let prefetching = 0; // frames drawn since the splash handed over, up to 5
+  let painted = false; // this frame drew on the canvas
+  // The browser hands a canvas's frames to the screen through a few buffers
+  // of the canvas's size, each made the first time a frame needs it: 12 ms
+  // at a tablet's size, 40-50 ms on a slow phone, and the menu's first
+  // frames, drawn one after another, needed two more. While the splash
+  // stands still they are made ahead instead, a buffer in a frame of its
+  // own: the canvas is touched where it changes nothing (a clear pixel
+  // drawn over a pixel), which hands the same picture over again.
+  const WARM_FRAMES = 4;
+  let warmed = 0;
+  function warmBuffers() {
+    if (warmed >= WARM_FRAMES || M._pr_web_scene() !== 0) return;
+    warmed++;
+    ctx.fillStyle = 'rgba(0,0,0,0)';
+    ctx.fillRect(0, 0, 1, 1);
+  }
   // The canvas follows the page's size (a turn, a resize) and the app the
   // safe-area insets, read again whenever the page may have changed shape.
   const safe = document.getElementById('safe');
@@ -778,6 +795,8 @@
     typed = '';
     const r = M._pr_web_frame(dt, canvas.width, canvas.height, scale(), pressed, released, p.x, p.y, age,
       escape ? 1 : 0, key, focus, typedBuf, dt);
+    if (r === 1 && !painted) warmBuffers();
+    painted = false;
     escape = false;
     focus = 0;
     frameNo++;
