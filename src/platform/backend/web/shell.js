@@ -762,6 +762,24 @@
     other.fillRect(0, 0, other.canvas.width, other.canvas.height);
     other.getImageData(0, 0, 1, 1);
   }
+  // The canvas the first frame will draw on, given its size and drawn on
+  // once (out of sight, under the page's splash) while the WebAssembly is
+  // on its way: its first drawing makes its backing store, 40 ms of the
+  // first frame on a slow phone. The first frame's show() then finds it
+  // made at that size.
+  function readyFirst() {
+    const s = scale();
+    const next = screens[canvas === screens[0] ? 1 : 0];
+    const w = Math.max(1, Math.round(canvas.clientWidth * s));
+    const h = Math.max(1, Math.round(canvas.clientHeight * s));
+    if (drawn || (canvas.width === w && canvas.height === h)) return;
+    next.width = w;
+    next.height = h;
+    const c = contexts[screens.indexOf(next)];
+    c.fillStyle = 'rgba(0,0,0,0)';
+    c.fillRect(0, 0, 1, 1);
+    c.getImageData(0, 0, 1, 1); // a canvas not shown is drawn only when its pixels are asked for
+  }
   function fit() {
     const s = scale();
     const w = Math.max(1, Math.round(canvas.clientWidth * s));
@@ -917,6 +935,7 @@
     boot = b;
     for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
     probeOgg().then(oggProbed, () => oggProbed(false));
+    readyFirst();
   });
   // The app plays once the splash's pictures are in too (the page asks for
   // them with itself); main() runs before, while they come.
