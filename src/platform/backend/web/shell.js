@@ -935,8 +935,9 @@
     boot = b;
     for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
     probeOgg().then(oggProbed, () => oggProbed(false));
-    readyFirst();
   });
+  // Only a head start: whatever befalls it, the app starts as it would.
+  bootRead.then(readyFirst).catch(() => {});
   // The app plays once the splash's pictures are in too (the page asks for
   // them with itself); main() runs before, while they come.
   const bootReady = bootRead.then(() => whenLoaded(boot.needs['scenes/splash.json'] || []));
