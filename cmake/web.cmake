@@ -84,9 +84,9 @@ function(playroom_browser_test name file)
         ENVIRONMENT
         "PLAYROOM_ENGINE=${engine};PLAYROOM_SITE=${CMAKE_BINARY_DIR}/site;PLAYROOM_DRIVER=${native_build}/playroom;PLAYROOM_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
         TIMEOUT 300
-        # One browser of an engine at a time: a Firefox page on a sound board
-        # can briefly hold many GB, and several at once run a machine out of
-        # memory.
+        # One browser of an engine at a time: a browser with the page holds
+        # 1.2-2 GB at its peak, and all sixteen tests at once (ctest -j on a
+        # many-core machine) would come near a 24 GB machine's memory.
         RESOURCE_LOCK browser_${engine})
   endforeach()
 endfunction()

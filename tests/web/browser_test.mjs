@@ -71,11 +71,11 @@ test('splash to menu, every tab, a sound board with a sound, and back', { skip }
   const from = await p.mark();
   await tap('groups/birds/owl');
   await line(/^sound: /, { from });
-  // Decoded and started on the page's Web Audio context. Whether that
-  // context then runs is the machine's sound device's matter (Firefox on a
-  // machine without one keeps it suspended); Chromium's always runs.
+  // Decoded and started on the page's Web Audio context, which the first
+  // tap unlocked and which runs (engines.mjs gives every engine a sound
+  // output that keeps time).
   await until('a sound started through Web Audio', async () => (await state()).sounds >= 1);
-  if (ENGINE === 'chromium') assert.equal((await state()).audio, 'running', 'the first tap unlocked the audio');
+  assert.equal((await state()).audio, 'running', 'the first tap unlocked the audio');
   await tap('back');
   await inScene(1);
   await closeOverlays();

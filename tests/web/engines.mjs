@@ -26,8 +26,7 @@
 import { spawn } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { resolve } from 'node:path';
 import { CHROMIUM, ORIGIN, launch, phone } from './page.mjs';
 import { serve } from './serve.mjs';
 
@@ -36,11 +35,16 @@ export { CHROMIUM };
 export const FIREFOX = process.env.PLAYROOM_FIREFOX || '/usr/bin/firefox-esr';
 export const WEBKIT_DRIVER = process.env.PLAYROOM_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 export const MINIBROWSER = process.env.PLAYROOM_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const HERE = dirname(fileURLToPath(import.meta.url));
-// A machine without a sound card (a CI runner) gives Firefox and WebKit a
-// sound device that plays into nothing: without one Firefox's page dies at
-// its first AudioContext.
-const SILENT_ALSA = join(HERE, 'silent-alsa.conf');
+// A machine without a sound card (a CI runner): Firefox and WebKit each play
+// into a sound output of their own that takes the samples at the real rate
+// and drops them, so that a page's Web Audio runs and its sounds end as they
+// would on a phone. (An ALSA device that drops what it is given at once, as
+// ALSA's null plugin does, lets a browser's audio thread run as fast as the
+// processor allows: Firefox's content process then swells by about 1 GB a
+// second, and WebKit keeps a core busy.) Firefox: its own mock sound device;
+// WebKit: GStreamer's fake audio sink, chosen first over every real one.
+const FIREFOX_SOUND = { 'media.cubeb.force_mock_context': true };
+const WEBKIT_SOUND = { GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX' };
 
 // The phone the page is shown as: CSS pixels and device-pixel ratio. WebKit's
 // MiniBrowser window keeps a width of its own (its toolbar) and ratio 1.
@@ -90,17 +94,12 @@ async function openFirefox(root) {
     browser: 'firefox',
     executablePath: FIREFOX,
     headless: true,
-    env: { ...process.env, ALSA_CONFIG_PATH: SILENT_ALSA },
-    // Sound allowed without a gesture, as Chromium's flag allows it; and the
-    // sound played by the content process itself straight to ALSA (the
-    // silent device above), unsandboxed: the sandboxed path kills the page
-    // now and then at its first AudioContext on a machine without sound.
+    // Sound allowed without a gesture, as Chromium's flag allows it, into
+    // the sound output above.
     extraPrefsFirefox: {
       'media.autoplay.default': 0,
       'media.autoplay.block-webaudio': false,
-      'media.cubeb.backend': 'alsa',
-      'media.cubeb.sandbox': false,
-      'security.sandbox.content.level': 0,
+      ...FIREFOX_SOUND,
     },
   });
   const b = base('firefox', server.origin, { touch: true, serviceWorkers: true, errors: [], offOrigin: [] });
@@ -138,7 +137,7 @@ async function openWebKit(root) {
   const server = await Server.start(root);
   const display = process.env.DISPLAY ? null : await startXvfb();
   const port = await freePort();
-  const env = { ...process.env, ALSA_CONFIG_PATH: SILENT_ALSA };
+  const env = { ...process.env, ...WEBKIT_SOUND };
   if (display) env.DISPLAY = display.name;
   const driverProcess = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: 'ignore' });
   const stop = () => {

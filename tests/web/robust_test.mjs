@@ -16,11 +16,19 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => browser && browser.close());
 
-// A fresh phone (no service worker, no cache) with its own faults.
+// A fresh phone (no service worker, no cache) with its own faults, and its
+// service worker's versions as the browser itself reports them (DevTools'
+// protocol): the page's own view of its registration lags the worker.
 async function fresh(faults = new Faults()) {
   const app = await phone(browser, SITE, { faults });
   const p = player(app);
-  return { ...app, ...p, faults, app };
+  const workers = new Map();
+  const session = await app.context.newCDPSession(app.page);
+  session.on('ServiceWorker.workerVersionUpdated', (e) => {
+    for (const v of e.versions) workers.set(v.versionId, v);
+  });
+  await session.send('ServiceWorker.enable');
+  return { ...app, ...p, faults, app, workers };
 }
 async function toMenu(t) {
   await t.page.goto(ORIGIN + '/');
@@ -89,14 +97,21 @@ const held = (page) => page.evaluate(async () => {
   for (const name of await caches.keys()) out[name] = (await (await caches.open(name)).keys()).length;
   return out;
 });
-// Waits for the service worker's install to end: 'installed' (a worker
-// waiting or active) or 'failed' (none, once `asked` says it was tried).
+// Waits for the service worker's install to end: the script of a version
+// installed, or 'failed' once every version there was has turned redundant
+// and `asked` says the fault was met (until the page registers its worker
+// there is none, and nothing has ended). The whole pack passes through the
+// test's request interception: under a loaded machine that takes a while.
 async function installEnds(t, asked) {
-  return t.until('the install to end', () => t.page.evaluate(async () => {
-    const r = await navigator.serviceWorker.getRegistration();
-    if (r && r.installing) return null;
-    return r && (r.waiting || r.active) ? (r.waiting || r.active).scriptURL : 'failed';
-  }).then((v) => (v === 'failed' && !asked() ? null : v)), 30000);
+  return t.until('the install to end', () => {
+    const versions = [...t.workers.values()];
+    const installed = versions.find((v) => /^(installed|activating|activated)$/.test(v.status));
+    if (installed) return installed.scriptURL;
+    return versions.length && versions.every((v) => v.status === 'redundant') && asked() ? 'failed' : null;
+  }, 60000).catch((e) => {
+    e.message += `\nworker versions: ${[...t.workers.values()].map((v) => `${v.status}/${v.runningStatus}`).join(', ') || 'none'}`;
+    throw e;
+  });
 }
 
 test('a file spoiled or lost at install fails it, and nothing of it is kept', async () => {
@@ -164,11 +179,17 @@ test('lost files are fetched again; where the app cannot start, a screen says so
 // Served by a real server (serveFaulty): a service worker's update check
 // is not a request the page's interception sees whole. Each new build is
 // the same files under a new stamp: its own sw.js, boot.json and list.
-test('a new build is found at a start, stored whole while the old one plays, and plays at the next start', async () => {
+test('a new build is found at a start, stored whole while the old one plays, and plays at the next start', async (tt) => {
   const faults = new Faults();
   const server = await serveFaulty(SITE, faults);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const context = await browser.newContext({ viewport: { width: 360, height: 740 }, serviceWorkers: 'allow' });
+  // Closed however the test ends: a server left listening keeps the run from ending.
+  tt.after(async () => {
+    await context.close().catch(() => {});
+    server.closeAllConnections();
+    server.close();
+  });
   const lines = [];
   let page;
   const open = async () => {
@@ -198,9 +219,10 @@ test('a new build is found at a start, stored whole while the old one plays, and
     faults.clear();
     const boot = Buffer.from(readFileSync(join(SITE, 'boot.json'), 'utf8').replace(a, v));
     const files = { ...list.files, 'boot.json': [boot.length, createHash('sha256').update(boot).digest('hex')] };
-    faults.add(/\/sw\.js$/, (body) => Buffer.from(body.toString().replace(a, v)));
+    const checks = faults.add(/\/sw\.js$/, (body) => Buffer.from(body.toString().replace(a, v)));
     faults.add(/\/boot\.json$/, () => boot);
     faults.add(new RegExp(`/build-${v}\\.json$`), () => Buffer.from(JSON.stringify({ version: v, files })));
+    return checks; // the update checks that fetched this build's worker
   };
   const b = (a[0] === 'f' ? '0' : 'f') + a.slice(1);
 
@@ -209,20 +231,19 @@ test('a new build is found at a start, stored whole while the old one plays, and
   await until('build A held', async () => (await held(page))['playroom-' + a] >= whole &&
     page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).active));
   // First B comes with a file spoiled: its install fails and A stays whole.
-  publish(b);
+  const checks = publish(b);
   const spoiled = faults.add(/\/pack\/sounds\/birds\/owl\.ogg$/, 'spoil');
+  const from = lines.length;
   await reload();
-  // The page's view of the registration lags the install: B's end is its
-  // worker turning redundant.
-  await page.evaluate(() => new Promise((ok) => {
-    setTimeout(ok, 20000);
-    navigator.serviceWorker.getRegistration().then((r) => {
-      const watch = (w) => w && w.addEventListener('statechange', () => w.state === 'redundant' && ok());
-      watch(r.installing);
-      r.addEventListener('updatefound', () => watch(r.installing));
-    });
-  }));
-  await until('B tried', async () => spoiled.hits > 0 && !(await held(page))['playroom-' + b]);
+  // A start may try B more than once (the browser's own check at the load,
+  // and the page's): every try is over once each check that fetched B's
+  // worker has reached the spoiled file and no worker is installing. The
+  // page's check is asked by the time it is offline ready, and one of the
+  // test's own, queued behind it, has fetched the worker when it returns.
+  await line(t.record, 'web: offline ready', { from });
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).catch(() => {}));
+  await until('every try of B over', async () => checks.hits > 0 && spoiled.hits === checks.hits &&
+    !(await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).installing)));
   assert.deepEqual(Object.keys(await held(page)), ['playroom-' + a]);
   // Then whole: found at this start, stored beside A while A plays on.
   publish(b);
@@ -235,11 +256,9 @@ test('a new build is found at a start, stored whole while the old one plays, and
   assert.equal(lines.filter((l) => l === 'web: first frame').length, 3, 'no reload mid-game');
   // The app closed and started again: B plays, and A's copy is gone.
   await page.close();
-  const from = lines.length;
+  const restart = lines.length;
   await open();
-  await line(t.record, 'web: first frame', { from });
+  await line(t.record, 'web: first frame', { from: restart });
   assert.equal(await playing(), b);
   assert.deepEqual(Object.keys(await held(page)), ['playroom-' + b]);
-  await context.close();
-  server.close();
 });

@@ -51,21 +51,24 @@ test('a new build is stored at one start and plays from the next', { skip }, asy
   try {
     const p = player(e);
     // What the page holds and plays (boot.json as its worker serves it).
-    const now = () => e.evaluate(async () => {
+    // The files in each cache are counted only when asked: opening a cache
+    // makes it anew should a worker delete it meanwhile, as B's does with
+    // A's when it takes over.
+    const now = (count = false) => e.evaluate(async (counted) => {
       const r = await navigator.serviceWorker.getRegistration();
       const held = {};
-      for (const n of await caches.keys()) held[n] = (await (await caches.open(n)).keys()).length;
+      for (const n of await caches.keys()) held[n] = counted ? (await (await caches.open(n)).keys()).length : 0;
       const playing = (await (await fetch('boot.json')).json()).version;
       return { active: !!r?.active, waiting: !!r?.waiting, held, playing, page: performance.timeOrigin };
-    }).catch(() => null);
+    }, count).catch(() => null);
     await e.goto('/');
-    await p.until('build A held', async () => (await now())?.held['playroom-' + a] >= whole && (await now()).active, 60000);
+    await p.until('build A held', async () => (await now(true))?.held['playroom-' + a] >= whole && (await now()).active, 60000);
     rmSync(live);
     symlinkSync(out, live);
     // Found at this start, stored beside A while A plays on.
     await e.reload();
     await p.until('B stored whole', async () => (await now())?.waiting, 60000);
-    const stored = await now();
+    const stored = await now(true);
     assert.deepEqual(Object.keys(stored.held).sort(), ['playroom-' + a, 'playroom-' + b].sort());
     assert.ok(stored.held['playroom-' + b] >= whole, `B holds ${stored.held['playroom-' + b]} of ${whole} files`);
     assert.equal(stored.playing, a);
