@@ -9,11 +9,11 @@ import { TYPES, fileFor } from './serve.mjs';
 export const ORIGIN = 'http://localhost:8123';
 export const CHROMIUM = process.env.PLAYROOM_CHROMIUM || '/usr/lib/chromium/chromium';
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   return chromium.launch({
     executablePath: CHROMIUM,
     // Sound as a phone allows it: only from a touch's (or key's) own handler.
-    args: ['--no-sandbox', '--use-fake-ui-for-media-stream'],
+    args: ['--no-sandbox', '--use-fake-ui-for-media-stream', ...extraArgs],
   });
 }
 
