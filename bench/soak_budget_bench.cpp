@@ -226,8 +226,37 @@ BENCHMARK(BM_TurnRelaidAndDrawn)
     ->ArgsProduct({{pr::shell::kMenuScene, pr::shell::kSoundScene, pr::shell::kMemoryScene,
                     pr::shell::kVeryHardScene},
                    {1, 0, 2}})
-    ->Iterations(4)
+    ->Iterations(16)
     ->Unit(benchmark::kMillisecond);
+
+// A phone turned on the menu's tab N: the frame after 1080x1920 became
+// 1920x1080. The card sets' tab draws twenty card faces as thumbnails, whose
+// decoded pictures the cache may have let go.
+void BM_PhoneTurnOnMenuTab(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The surface holds either shape; each frame draws into its corner.
+        std::optional<Phone> phone(std::in_place, kHeight, kHeight);
+        Phone& p = *phone;
+        p.input.width = kWidth;
+        p.input.height = kHeight;
+        p.render();
+        choose(3, 1, 1, static_cast<int>(state.range(0)));
+        p.open(pr::shell::kMenuScene);
+        p.render();
+        p.engine->step(p.input);
+        p.render();
+        std::swap(p.input.width, p.input.height);
+        state.ResumeTiming();
+        p.engine->step(p.input);
+        p.render();
+        state.PauseTiming();
+        p.check(state);
+        phone.reset();  // its end is not the turn's frame
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PhoneTurnOnMenuTab)->DenseRange(1, 4)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 // From the menu into scene N, and back into the menu from a sound board:
 // the frame that ends the old scene and builds the new one from its file,
@@ -354,9 +383,10 @@ void BM_WholePackPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_WholePackPeakMemory)->Arg(3)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same in other languages: the largest fonts (Japanese, Chinese), the
-// shaped scripts (Arabic, Hindi) and a Latin one with its own names.
+// shaped scripts (Arabic, Hindi), Cyrillic and a Latin one with its own
+// names.
 const bool kLanguagesRegistered = [] {
-    for (const char* code : {"fr", "ar", "hi", "ja", "zh_CN"}) {
+    for (const char* code : {"fr", "ru", "ar", "hi", "ja", "zh_CN"}) {
         const std::string name = std::string("BM_WholePackPeakMemory_") + code;
         benchmark::RegisterBenchmark(
             name.c_str(), [code](benchmark::State& state) { whole_pack_peak_memory(state, code); })

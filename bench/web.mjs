@@ -1,7 +1,9 @@
 // The phone build's budgets, measured in Debian's Chromium (run by hand:
 //   node bench/web.mjs [build-web/site] [--turn]
 // after scripts/web --build-only; --turn measures the tablet's turn only,
-// --load the slow-4G loads only;
+// --load the slow-4G loads only; --gpu-stand-in gives Chromium a GPU made in
+// software (SwiftShader), as a stand-in for a phone or tablet that has one:
+// this machine has none, so the compositor and the canvas work on the CPU;
 // PLAYROOM_LOCALE=ja-JP for a browser in Japanese). It serves the page on
 // 127.0.0.1 as
 // scripts/web does (the build's brotli or gzip copies) and prints:
@@ -29,7 +31,9 @@ const loadOnly = args.includes('--load');
 const site = resolve(args.find((a) => !a.startsWith('--')) || 'build-web/site');
 const server = await serve(site, '127.0.0.1', 0);
 const origin = `http://127.0.0.1:${server.address().port}`;
-const browser = await launch();
+const gpuStandIn = args.includes('--gpu-stand-in');
+const browser = await launch(gpuStandIn ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : []);
+if (gpuStandIn) console.log('Chromium with a software GPU (SwiftShader): a stand-in for a device with a GPU');
 
 const wasm = readFileSync(`${site}/playroom.wasm`);
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';

@@ -35,7 +35,7 @@ after(async () => b && b.close());
 // hold the script back: a phone of its own, so that this load counts for
 // nothing the later tests see (launches, saved state).
 test('the page\'s own splash and the engine\'s first frame agree', { skip: skip || (ENGINE !== 'chromium' && 'Chromium only') }, async () => {
-  const own = await phone(b.page.context().browser(), SITE);
+  const own = await phone(b.page.context().browser(), SITE, { initScript: hashSplashFrames });
   const { page, record } = own;
   mkdirSync(SHOTS, { recursive: true });
   let release;
@@ -49,11 +49,34 @@ test('the page\'s own splash and the engine\'s first frame agree', { skip: skip 
   await recordLine(record, 'web: first frame', { from });
   await page.screenshot({ path: join(SHOTS, 'engine-splash.png') });
   assert.equal(await page.evaluate(() => document.getElementById('splash')), null, 'the page\'s splash is gone');
+  // The splash's first frames hand the same picture over again (the page
+  // makes the canvas's buffers ahead with them): not a pixel changes.
+  await page.waitForFunction(() => window.splashHashes.length >= 8, null, { timeout: 20000 });
+  const hashes = await page.evaluate(() => window.splashHashes);
+  assert.ok(hashes.some(([warmed]) => warmed >= 4), `the buffers made ahead: ${JSON.stringify(hashes)}`);
+  assert.equal(new Set(hashes.map(([, h]) => h)).size, 1, `the splash as drawn first, frame for frame: ${JSON.stringify(hashes)}`);
   await own.context.close();
   const d = await compare(b.evaluate, join(SHOTS, 'page-splash.png'), join(SHOTS, 'engine-splash.png'));
   assert.ok(d.sameSize, `sizes ${d.sizes}`);
   assert.ok(d.mean < 6 && d.far < 0.03, `mean difference ${d.mean.toFixed(2)}, ${(d.far * 100).toFixed(2)}% of pixels far apart`);
 });
+
+// The canvas's pixels (a hash) after each of the first dozen frames the
+// splash has drawn, with how many buffers the page had made ahead by then.
+function hashSplashFrames() {
+  window.splashHashes = [];
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (fn) => raf((t) => {
+    fn(t);
+    const pr = window.playroom;
+    if (!pr || pr.state().drawn < 1 || window.splashHashes.length >= 12 || !/scene: 0/.test(pr.ask('scene'))) return;
+    const c = document.getElementById('screen');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let h = 2166136261;
+    for (let i = 0; i < data.length; i += 4) h = Math.imul(h ^ (data[i] | (data[i + 1] << 8) | (data[i + 2] << 16)), 16777619);
+    window.splashHashes.push([pr.state().warmed, h >>> 0]);
+  });
+}
 
 test('splash to menu, every tab, a sound board with a sound, and back', { skip }, async () => {
   const { line, inScene, closeOverlays, tap, query, until, state } = p;

@@ -27,7 +27,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { resolve } from 'node:path';
-import { CHROMIUM, ORIGIN, launch, phone } from './page.mjs';
+import { CHROMIUM, ORIGIN, WAIT, launch, phone } from './page.mjs';
 import { serve } from './serve.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
@@ -231,7 +231,7 @@ function freePort() {
   });
 }
 
-async function waitForPort(port, timeout = 10000) {
+async function waitForPort(port, timeout = WAIT) {
   const end = Date.now() + timeout;
   for (;;) {
     try {

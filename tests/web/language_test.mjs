@@ -7,7 +7,7 @@
 //   PLAYROOM_ENGINE=chromium|firefox|webkit PLAYROOM_SITE=build-web/site node --test tests/web/language_test.mjs
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { player } from './page.mjs';
+import { WAIT, player } from './page.mjs';
 import { available, openEngine } from './engines.mjs';
 
 const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
@@ -133,7 +133,7 @@ test('a French browser shows the cow\'s French name and says it after the moo', 
   // Kept for offline play by the service worker once it runs (as Ogg, or
   // as the MP3 copy where this browser decodes no Ogg).
   await p.until('the voice kept offline', () => b.evaluate(async () =>
-    !!((await caches.match('pack/lang/fr/voices/cow.ogg')) || (await caches.match('mp3/lang/fr/voices/cow.mp3')))), 60000);
+    !!((await caches.match('pack/lang/fr/voices/cow.ogg')) || (await caches.match('mp3/lang/fr/voices/cow.mp3')))), 2 * WAIT);
 });
 
 test('where Ogg does not decode, the name is said from its MP3 copy', { skip: withList }, async () => {

@@ -7,13 +7,18 @@ import { chromium } from 'playwright-core';
 import { TYPES, fileFor } from './serve.mjs';
 
 export const ORIGIN = 'http://localhost:8123';
+// How long a wait on the page's own state gives it before the test fails:
+// enough for a machine loaded many times over, as CI's may be. A wait ends
+// as soon as its condition holds, so a run that passes is no slower; a
+// whole build stored by the service worker gets twice as long.
+export const WAIT = 60000;
 export const CHROMIUM = process.env.PLAYROOM_CHROMIUM || '/usr/lib/chromium/chromium';
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   return chromium.launch({
     executablePath: CHROMIUM,
     // Sound as a phone allows it: only from a touch's (or key's) own handler.
-    args: ['--no-sandbox', '--use-fake-ui-for-media-stream'],
+    args: ['--no-sandbox', '--use-fake-ui-for-media-stream', ...extraArgs],
   });
 }
 
@@ -65,7 +70,7 @@ export async function phone(browser, site, options = {}) {
 }
 
 // Waits for the app's own output line that matches, counting from `from`.
-export async function line(record, pattern, { from = 0, timeout = 20000 } = {}) {
+export async function line(record, pattern, { from = 0, timeout = WAIT } = {}) {
   const end = Date.now() + timeout;
   for (;;) {
     const i = record.lines.findIndex((l, k) => k >= from && (typeof pattern === 'string' ? l === pattern : pattern.test(l)));
@@ -100,7 +105,7 @@ export function player(app) {
     await sync();
     return lines.length;
   };
-  async function line(pattern, { from = 0, timeout = 20000 } = {}) {
+  async function line(pattern, { from = 0, timeout = WAIT } = {}) {
     const end = Date.now() + timeout;
     for (;;) {
       await sync();
@@ -120,7 +125,7 @@ export function player(app) {
     return out;
   }
   // Waits (on the app's own state, never on the clock) until `check` holds.
-  async function until(what, check, timeout = 20000) {
+  async function until(what, check, timeout = WAIT) {
     const end = Date.now() + timeout;
     for (;;) {
       const v = await check();

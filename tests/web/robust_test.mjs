@@ -9,7 +9,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { Faults, serveFaulty } from './faulty.mjs';
-import { ORIGIN, launch, line, phone, player } from './page.mjs';
+import { ORIGIN, WAIT, launch, line, phone, player } from './page.mjs';
 
 const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
 let browser;
@@ -108,7 +108,7 @@ async function installEnds(t, asked) {
     const installed = versions.find((v) => /^(installed|activating|activated)$/.test(v.status));
     if (installed) return installed.scriptURL;
     return versions.length && versions.every((v) => v.status === 'redundant') && asked() ? 'failed' : null;
-  }, 60000).catch((e) => {
+  }, 2 * WAIT).catch((e) => {
     e.message += `\nworker versions: ${[...t.workers.values()].map((v) => `${v.status}/${v.runningStatus}`).join(', ') || 'none'}`;
     throw e;
   });
@@ -199,7 +199,7 @@ test('a new build is found at a start, stored whole while the old one plays, and
   };
   const t = { record: { lines } };
   const until = async (what, check) => {
-    for (const end = Date.now() + 30000; Date.now() < end; await new Promise((ok) => setTimeout(ok, 50))) {
+    for (const end = Date.now() + WAIT; Date.now() < end; await new Promise((ok) => setTimeout(ok, 50))) {
       if (await check().catch(() => false)) return;
     }
     throw new Error('waited in vain for ' + what + '\n' + lines.slice(-10).join('\n'));

@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, test } from 'node:test';
 import { available, openEngine } from './engines.mjs';
-import { player } from './page.mjs';
+import { WAIT, player } from './page.mjs';
 
 const SITE = process.env.PLAYROOM_SITE || 'build-web/site';
 const ENGINE = process.env.PLAYROOM_ENGINE || 'chromium';
@@ -62,12 +62,12 @@ test('a new build is stored at one start and plays from the next', { skip }, asy
       return { active: !!r?.active, waiting: !!r?.waiting, held, playing, page: performance.timeOrigin };
     }, count).catch(() => null);
     await e.goto('/');
-    await p.until('build A held', async () => (await now(true))?.held['playroom-' + a] >= whole && (await now()).active, 60000);
+    await p.until('build A held', async () => (await now(true))?.held['playroom-' + a] >= whole && (await now()).active, 2 * WAIT);
     rmSync(live);
     symlinkSync(out, live);
     // Found at this start, stored beside A while A plays on.
     await e.reload();
-    await p.until('B stored whole', async () => (await now())?.waiting, 60000);
+    await p.until('B stored whole', async () => (await now())?.waiting, 2 * WAIT);
     const stored = await now(true);
     assert.deepEqual(Object.keys(stored.held).sort(), ['playroom-' + a, 'playroom-' + b].sort());
     assert.ok(stored.held['playroom-' + b] >= whole, `B holds ${stored.held['playroom-' + b]} of ${whole} files`);

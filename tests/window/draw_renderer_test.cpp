@@ -278,7 +278,7 @@ TEST_F(DrawRendererTest, MissingImageDrawsNothingAndIsReportedOnce) {
 }
 
 TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndEvictedWhenUnused) {
-    list_.sprite({0, 0, 50, 50}, Sprite{"images/quad.png"});
+    list_.sprite({0, 0, 16, 16}, Sprite{"images/quad.png"});  // from its pixels
     list_.sprite({50, 0, 50, 50}, Sprite{"images/quad.png", 2, 2, 3});
     render();
     EXPECT_EQ(draw_->images_loaded(), 1u);
@@ -287,8 +287,75 @@ TEST_F(DrawRendererTest, ImagesAreLoadedOnceAndEvictedWhenUnused) {
     EXPECT_EQ(draw_->images_loaded(), 0u);
 }
 
+// Pictures drawn only as thumbnails, more than the budget holds decoded,
+// do not keep their decoded pixels beside their copies; one drawn again at
+// another size, or at its own, is decoded again and draws as a renderer
+// that never let it go would.
+TEST_F(DrawRendererTest, APictureLetGoForItsCopiesComesBackWhenNeededAgain) {
+    constexpr int kThumbnails = 5;
+    static_assert(kThumbnails * std::size_t{kLargeSide} * kLargeSide * 4 >
+                  DrawRenderer::kImageBytes);
+    for (int i = 0; i < kThumbnails; ++i) {
+        list_.sprite({i * 40.0f, 0, 40, 40}, Sprite{"images/large" + std::to_string(i) + ".png"});
+    }
+    render();
+    EXPECT_EQ(draw_->images_loaded(), 0u);
+    EXPECT_EQ(difference_from_cold(list_), 0);
+    render();  // from the copies alone
+    EXPECT_EQ(draw_->images_loaded(), 0u);
+    EXPECT_EQ(difference_from_cold(list_), 0);
+    const DrawList thumbnails = list_;
+    for (Rect r : {Rect{10, 60, 150, 130}, Rect{0, 60, kLargeSide, kLargeSide}}) {
+        list_ = thumbnails;
+        list_.sprite(r, Sprite{"images/large2.png"});
+        render();
+        EXPECT_EQ(difference_from_cold(list_), 0) << r.width;
+        EXPECT_EQ(at(100, 150), (Color{80, 100, 200, 255})) << r.width;
+    }
+}
+
+// On a turn, thumbnails whose pictures were let go stand in stretched from
+// their copies at the old size, not decoded again in the turn's frame; their
+// new copies are made aside, and the pictures stay let go.
+TEST_F(DrawRendererTest, ATurnStretchesTheOldCopiesOfPicturesLetGo) {
+    auto lay_out = [&](int w, int h, float side) {
+        list_ = DrawList{};
+        list_.width = w;
+        list_.height = h;
+        list_.clear = kClear;
+        for (int i = 0; i < 5; ++i) {
+            list_.sprite({i * (side + 2), 0, side, side},
+                         Sprite{"images/large" + std::to_string(i) + ".png"});
+        }
+    };
+    lay_out(200, 200, 36);
+    render();
+    render();
+    ASSERT_EQ(draw_->images_loaded(), 0u);
+    const std::size_t decoded = draw_->images_decoded_in_frames();
+    lay_out(200, 150, 28);
+    render();
+    EXPECT_EQ(draw_->images_decoded_in_frames(), decoded);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(at(i * 30 + 14, 14), (Color{static_cast<std::uint8_t>(i * 40), 100, 200, 255}))
+            << i;
+    }
+    for (int frame = 0; frame < 40; ++frame) {
+        render();
+        if (frame < 30) SDL_Delay(1);
+    }
+    EXPECT_EQ(draw_->images_decoded_in_frames(), decoded);
+    EXPECT_EQ(draw_->images_loaded(), 0u);
+    // Below the new shape, a fresh target shows the clear colour.
+    const SDL_Rect beyond{0, 150, 200, 50};
+    SDL_FillRect(surface_, &beyond,
+                 SDL_MapRGBA(surface_->format, kClear.r, kClear.g, kClear.b, kClear.a));
+    EXPECT_EQ(difference_from_cold(list_), 0);
+}
+
 // However quickly a player moves through the images, those held stay
 // within their budget; none drawn in the frame just drawn is evicted.
+// (Drawn at their own size: their decoded pixels are what is drawn.)
 TEST_F(DrawRendererTest, ImagesHeldStayWithinTheirBudgetEvictingTheLeastRecentlyDrawn) {
     static_assert(kLargeImages * std::size_t{kLargeSide} * kLargeSide * 4 >
                   DrawRenderer::kImageBytes);
@@ -296,7 +363,8 @@ TEST_F(DrawRendererTest, ImagesHeldStayWithinTheirBudgetEvictingTheLeastRecently
     auto show = [&](std::initializer_list<int> images) {
         list_.commands.clear();
         for (int i : images) {
-            list_.sprite({0, 0, 200, 200}, Sprite{"images/large" + std::to_string(i) + ".png"});
+            list_.sprite({0, 0, kLargeSide, kLargeSide},
+                         Sprite{"images/large" + std::to_string(i) + ".png"});
         }
         render();
     };
@@ -400,26 +468,28 @@ TEST_F(DrawRendererTest, AFrameToldInTwoStepsIsWarmedWholeWithItsTexts) {
     EXPECT_EQ(difference_from_cold(next), 0);
 }
 
-// Warming never evicts what the frame just drawn shows: past the budget
-// the frame to come is drawn cold instead.
-TEST_F(DrawRendererTest, AFrameWarmedAheadStaysWithinTheBudget) {
+// Warming never evicts what the frame just drawn shows: the frame to come
+// goes past the budget beside it, as the current one may, when it alone
+// fits, and once it shows the cache is back within the budget.
+TEST_F(DrawRendererTest, AFrameWarmedAheadMayGoPastTheBudgetBesideTheCurrentOne) {
     const std::size_t most = DrawRenderer::kImageBytes / (std::size_t{kLargeSide} * kLargeSide * 4);
     ASSERT_LT(most, std::size_t{kLargeImages});
     for (std::size_t i = 0; i < most; ++i) {
-        list_.sprite({0, 0, 200, 200}, Sprite{"images/large" + std::to_string(i) + ".png"});
+        list_.sprite({0, 0, kLargeSide, kLargeSide},
+                     Sprite{"images/large" + std::to_string(i) + ".png"});
     }
     DrawList next = list_;
     next.commands.clear();
-    next.sprite({0, 0, 200, 200}, Sprite{"images/large5.png"});
+    next.sprite({0, 0, kLargeSide, kLargeSide}, Sprite{"images/large5.png"});
     render();
     draw_->warm(next);
-    draw_->warm(DrawList{});  // waits for it and takes what fits
-    EXPECT_EQ(draw_->images_loaded(), most);
-    render();
-    EXPECT_EQ(draw_->images_loaded(), most);
+    draw_->warm(DrawList{});  // waits for it and takes it
+    EXPECT_EQ(draw_->images_loaded(), most + 1);
     list_ = next;
     render();
     EXPECT_EQ(at(100, 100), (Color{200, 100, 200, 255}));
+    render();
+    EXPECT_LE(draw_->images_loaded(), most);
 }
 
 TEST_F(DrawRendererTest, TextStaysInItsRectangleAligned) {
@@ -552,7 +622,7 @@ TEST_F(DrawRendererTest, DirectWritesIntoThePixelsLookAsSdlDrawsThem) {
 // however long the popup is up.
 TEST_F(DrawRendererTest, ScreenUnderAnOverlayIsCachedUntilSomethingBelowItChanges) {
     list_.box({10, 10, 100, 100}, kRed, 20);
-    list_.sprite({120, 120, 60, 60}, Sprite{"images/quad.png"});
+    list_.sprite({120, 120, 16, 16}, Sprite{"images/quad.png"});  // from its pixels
     list_.box({0, 0, 200, 200}, {20, 20, 50, 150});
     list_.box({50, 50, 100, 60}, kYellow, 10);
     for (std::uint64_t i = 0; i <= DrawRenderer::kKeepUnusedFrames + 1; ++i) render();

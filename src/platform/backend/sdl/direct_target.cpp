@@ -51,12 +51,11 @@ void DirectTarget::sprite(const DrawCommand& c, Image& img, const SDL_Rect& src)
             from = images_.pixels(img);
         } else if (part.w > 0) {
             from = images_.scaled_part(c, img, src, dst.w, dst.h, part);
-        } else if (images_.stand_in(c, img, src, dst.w, dst.h)) {
+        } else if (SDL_Rect at{};
+                   const SDL_Surface* whole = images_.stand_in(c, img, src, dst.w, dst.h, at)) {
             // Its copy at the new size is being made: stretched meanwhile.
-            if (const SDL_Surface* whole = images_.pixels(img)) {
-                blit_argb_nearest(whole, src, pixels(), dst, img.opaque, c.color.a);
-                return;
-            }
+            blit_argb_nearest(whole, at, pixels(), dst, img.opaque, c.color.a);
+            return;
         } else {
             from = images_.scaled_pixels(c, img, src, dst.w, dst.h);
         }

@@ -31,7 +31,7 @@ DrawRenderer::DrawRenderer(SDL_Renderer* renderer, std::filesystem::path asset_r
 void DrawRenderer::draw(const DrawList& frame) {
     ++frame_;
     text_.use_faces(frame.faces);
-    images_.begin_frame(frame_);
+    images_.begin_frame(frame_, frame.width, frame.height);
     // A turn: the pictures' copies at their new sizes are made over the
     // next frames, stand-ins drawn meanwhile.
     if (width_ != 0 && (frame.width != width_ || frame.height != height_)) {

@@ -49,8 +49,10 @@ class DrawRenderer {
     // The first picture that could not be drawn and why, or "".
     const std::string& image_problem() const { return images_.first_problem(); }
 
-    // For tests and benchmarks: what the caches hold right now.
+    // For tests and benchmarks: what the caches hold right now, and the
+    // pictures drawing has had to decode.
     std::size_t images_loaded() const { return images_.loaded(); }
+    std::size_t images_decoded_in_frames() const { return images_.decoded_in_frames(); }
     std::size_t text_entries() const { return text_.entries(); }
 
     static constexpr std::uint64_t kKeepUnusedFrames = ImageCache::kKeepUnusedFrames;

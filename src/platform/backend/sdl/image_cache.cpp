@@ -53,7 +53,7 @@ Image& ImageCache::image(const std::string& path) {
     Image& img = it->second;
     img.last_used = frame_;
     if (added) img.path = path;
-    if (added || (img.known && !img.loaded())) {
+    if (added) {
         std::string problem;
         if (!decode(img, problem) && reported_.insert(path).second) {
             std::string line = "cannot draw the image '" + path + "': " + problem;
@@ -88,6 +88,7 @@ ImageCache::Decoded ImageCache::read(const std::filesystem::path& file) {
 }
 
 bool ImageCache::decode(Image& img, std::string& problem) {
+    ++decoded_in_frames_;
     Decoded decoded = read(root_ / img.path);
     problem = decoded.problem;
     return adopt(img, std::move(decoded));
@@ -110,6 +111,7 @@ bool ImageCache::adopt(Image& img, Decoded decoded) {
         if (img.texture != nullptr) SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
     }
     img.last_used = frame_;
+    img.pixels_used = frame_;
     bytes_ += bytes_of(img);
     make_room(0);
     return img.loaded();
@@ -167,6 +169,7 @@ SDL_Surface* ImageCache::pixels(Image& img) {
     if (!img.known || !software_) return nullptr;
     std::string problem;  // reported when first decoded
     if (img.pixels == nullptr) decode(img, problem);
+    img.pixels_used = frame_;
     return img.pixels;
 }
 
@@ -182,15 +185,19 @@ SDL_Texture* ImageCache::texture(Image& img) {
             }
         }
     }
+    img.pixels_used = frame_;
     return img.texture;
 }
 
 void ImageCache::mark_in_use(const DrawCommand& c) {
     if (c.kind != DrawCommand::Kind::sprite || c.sprite.empty()) return;
-    if (auto it = images_.find(c.sprite.image); it != images_.end()) it->second.last_used = frame_;
+    auto img = images_.find(c.sprite.image);
+    if (img != images_.end()) img->second.last_used = frame_;
     SDL_Rect dst = pixel_rect(c.rect);
     if (auto it = scaled_.find(scaled_key(c, dst.w, dst.h)); it != scaled_.end()) {
         it->second.last_used = frame_;
+    } else if (img != images_.end()) {
+        img->second.pixels_used = frame_;  // drawn from its pixels
     }
 }
 
@@ -222,10 +229,11 @@ void ImageCache::release(ScaledCopies::iterator it) {
     scaled_.erase(it);
 }
 
-// The least recently drawn go first, decoded images before scaled copies
-// drawn in the same frame.
+// The least recently used go first, decoded images before scaled copies
+// used in the same frame. A decoded image counts as used when its pixels
+// were read, not when it was drawn through a copy.
 bool ImageCache::make_room(std::size_t bytes) {
-    while (bytes_ + bytes > kBytes) {
+    while (bytes_ + bytes > budget_) {
         auto image = images_.end();
         for (auto it = images_.begin(); it != images_.end(); ++it) {
             if (it->second.loaded() && it->second.last_used < frame_ &&
@@ -248,8 +256,11 @@ bool ImageCache::make_room(std::size_t bytes) {
     return true;
 }
 
-void ImageCache::begin_frame(std::uint64_t frame) {
+void ImageCache::begin_frame(std::uint64_t frame, int width, int height) {
     frame_ = frame;
+    const std::size_t screens =
+        area_bytes(std::max(width, 0), std::max(height, 0)) * kScreensHeld / 2;
+    budget_ = std::clamp(screens, kBytes, kMostBytes);
     drew_stand_in_ = false;
     if (settling_ && settling_->done) take_settled();
 }
@@ -271,6 +282,8 @@ void ImageCache::end_frame() {
         if (it->second.known && frame_ - it->second.last_used > kKeepUnusedFrames) {
             release(it->second);
             images_.erase(it);
+        } else if (it->second.loaded() && frame_ - it->second.pixels_used > kKeepUnusedFrames) {
+            release(it->second);  // drawn through its copies only
         }
         it = next;
     }

@@ -3,8 +3,10 @@
 // The images the renderer draws: decoded when first drawn, tested for
 // transparency, and for the software renderer, which scales slowly, scaled
 // copies at the sizes drawn. Decoded images and scaled copies share one
-// byte budget; past it the least recently drawn are evicted first, never
-// one drawn in the current frame. Large copies mostly off the screen are
+// byte budget; past it the least recently used are evicted first, never
+// one used in the current frame. A decoded image drawn only through its
+// copies is not in use: it is let go before them and decoded again when a
+// copy at another size needs it. Large copies mostly off the screen are
 // cached as the part that shows.
 
 #include <SDL.h>
@@ -34,7 +36,8 @@ struct Image {
     bool opaque = false;
     SDL_Texture* texture = nullptr;
     SDL_Surface* pixels = nullptr;  // ARGB8888
-    std::uint64_t last_used = 0;
+    std::uint64_t last_used = 0;    // drawn, from its pixels or a copy
+    std::uint64_t pixels_used = 0;  // its decoded pixels or texture read
     bool loaded() const { return texture != nullptr || pixels != nullptr; }
 };
 
@@ -45,11 +48,13 @@ class ImageCache {
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    void begin_frame(std::uint64_t frame);
+    // A frame of width x height begins.
+    void begin_frame(std::uint64_t frame, int width = 0, int height = 0);
     // Evicts what has not been drawn for a while and what is past the budget.
     void end_frame();
 
     // Decoded on first use (a missing one is reported once); marked in use.
+    // Let go since, it is decoded again by pixels() or texture().
     Image& image(const std::string& path);
     // The first picture that could not be drawn and why, or "".
     const std::string& first_problem() const { return first_problem_; }
@@ -102,15 +107,17 @@ class ImageCache {
     bool warming() const { return warming_ != nullptr; }
 
     // The screen changed shape (a turn): from this frame on, a whole copy
-    // not held is drawn as a stand-in, stretched from the decoded image by
-    // its nearest pixels, while the copies are made on a thread of their
+    // not held is drawn as a stand-in, stretched by its nearest pixels from
+    // the decoded image (or, when that was let go for its copies, from its
+    // copy at the old size), while the copies are made on a thread of their
     // own; once they are taken into the cache (at the start of a frame),
     // copies are made as they are drawn again.
     void defer_copies() { deferring_ = true; }
-    // Whether the copy of `src` at w x h is to be drawn as a stand-in this
-    // frame (queued to be made if it is not yet); false when it is held or
-    // copies are not deferred.
-    bool stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h);
+    // The pixels to stretch (within `from`) when the copy of `src` at w x h
+    // is to be drawn as a stand-in this frame (queued to be made if it is
+    // not yet); null when it is held or copies are not deferred.
+    const SDL_Surface* stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h,
+                                SDL_Rect& from);
     // Whether this frame drew a stand-in.
     bool drew_stand_in() const { return drew_stand_in_; }
 
@@ -118,8 +125,12 @@ class ImageCache {
     void mark_in_use(const DrawCommand& c);
 
     std::size_t loaded() const;
+    // The pictures decoded in frames so far (not those a thread made ready
+    // between them).
+    std::size_t decoded_in_frames() const { return decoded_in_frames_; }
 
-    // Images not drawn for this many frames are evicted.
+    // Images not drawn for this many frames are evicted, and so are the
+    // decoded pixels of one drawn only through its copies for as long.
     static constexpr std::uint64_t kKeepUnusedFrames = 300;
     // Scaled copies go sooner: a resized window makes a new size of each.
     static constexpr std::uint64_t kKeepUnusedScaledFrames = 30;
@@ -127,8 +138,13 @@ class ImageCache {
     // the images itself.
     static constexpr std::size_t kFrameCopyBytes = 16u << 20;
     // What decoded images and scaled copies may hold together, past what
-    // the current frame draws.
-    static constexpr std::size_t kBytes = 28u << 20;
+    // the current frame draws: about two and a half screens of pixels (a
+    // scene's copies and the next one's grow with the screen), within
+    // these bounds.
+    static constexpr std::size_t kBytes = 24u << 20;
+    static constexpr std::size_t kMostBytes = 28u << 20;
+    static constexpr std::size_t kScreensHeld = 5;  // halves of a screen
+    std::size_t budget() const { return budget_; }
 
   private:
     struct Scaled {
@@ -154,6 +170,15 @@ class ImageCache {
     bool adopt(Image& img, Decoded decoded);
 
     static std::string scaled_key(const DrawCommand& c, int w, int h);
+    // Whether drawing c into a direct target (`copies`) takes only a whole
+    // copy held, not the decoded image.
+    bool served_by_copy(const DrawCommand& c, bool copies, int width, int height) const;
+    // The largest copy held of c's picture (the same cell and crop) at
+    // another size: what a turn stretches while the decoded image is let go.
+    Scaled* other_copy(const DrawCommand& c);
+    // Whether drawing c into a direct target on a turn stretches such a copy
+    // rather than needing its decoded image.
+    bool stands_in_from_copy(const DrawCommand& c, bool copies, int width, int height);
     static std::size_t bytes_of(const Image& img);
     bool decode(Image& img, std::string& problem);
     void free_pixels(SDL_Surface* s);
@@ -177,8 +202,12 @@ class ImageCache {
     std::string warmed_frame_;  // what the frame last warmed draws
     void take_warmed();
     void hold_warmed();
+    // What the frame being warmed holds in the cache now.
+    std::size_t warmed_bytes() const;
     // What a Warming made, taken into the cache where there is room (its
-    // decoded images too when `images`), once its thread is done.
+    // decoded images too when `images`), once its thread is done. The frame
+    // to come (`images`) may, like the current one, go past the budget by
+    // what it draws, as long as all it holds alone would fit in it.
     void take(Warming& w, bool images);
 
     // Copies deferred by a turn: queued this frame, then made.
@@ -203,6 +232,8 @@ class ImageCache {
     Images images_;
     ScaledCopies scaled_;
     std::size_t bytes_ = 0;  // held by both
+    std::size_t decoded_in_frames_ = 0;
+    std::size_t budget_ = kBytes;
     std::set<std::string> reported_;
     std::string first_problem_;
 };

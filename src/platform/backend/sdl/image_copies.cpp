@@ -2,6 +2,7 @@
 // software renderer's own scaling costs milliseconds a frame), admitted
 // while what one frame draws stays within its share.
 
+#include <cstdio>
 #include <string>
 
 #include "platform/backend/sdl/draw_geometry.hpp"
@@ -23,6 +24,54 @@ SDL_Surface* ImageCache::scale(SDL_Surface* from, SDL_Rect part, int w, int h) {
 std::string ImageCache::scaled_key(const DrawCommand& c, int w, int h) {
     return c.sprite.name() + (c.cover ? "@cover" : "@") + std::to_string(w) + 'x' +
            std::to_string(h);
+}
+
+bool ImageCache::served_by_copy(const DrawCommand& c, bool copies, int width, int height) const {
+    if (!copies || !software_ || c.color.r != 255 || c.color.g != 255 || c.color.b != 255) {
+        return false;
+    }
+    const SDL_Rect dst = pixel_rect(c.rect);
+    if (dst.w <= 0 || dst.h <= 0 || part_to_cache(dst, width, height).w > 0) return false;
+    auto it = scaled_.find(scaled_key(c, dst.w, dst.h));
+    return it != scaled_.end() && it->second.pixels != nullptr;
+}
+
+ImageCache::Scaled* ImageCache::other_copy(const DrawCommand& c) {
+    const std::string name = c.sprite.name() + (c.cover ? "@cover" : "@");
+    Scaled* best = nullptr;
+    int most = 0;
+    for (auto& [key, copy] : scaled_) {
+        if (copy.pixels == nullptr || key.size() <= name.size() ||
+            key.compare(0, name.size(), name) != 0) {
+            continue;
+        }
+        // "WxH" follows: "@" is also the start of another one's "@cover".
+        int w = 0;
+        int h = 0;
+        char end = 0;
+        if (std::sscanf(key.c_str() + name.size(), "%dx%d%c", &w, &h, &end) != 2) continue;
+        if (copy.pixels->w * copy.pixels->h > most) {
+            most = copy.pixels->w * copy.pixels->h;
+            best = &copy;
+        }
+    }
+    return best;
+}
+
+bool ImageCache::stands_in_from_copy(const DrawCommand& c, bool copies, int width, int height) {
+    if (!deferring_ || !copies || !software_ || c.color.r != 255 || c.color.g != 255 ||
+        c.color.b != 255) {
+        return false;
+    }
+    const SDL_Rect dst = pixel_rect(c.rect);
+    if (dst.w <= 0 || dst.h <= 0 || part_to_cache(dst, width, height).w > 0) return false;
+    // Drawn at its own size, it is its pixels that are drawn.
+    auto img = images_.find(c.sprite.image);
+    SDL_Rect src;
+    if (img == images_.end() || !cell_rect(c.sprite, img->second, src)) return false;
+    crop_to_cover(c, src);
+    if (src.w == dst.w && src.h == dst.h) return false;
+    return other_copy(c) != nullptr;
 }
 
 ImageCache::Scaled* ImageCache::cached_copy(const std::string& key, bool want_pixels) {

@@ -59,7 +59,7 @@ void ImageCache::warm(const DrawList& frame, bool copies) {
         auto copy_held = scaled_.find(key);
         const bool copy =
             copied && (copy_held == scaled_.end() || copy_held->second.pixels == nullptr);
-        if (have_image && !copy) continue;
+        if (!copy && (have_image || copied)) continue;  // nothing to make
         auto [slot, fresh] = item_of.try_emplace(c->sprite.image, warming->items.size());
         if (fresh) warming->items.push_back({c->sprite.image, {}, {}});
         if (copy) {
@@ -85,8 +85,12 @@ void ImageCache::take(Warming& w, bool images) {
             auto [at, added] = images_.try_emplace(item.path);
             Image& img = at->second;
             if (added) img.path = item.path;
+            const std::size_t bytes =
+                item.decoded.pixels == nullptr
+                    ? 0
+                    : area_bytes(item.decoded.pixels->w, item.decoded.pixels->h);
             if (item.decoded.pixels != nullptr && !img.loaded() &&
-                make_room(area_bytes(item.decoded.pixels->w, item.decoded.pixels->h))) {
+                (make_room(bytes) || warmed_bytes() + bytes <= budget_)) {
                 adopt(img, std::exchange(item.decoded, {}));
             }
             // Not read, or no room: drawing reads it (and reports it) as ever.
@@ -98,25 +102,43 @@ void ImageCache::take(Warming& w, bool images) {
                 continue;
             }
             const std::size_t bytes = area_bytes(copy.width, copy.height);
-            if (!make_room(bytes)) continue;
+            if (!make_room(bytes) && !(images && warmed_bytes() + bytes <= budget_)) continue;
             add_copy(copy.key, bytes).pixels = std::exchange(copy.made, nullptr);
         }
     }
 }
 
-bool ImageCache::stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src, int w, int h) {
-    if (!deferring_ || !software_ || (src.w == w && src.h == h)) return false;
+const SDL_Surface* ImageCache::stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src,
+                                        int w, int h, SDL_Rect& from_rect) {
+    if (!deferring_ || !software_ || (src.w == w && src.h == h)) return nullptr;
     std::string key = scaled_key(c, w, h);
-    if (cached_copy(key, true) != nullptr) return false;  // drawn from the copy
-    SDL_Surface* from = pixels(img);
-    if (from == nullptr) return false;
+    if (cached_copy(key, true) != nullptr) return nullptr;  // drawn from the copy
+    // A picture let go for its copies is not decoded for a stand-in: its
+    // copy at the old size is stretched, and the image read again on the
+    // thread that makes the new copies.
+    SDL_Surface* image = nullptr;
+    const SDL_Surface* from = nullptr;
+    if (img.loaded()) {
+        image = pixels(img);
+        from = image;
+        from_rect = src;
+    } else if (Scaled* old = other_copy(c)) {
+        old->last_used = frame_;
+        from = old->pixels;
+        from_rect = {0, 0, from->w, from->h};
+    } else {
+        image = pixels(img);
+        from = image;
+        from_rect = src;
+    }
+    if (from == nullptr) return nullptr;
     drew_stand_in_ = true;
     // Being made, or queued; copies past what drawing admits in one frame
     // are not made (SDL scales those, as ever, once the others are taken).
     const std::size_t bytes = area_bytes(w, h);
     if (settling_ || deferred_keys_.count(key) != 0 ||
         frame_copy_bytes() + deferred_bytes_ + bytes > kFrameCopyBytes) {
-        return true;
+        return from;
     }
     if (!deferred_) {
         deferred_ = std::make_unique<Warming>();
@@ -125,14 +147,14 @@ bool ImageCache::stand_in(const DrawCommand& c, Image& img, const SDL_Rect& src,
     auto item = std::find_if(deferred_->items.begin(), deferred_->items.end(),
                              [&](const Warming::Item& i) { return i.path == img.path; });
     if (item == deferred_->items.end()) {
-        ++from->refcount;  // let go by the Warming
-        deferred_->items.push_back({img.path, {from, {}, img.opaque}, {}});
+        if (image != nullptr) ++image->refcount;  // let go by the Warming
+        deferred_->items.push_back({img.path, {image, {}, img.opaque}, {}});
         item = std::prev(deferred_->items.end());
     }
     item->copies.push_back({c, key, w, h, nullptr});
     deferred_keys_.insert(std::move(key));
     deferred_bytes_ += bytes;
-    return true;
+    return from;
 }
 
 void ImageCache::start_settling() {
@@ -161,9 +183,28 @@ void ImageCache::take_settled() {
     deferring_ = false;
 }
 
+std::size_t ImageCache::warmed_bytes() const {
+    std::vector<const std::string*> paths;
+    for (const std::string& path : held_images_) paths.push_back(&path);
+    std::sort(paths.begin(), paths.end(), [](auto a, auto b) { return *a < *b; });
+    paths.erase(std::unique(paths.begin(), paths.end(), [](auto a, auto b) { return *a == *b; }),
+                paths.end());
+    std::size_t bytes = 0;
+    for (const std::string* path : paths) {
+        if (auto it = images_.find(*path); it != images_.end()) bytes += bytes_of(it->second);
+    }
+    for (const std::string& key : held_copies_) {
+        if (auto it = scaled_.find(key); it != scaled_.end()) bytes += it->second.bytes;
+    }
+    return bytes;
+}
+
 void ImageCache::hold_warmed() {
     for (const std::string& path : held_images_) {
-        if (auto it = images_.find(path); it != images_.end()) it->second.last_used = frame_;
+        if (auto it = images_.find(path); it != images_.end()) {
+            it->second.last_used = frame_;
+            it->second.pixels_used = frame_;
+        }
     }
     for (const std::string& key : held_copies_) {
         if (auto it = scaled_.find(key); it != scaled_.end()) it->second.last_used = frame_;

@@ -37,6 +37,8 @@ class TextCache {
     void end_frame();
     std::size_t entries() const { return blocks_.size(); }
 
+    // A few screens of texts: one screen's names and words take well under
+    // a megabyte, even in the taller faces of other scripts.
     static constexpr std::size_t kEntries = 256;
     static constexpr std::size_t kBytes = 16u << 20;
 

@@ -963,7 +963,7 @@
   }
   window.playroom = { ask,
     state: () => ({ frames: frameNo, drawn, last: lastResult, sounds: started,
-      audio: audio ? audio.state : 'none', fonts: fontsReady, backs }),
+      audio: audio ? audio.state : 'none', fonts: fontsReady, backs, warmed }),
     heard: () => Object.fromEntries(heard),
     lines: (from = 0) => ({ next: said.first + said.list.length, lines: said.list.slice(Math.max(0, from - said.first)) }),
     frameTimes,
