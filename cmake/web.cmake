@@ -19,11 +19,16 @@ target_include_directories(nlohmann_json SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/in
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
 # A throw aborts unless exceptions are on, and the engine contains a
-# controller's fault by catching it. libc++ 13 has its coroutines under
-# std::experimental only (platform/coroutine.hpp); clang's note that this
-# lookup is deprecated is not about our code.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# controller's fault by catching it. They are WebAssembly's own exceptions,
+# not emscripten's emulation: that one sends every call that may throw out
+# through a JavaScript trampoline and back, which made main() about three
+# times slower on a slow phone and the module 5 KB larger as served. Every
+# engine the tests cover runs them (Safari since 15.2, Chromium since 95,
+# Firefox since 100). libc++ 13 has its coroutines under std::experimental
+# only (platform/coroutine.hpp); clang's note that this lookup is
+# deprecated is not about our code.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 # Optimised across the libraries at the link: the phone's download is about
 # a tenth smaller.
 add_compile_options(-flto)
@@ -105,8 +110,12 @@ function(add_web_front_end)
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pr_web_frame,_pr_web_restart,_pr_web_fonts_ready,_pr_web_redraw,_pr_web_ask,_pr_web_scene,_pr_web_insets,_pr_web_language_ready
     -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,UTF8ToString,addRunDependency,removeRunDependency)
   set(page_dir ${CMAKE_SOURCE_DIR}/src/platform/backend/web)
+  # boot.json is a by-product, not a second output: the Makefile generators
+  # touch a second output after the command, which would leave it newer than
+  # its compressed copies, and the server would then pass over them.
   add_custom_command(
-    OUTPUT ${site}/sw.js ${site}/boot.json
+    OUTPUT ${site}/sw.js
+    BYPRODUCTS ${site}/boot.json
     COMMAND ${PLAYROOM_NODE} ${page_dir}/make_site.mjs --src ${page_dir} --pack ${PLAYROOM_PACK_DIR}
             --out ${site}
     DEPENDS playroom_web ${page_dir}/make_site.mjs ${page_dir}/index.html ${page_dir}/shell.js
@@ -130,6 +139,11 @@ function(add_web_front_end)
     # and spoken, and only that language fetched; the browser's own list in
     # Chromium only.
     playroom_browser_test(browser_language_test language_test.mjs)
+    # The first frame's files sent as the build's brotli copies, and the
+    # page's preloads with its headers.
+    add_test(NAME site_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/site_test.mjs
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(site_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 60)
     # The page when things go wrong: a mash of taps, keys alone, files lost
     # or spoiled on the way, a new build (tests/web/faulty.mjs).
     add_test(NAME browser_robust_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/robust_test.mjs

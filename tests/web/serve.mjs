@@ -75,6 +75,25 @@ export function codingsFor(accept) {
 
 const SUFFIX = { br: '.br', gzip: '.gz' };
 
+// A page's own preloads (<link rel="preload" href as [crossorigin]>) as a
+// Link header of its response, so the browser asks for them as the
+// response's headers arrive instead of once it has parsed the page's head:
+// on a slow phone line that is a few hundred milliseconds of line idle.
+// Only same-folder names are passed on (no scheme, no "//", no "..").
+export function preloadsOf(html) {
+  const links = [];
+  for (const [tag] of String(html).matchAll(/<link\b[^>]*>/gi)) {
+    const attr = (name) => tag.match(new RegExp(`\\s${name}\\s*=\\s*"([^"]*)"`, 'i'))?.[1];
+    const href = attr('href');
+    const as = attr('as');
+    if (attr('rel')?.toLowerCase() !== 'preload' || !href || !as) continue;
+    if (!/^[A-Za-z0-9_][A-Za-z0-9_./-]*$/.test(href) || href.includes('..') || !/^[a-z]+$/.test(as)) continue;
+    const cors = /\scrossorigin\b/i.test(tag) ? '; crossorigin=anonymous' : '';
+    links.push(`<${href}>; rel=preload; as=${as}${cors}`);
+  }
+  return links.join(', ');
+}
+
 async function fileStat(path) {
   try {
     const s = await stat(path);
@@ -109,6 +128,16 @@ function fresh(req, etag, mtime) {
 export function serve(rootDir, host, port) {
   const root = resolve(rootDir);
   const gzipped = new Map(); // file -> { key, body }: copies made here, one per file
+  const pages = new Map(); // page -> { key, link }: its preloads as a Link header
+  const linkOf = async (file, found) => {
+    const key = `${found.size}:${found.mtimeMs}`;
+    let known = pages.get(file);
+    if (!known || known.key !== key) {
+      known = { key, link: preloadsOf(await readWhole(file)) };
+      pages.set(file, known);
+    }
+    return known.link;
+  };
   const answer = async (req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') return plain(res, 405, 'method not allowed\n', { Allow: 'GET, HEAD' });
     const file = fileFor(root, req.url);
@@ -148,6 +177,10 @@ export function serve(rootDir, host, port) {
     headers.ETag = etag;
     headers['Last-Modified'] = new Date(found.mtimeMs).toUTCString();
     if (coding) headers['Content-Encoding'] = coding;
+    if (ext === '.html') {
+      const link = await linkOf(file, found);
+      if (link) headers.Link = link;
+    }
     if (fresh(req, etag, found.mtimeMs)) {
       res.writeHead(304, headers);
       return res.end();

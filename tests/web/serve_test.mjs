@@ -162,3 +162,25 @@ test('no request stops the server: each bad one fails alone', async () => {
     assert.equal(after.status, 200, `the server answers after ${what}`);
   }
 });
+
+test('a page\'s preloads go out as a Link header, its own files only', async () => {
+  const cases = [
+    // [the page's links, Link header expected]
+    ['<link rel="preload" href="app.js" as="script">', '<app.js>; rel=preload; as=script'],
+    ['<link rel="preload" href="a.wasm" as="fetch" crossorigin="anonymous"><link rel="preload" href="pics/b.webp" as="image">',
+      '<a.wasm>; rel=preload; as=fetch; crossorigin=anonymous, <pics/b.webp>; rel=preload; as=image'],
+    ['<link rel="icon" href="i.png"><link rel="preload" href="x.js">', undefined], // not a preload; no "as"
+    ['<link rel="preload" href="//evil.example/x.js" as="script">', undefined],
+    ['<link rel="preload" href="https://evil.example/x.js" as="script">', undefined],
+    ['<link rel="preload" href="../up.js" as="script">', undefined],
+    ['<link rel="preload" href="a.js>; rel=stylesheet" as="script">', undefined],
+    ['<link rel="preload" href="a.js" as="script, <b.js>">', undefined],
+  ];
+  for (const [i, [links, link]] of cases.entries()) {
+    writeFileSync(join(dir, `links${i}.html`), `<!doctype html><head>${links}</head>`);
+    const r = await get(`/links${i}.html`);
+    assert.equal(r.status, 200, links);
+    assert.equal(r.headers.link, link, links);
+  }
+  assert.equal((await get('/plain.js')).headers.link, undefined, 'pages only');
+});

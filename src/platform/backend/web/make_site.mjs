@@ -251,8 +251,11 @@ writeFileSync(join(out, 'sw.js'), sw);
 const size = held.filter((f) => f !== './').reduce((n, f) => n + statSync(join(out, f)).size, 0);
 // Text, scripts and WebAssembly compressed once, here: FILE.br (Debian's
 // brotli at its best) for the browsers that take it, FILE.gz for the rest.
-// The server (tests/web/serve.mjs) sends the copy a browser takes; a copy
-// is stamped with its file's time, so a newer file is never shadowed.
+// The server (tests/web/serve.mjs) sends the copy a browser takes, unless
+// the file is newer than it (so a file changed later is never shadowed).
+// The file and its copies are stamped with one time, to the millisecond the
+// stamp keeps: a copy a fraction of a millisecond "older" than its file
+// would otherwise be taken as stale, and the file sent gzipped instead.
 const COMPRESS = new Set(['.html', '.js', '.json', '.webmanifest', '.wasm', '.svg', '.otf', '.ttf']);
 let brBytes = 0;
 for (const f of walk(out)) {
@@ -263,7 +266,7 @@ for (const f of walk(out)) {
   const at = statSync(f);
   execFileSync('brotli', ['-f', '-q', '11', '-o', f + '.br', f]);
   writeFileSync(f + '.gz', gzipSync(readFileSync(f), { level: constants.Z_BEST_COMPRESSION }));
-  for (const c of [f + '.br', f + '.gz']) utimesSync(c, at.atime, at.mtime);
+  for (const c of [f, f + '.br', f + '.gz']) utimesSync(c, at.atime, at.mtime);
   if (f.endsWith('playroom.wasm')) brBytes = statSync(f + '.br').size;
 }
 console.log(`site: the WebAssembly ${(brBytes / 1024).toFixed(0)} KB as brotli`);

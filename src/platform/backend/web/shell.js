@@ -17,6 +17,7 @@
   const bye = document.getElementById('bye');
   const FACE = ['pr-regular', 'pr-bold'];
   let M = null; // the WebAssembly module once it runs
+  let FS = null; // its in-memory file system, there before the module runs
   let boot = null;
 
   // --- loading: pictures decode as images, sounds as Web Audio buffers ---
@@ -215,22 +216,32 @@
   function folder(dir) {
     let node = folders.get(dir);
     if (!node) {
-      if (dir === '') node = M.FS.lookupPath('/').node;
+      if (dir === '') node = FS.lookupPath('/').node;
       else {
         folder(dir.slice(0, dir.lastIndexOf('/')));
-        try { node = M.FS.mkdir(dir); } catch (e) { node = M.FS.lookupPath(dir).node; } // there already
+        try { node = FS.mkdir(dir); } catch (e) { node = FS.lookupPath(dir).node; } // there already
       }
       folders.set(dir, node);
     }
     return node;
   }
+  // Before the module runs (the pack laid out while the WebAssembly is on
+  // its way) there is no memory yet for FS.writeFile to copy through: a new
+  // file is made in its folder and handed its bytes.
   function put(path, data) {
     const full = '/pack/' + path;
     const cut = full.lastIndexOf('/');
     const dir = folder(full.slice(0, cut));
     const name = full.slice(cut + 1);
-    if (data === '' && !(name in dir.contents)) dir.node_ops.mknod(dir, name, 0o100644, 0);
-    else M.FS.writeFile(full, typeof data === 'string' ? utf8.encode(data) : data); // the browser's encoder
+    const fresh = !(name in dir.contents);
+    const bytes = typeof data === 'string' ? utf8.encode(data) : data; // the browser's encoder
+    if (fresh && (bytes.length === 0 || !M)) {
+      const node = dir.node_ops.mknod(dir, name, 0o100644, 0);
+      if (bytes.length) {
+        node.contents = bytes;
+        node.usedBytes = bytes.length;
+      }
+    } else FS.writeFile(full, bytes);
   }
   // A table that failed is fetched again until it comes.
   async function tableIn(path, now) {
@@ -751,6 +762,24 @@
     other.fillRect(0, 0, other.canvas.width, other.canvas.height);
     other.getImageData(0, 0, 1, 1);
   }
+  // The canvas the first frame will draw on, given its size and drawn on
+  // once (out of sight, under the page's splash) while the WebAssembly is
+  // on its way: its first drawing makes its backing store, 40 ms of the
+  // first frame on a slow phone. The first frame's show() then finds it
+  // made at that size.
+  function readyFirst() {
+    const s = scale();
+    const next = screens[canvas === screens[0] ? 1 : 0];
+    const w = Math.max(1, Math.round(canvas.clientWidth * s));
+    const h = Math.max(1, Math.round(canvas.clientHeight * s));
+    if (drawn || (canvas.width === w && canvas.height === h)) return;
+    next.width = w;
+    next.height = h;
+    const c = contexts[screens.indexOf(next)];
+    c.fillStyle = 'rgba(0,0,0,0)';
+    c.fillRect(0, 0, 1, 1);
+    c.getImageData(0, 0, 1, 1); // a canvas not shown is drawn only when its pixels are asked for
+  }
   function fit() {
     const s = scale();
     const w = Math.max(1, Math.round(canvas.clientWidth * s));
@@ -902,12 +931,16 @@
       }
     });
   }
-  const bootReady = needed('boot.json', async (tries) => (await fetched('boot.json', tries)).json()).then((b) => {
+  const bootRead = needed('boot.json', async (tries) => (await fetched('boot.json', tries)).json()).then((b) => {
     boot = b;
     for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
     probeOgg().then(oggProbed, () => oggProbed(false));
-    return whenLoaded(b.needs['scenes/splash.json'] || []);
   });
+  // Only a head start: whatever befalls it, the app starts as it would.
+  bootRead.then(readyFirst).catch(() => {});
+  // The app plays once the splash's pictures are in too (the page asks for
+  // them with itself); main() runs before, while they come.
+  const bootReady = bootRead.then(() => whenLoaded(boot.needs['scenes/splash.json'] || []));
   function loadScript(tries) {
     return new Promise((ok, fail) => {
       const script = document.createElement('script');
@@ -919,7 +952,7 @@
     });
   }
   settled.then(() => needed('playroom.js', loadScript)).then(() => {
-    window.createPlayroom({
+    const app = {
       print: (s) => say(s),
       printErr: (s) => say(s, 'warn'),
       // The WebAssembly is fetched here, so that a failed fetch or a file
@@ -932,25 +965,36 @@
         }).then((w) => done(w.instance, w.module));
         return {};
       },
-      preRun: [(mod) => {
-        M = mod;
-        mod.pr = pr;
-        mod.addRunDependency('pack');
-        bootReady.then(() => {
+      // The pack is laid out while the WebAssembly is still on its way (the
+      // file system is there before the module runs), so that none of it
+      // waits after the last byte; the app starts once both are done.
+      preInit: [() => {
+        FS = app.FS;
+        app.addRunDependency('pack');
+        bootRead.then(() => {
           // Scene files in full; every other file of the pack as its name,
           // so the scene loader finds it: the page fetches its content.
           for (const f of boot.files) put(f, boot.scenes[f] ?? '');
           // The list of languages; their tables come later (startLanguage).
           put('lang/index.json', boot.languages.index);
-          mod.removeRunDependency('pack');
+          app.removeRunDependency('pack');
         });
       }],
+      preRun: [(mod) => {
+        M = mod;
+        mod.pr = pr;
+      }],
+      // The app has started (main() has run); its first frame, where the
+      // splash's time starts, waits for the splash's pictures.
       postRun: [() => {
         typedBuf = M._malloc(32);
-        last = performance.now();
-        requestAnimationFrame(frame);
+        bootReady.then(() => {
+          last = performance.now();
+          requestAnimationFrame(frame);
+        });
       }],
-    });
+    };
+    window.createPlayroom(app);
   });
   // For tests: the driver's read-only questions (scene, query, windows, targets).
   function ask(line) {
