@@ -174,6 +174,16 @@ test('lost files are fetched again; where the app cannot start, a screen says so
   await u.until('the screen gone', async () => !(await u.page.isVisible('#stuck')));
   await u.inScene(1);
   await u.context.close();
+
+  // A browser too old to run the module is told so, not "no connection",
+  // and the page goes no further.
+  const v = await fresh();
+  await v.page.addInitScript(() => { WebAssembly.validate = () => false; });
+  await v.page.goto(ORIGIN + '/');
+  await v.until('the cannot-start screen', () => v.page.isVisible('#stuck'));
+  assert.match(await v.page.textContent('#stuck'), /too old/);
+  assert.equal(await v.page.evaluate(() => typeof window.playroom), 'undefined');
+  await v.context.close();
 });
 
 // Served by a real server (serveFaulty): a service worker's update check

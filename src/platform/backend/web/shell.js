@@ -15,6 +15,17 @@
   let ctx = contexts[0];
   const measureCtx = document.createElement('canvas').getContext('2d');
   const bye = document.getElementById('bye');
+  // The module is built with WebAssembly's own exceptions (Safari 15.2,
+  // Chromium 95, Firefox 100 and later). A browser without them could never
+  // start it: the page says so instead of "no connection", and fetches
+  // nothing more. The probe is the smallest module with a try.
+  const TRY_PROBE = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 8, 1, 6, 0, 6, 64, 25, 11, 11];
+  if (typeof WebAssembly !== 'object' || !WebAssembly.validate(new Uint8Array(TRY_PROBE))) {
+    const stuck = document.getElementById('stuck');
+    stuck.querySelector('small').textContent = 'This browser is too old for the game. Please update it';
+    stuck.style.display = 'flex';
+    return;
+  }
   const FACE = ['pr-regular', 'pr-bold'];
   let M = null; // the WebAssembly module once it runs
   let FS = null; // its in-memory file system, there before the module runs
