@@ -46,6 +46,33 @@ TEST_F(LanguageText, EveryNameOfEveryLanguageHasItsGlyphs) {
     }
 }
 
+// The faces a frame's list carries: the current language's first, then every
+// other language with a face once, however many the list held before (a
+// frame writes over the last frame's list).
+TEST_F(LanguageText, AFramesFacesAreTheCurrentLanguagesFirstOverAnyOldList) {
+    auto expected = [&] {
+        std::vector<TextFace> out;
+        const LanguageInfo* now = words.current();
+        if (now != nullptr && !now->font.empty())
+            out.push_back({now->font, now->script, now->right_to_left});
+        for (const LanguageInfo& l : words.languages()) {
+            if (&l != now && !l.font.empty()) out.push_back({l.font, l.script, l.right_to_left});
+        }
+        return out;
+    };
+    const TextFace stale{"old/font.ttf", "Zzzz", true};
+    std::vector<TextFace> list(200, stale);  // longer than any list of faces
+    words.faces(list);
+    EXPECT_EQ(list, expected());
+    ASSERT_TRUE(words.set_language("ar"));
+    list.resize(3, stale);  // shorter
+    words.faces(list);
+    EXPECT_EQ(list, expected());
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front().script, "Arab");
+    EXPECT_TRUE(list.front().right_to_left);
+}
+
 // How much ink each column holds, from the first inked column to the last.
 std::vector<int> ink_columns(SDL_Surface* s) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/asset_file.hpp"
 #include "platform/json_reader.hpp"
@@ -19,9 +20,13 @@ std::map<std::string, std::string> parse_strings(const std::string& text) {
     return out;
 }
 
-const std::map<std::string, std::string>& english_table() {
+// Looked up by hash: every caption of a frame is looked up as it is drawn.
+const std::unordered_map<std::string, std::string>& english_table() {
     // Checked by the tests; a fault here is a build that must not ship.
-    static const std::map<std::string, std::string> table = parse_strings(english_strings_json());
+    static const std::unordered_map<std::string, std::string> table = [] {
+        auto words = parse_strings(english_strings_json());
+        return std::unordered_map<std::string, std::string>(words.begin(), words.end());
+    }();
     return table;
 }
 
@@ -46,7 +51,8 @@ void Strings::load_translation(const std::string& asset_root, const std::string&
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
     try {
-        chosen_ = read_strings(file);
+        const auto words = read_strings(file);
+        chosen_ = {words.begin(), words.end()};
     } catch (const std::exception& e) {
         // Through stdio, not a stream: the browser build carries no streams.
         std::fprintf(stderr, "playroom: %s; its words are shown in English\n", e.what());

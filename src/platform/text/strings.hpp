@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace pr {
 
@@ -28,7 +29,7 @@ class Strings {
     static bool has(const std::string& id);
 
   private:
-    std::map<std::string, std::string> chosen_;
+    std::unordered_map<std::string, std::string> chosen_;
 };
 
 // Reads a strings file: one JSON object of id -> text. Throws with the

@@ -51,14 +51,22 @@ void Words::load(const std::string& asset_root) {
 }
 
 void Words::faces(std::vector<TextFace>& out) const {
-    out.clear();
+    // Written over what `out` holds: a frame's list is the last one's, so the
+    // same faces cost no allocation.
+    std::size_t n = 0;
+    auto put = [&](const LanguageInfo& l) {
+        if (n == out.size()) out.emplace_back();
+        TextFace& face = out[n++];
+        face.font = l.font;
+        face.script = l.script;
+        face.right_to_left = l.right_to_left;
+    };
     const LanguageInfo* now = current();
-    if (now != nullptr && !now->font.empty()) {
-        out.push_back({now->font, now->script, now->right_to_left});
-    }
+    if (now != nullptr && !now->font.empty()) put(*now);
     for (const LanguageInfo& l : languages_) {
-        if (&l != now && !l.font.empty()) out.push_back({l.font, l.script, l.right_to_left});
+        if (&l != now && !l.font.empty()) put(l);
     }
+    out.resize(n);
 }
 
 const std::string* Words::picture_of(const std::string& image) const {
