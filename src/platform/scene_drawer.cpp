@@ -78,9 +78,12 @@ void draw_object(const SceneView& v, const GameObject& o, DrawList& out, Placeme
             out.sprite(r, *look.fading, tint);
         }
     }
-    if (ui::Text* t = obj.find_text(); t != nullptr && !shown_text(v.words, *t).empty()) {
-        out.text(r, shown_text(v.words, *t), t->font_size * v.camera.scale() * here.scale.y,
-                 t->color, t->align, t->bold);
+    if (ui::Text* t = obj.find_text(); t != nullptr) {
+        const std::string& shown = shown_text(v.words, *t);
+        if (!shown.empty()) {
+            out.text(r, shown, t->font_size * v.camera.scale() * here.scale.y, t->color, t->align,
+                     t->bold);
+        }
     }
     for (const auto& c : o.children()) draw_object(v, *c, out, here, lifted);
 }

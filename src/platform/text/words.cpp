@@ -24,6 +24,7 @@ void Words::load(const std::string& asset_root) {
     root_ = asset_root;
     languages_.clear();
     pictures_.clear();
+    faces_.clear();
     const std::filesystem::path file = std::filesystem::path(asset_root) / "lang" / "index.json";
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
@@ -48,25 +49,24 @@ void Words::load(const std::string& asset_root) {
         languages_.clear();
         pictures_.clear();
     }
+    make_faces();
 }
 
 void Words::faces(std::vector<TextFace>& out) const {
-    // Written over what `out` holds: a frame's list is the last one's, so the
+    // Assigned over what `out` holds: a frame's list is the last one's, so the
     // same faces cost no allocation.
-    std::size_t n = 0;
-    auto put = [&](const LanguageInfo& l) {
-        if (n == out.size()) out.emplace_back();
-        TextFace& face = out[n++];
-        face.font = l.font;
-        face.script = l.script;
-        face.right_to_left = l.right_to_left;
-    };
+    out = faces_;
+}
+
+void Words::make_faces() {
+    faces_.clear();
     const LanguageInfo* now = current();
-    if (now != nullptr && !now->font.empty()) put(*now);
-    for (const LanguageInfo& l : languages_) {
-        if (&l != now && !l.font.empty()) put(l);
+    if (now != nullptr && !now->font.empty()) {
+        faces_.push_back({now->font, now->script, now->right_to_left});
     }
-    out.resize(n);
+    for (const LanguageInfo& l : languages_) {
+        if (&l != now && !l.font.empty()) faces_.push_back({l.font, l.script, l.right_to_left});
+    }
 }
 
 const std::string* Words::picture_of(const std::string& image) const {
@@ -98,6 +98,7 @@ bool Words::set_language(const std::string& code) {
         names_ = std::move(names);
         voices_ = std::move(voices);
         code_ = code;
+        make_faces();
         strings_.load_translation(root_, code);
         return true;
     } catch (const std::exception& e) {

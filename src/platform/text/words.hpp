@@ -80,6 +80,10 @@ class Words {
     std::map<std::string, std::string> names_;
     std::map<std::string, std::string> voices_;
     Strings strings_;
+    // What faces() hands out, made again whenever the languages or the
+    // current one change (a frame asks for it every time it is drawn).
+    std::vector<TextFace> faces_;
+    void make_faces();
 };
 
 }  // namespace pr
