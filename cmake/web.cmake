@@ -135,6 +135,11 @@ function(add_web_front_end)
     add_test(NAME browser_no_ogg_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/no_ogg_test.mjs
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(browser_no_ogg_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)
+    # The splash's pictures as AVIF where the browser decodes it, and as WebP
+    # where it refuses it (Chromium told to).
+    add_test(NAME browser_avif_test COMMAND node --test ${CMAKE_SOURCE_DIR}/tests/web/avif_test.mjs
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(browser_avif_test PROPERTIES ENVIRONMENT "PLAYROOM_SITE=${site}" TIMEOUT 300)
     # The pictures' names in the browser's language (or the one kept), drawn
     # and spoken, and only that language fetched; the browser's own list in
     # Chromium only.

@@ -22,6 +22,7 @@ export const TYPES = {
   '.png': 'image/png',
   '.webp': 'image/webp',
   '.avif': 'image/avif',
+  '.avif': 'image/avif',
   '.jpg': 'image/jpeg',
   '.jpeg': 'image/jpeg',
   '.gif': 'image/gif',
@@ -89,7 +90,11 @@ export function preloadsOf(html) {
     if (attr('rel')?.toLowerCase() !== 'preload' || !href || !as) continue;
     if (!/^[A-Za-z0-9_][A-Za-z0-9_./-]*$/.test(href) || href.includes('..') || !/^[a-z]+$/.test(as)) continue;
     const cors = /\scrossorigin\b/i.test(tag) ? '; crossorigin=anonymous' : '';
-    links.push(`<${href}>; rel=preload; as=${as}${cors}`);
+    // A typed preload stays typed, so that a browser that cannot use the
+    // type passes it over.
+    const type = attr('type');
+    if (type !== undefined && !/^[a-z]+\/[a-z0-9.+-]+$/.test(type)) continue;
+    links.push(`<${href}>; rel=preload; as=${as}${type ? `; type="${type}"` : ''}${cors}`);
   }
   return links.join(', ');
 }

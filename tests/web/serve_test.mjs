@@ -169,6 +169,8 @@ test('a page\'s preloads go out as a Link header, its own files only', async () 
     ['<link rel="preload" href="app.js" as="script">', '<app.js>; rel=preload; as=script'],
     ['<link rel="preload" href="a.wasm" as="fetch" crossorigin="anonymous"><link rel="preload" href="pics/b.webp" as="image">',
       '<a.wasm>; rel=preload; as=fetch; crossorigin=anonymous, <pics/b.webp>; rel=preload; as=image'],
+    ['<link rel="preload" href="s.avif" as="image" type="image/avif">', '<s.avif>; rel=preload; as=image; type="image/avif"'],
+    ['<link rel="preload" href="s.avif" as="image" type="image/avif; x=&quot;">', undefined],
     ['<link rel="icon" href="i.png"><link rel="preload" href="x.js">', undefined], // not a preload; no "as"
     ['<link rel="preload" href="//evil.example/x.js" as="script">', undefined],
     ['<link rel="preload" href="https://evil.example/x.js" as="script">', undefined],

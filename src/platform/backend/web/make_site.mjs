@@ -96,6 +96,26 @@ for (const f of [...early].filter((f) => f.endsWith('.png')).sort()) {
   if (statSync(to).size < statSync(from).size) phone[f] = relative(out, to);
   else rmSync(to);
 }
+// The splash's opaque pictures, which the first frame waits on, also as
+// AVIF, about half the WebP's bytes at the same look, for the browsers that
+// decode it (the page asks, with a picture a few bytes long, before it
+// fetches them); the WebP stays for the others. An AVIF that would not save
+// a tenth of the WebP is not made.
+rmSync(join(out, 'avif'), { recursive: true, force: true });
+const avif = {};
+for (const f of (needs['scenes/splash.json'] || []).filter((f) => phone[f] && f.endsWith('.png')).sort()) {
+  const from = join(pack, f);
+  if (execFileSync('identify', ['-format', '%[opaque]', from], { encoding: 'utf8' }).trim() !== 'true') continue;
+  const to = join(out, 'avif', f.replace(/\.png$/, '.avif'));
+  mkdirSync(dirname(to), { recursive: true });
+  execFileSync('convert', [from, '-quality', '60', '-strip', to]);
+  if (statSync(to).size < 0.9 * statSync(join(out, phone[f])).size) avif[f] = relative(out, to);
+  else rmSync(to);
+}
+const avifProbeFile = join(out, 'avif-probe.avif');
+execFileSync('convert', ['-size', '1x1', 'xc:#808080', '-quality', '50', '-strip', avifProbeFile]);
+const avifProbe = readFileSync(avifProbeFile).toString('base64');
+rmSync(avifProbeFile);
 const url = (f) => phone[f] || 'pack/' + f;
 
 // Every Ogg sound of the pack also as MP3, which every engine decodes
@@ -139,8 +159,12 @@ const probe = readFileSync(probeFile).toString('base64');
 // The splash's pictures are asked for with the page itself, not a round
 // trip later once boot.json has named them.
 copyFileSync(join(src, 'shell.js'), join(out, 'shell.js'));
+// A picture with an AVIF copy is preloaded as that, typed, so that a
+// browser without AVIF passes it over (and fetches the WebP once the page
+// has found that out).
 const splashLinks = (needs['scenes/splash.json'] || [])
-  .map((f) => `<link rel="preload" href="${url(f)}" as="image">`).join('\n');
+  .map((f) => (avif[f] ? `<link rel="preload" href="${avif[f]}" as="image" type="image/avif">`
+    : `<link rel="preload" href="${url(f)}" as="image">`)).join('\n');
 // The page paints the splash itself before any script runs: the splash
 // scene's world drawn here small (a third of its size, lossy WebP, inline
 // in the page), and what lies beyond its sides; the engine's first frame
@@ -217,10 +241,10 @@ writeFileSync(join(out, languages.all),
 // Everything the service worker holds, and one stamp over all of it: a new
 // build with any file changed is a new cache, taken whole.
 const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'manifest.webmanifest',
-  'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone),
+  'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone), ...Object.values(avif),
   ...Object.values(mp3), ...tables.map((f) => 'pack/' + f), languages.all];
 first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
-const boot = { fonts: index.fonts, files, scenes, needs, first, phone, mp3, probe, languages };
+const boot = { fonts: index.fonts, files, scenes, needs, first, phone, avif, avifProbe, mp3, probe, languages };
 const bootText = JSON.stringify(boot);
 const hash = createHash('sha256');
 const lazyFiles = [...lazy.map((f) => 'pack/' + f), ...mp3Lazy];

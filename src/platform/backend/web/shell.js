@@ -159,17 +159,25 @@
   const mp3Of = (path) => boot.mp3[path] || (isVoice(path) ? 'mp3/' + path.replace(/\.ogg$/, '.mp3') : null);
   async function load(a) {
     const sound = a.path.startsWith('sounds/') || isVoice(a.path);
-    const url = (sound && !(await oggDecodes) && mp3Of(a.path)) || boot.phone[a.path] || 'pack/' + a.path;
+    const asAvif = boot.avif?.[a.path] && (await avifDecodes) ? boot.avif[a.path] : null;
+    const url = asAvif || (sound && !(await oggDecodes) && mp3Of(a.path)) || boot.phone[a.path] || 'pack/' + a.path;
     const again = a.tries > 0;
     if (isVoice(a.path)) lang.fetched.add(url);
     if (a.path.startsWith('images/')) {
-      const img = new Image();
-      if (again) {
-        const r = await fetch(url, { cache: 'reload' });
-        if (!r.ok) throw new Error(r.status);
-        img.src = URL.createObjectURL(await r.blob());
-      } else img.src = url;
-      await img.decode();
+      const decoded = async (from) => {
+        const img = new Image();
+        if (again) {
+          const r = await fetch(from, { cache: 'reload' });
+          if (!r.ok) throw new Error(r.status);
+          img.src = URL.createObjectURL(await r.blob());
+        } else img.src = from;
+        await img.decode();
+        return img;
+      };
+      // An AVIF this browser turns out not to decode after all: the WebP.
+      const img = asAvif
+        ? await decoded(asAvif).catch(() => decoded(boot.phone[a.path] || 'pack/' + a.path))
+        : await decoded(url);
       // The first screens' pictures (the splash's, the menu's first look,
       // a few MB in all) are held decoded: the browser would otherwise
       // decode them again while painting the frame that first shows them,
@@ -925,6 +933,17 @@
   // asked once, at start, of the media element and then of Web Audio
   // itself with a sound a few bytes long; where not, every sound comes as
   // the MP3 the build made beside it.
+  // Whether this browser decodes AVIF: a picture of one pixel, inline in
+  // boot.json, decoded as the page starts (no fetch); the splash's pictures
+  // wait on the answer.
+  let avifProbed;
+  const avifDecodes = new Promise((ok) => { avifProbed = ok; });
+  function probeAvif() {
+    if (!boot.avifProbe || !Object.keys(boot.avif || {}).length) return Promise.resolve(false);
+    const img = new Image();
+    img.src = 'data:image/avif;base64,' + boot.avifProbe;
+    return img.decode().then(() => img.naturalWidth === 1, () => false);
+  }
   let oggProbed;
   const oggDecodes = new Promise((ok) => { oggProbed = ok; });
   async function probeOgg() {
@@ -946,6 +965,7 @@
     boot = b;
     for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
     probeOgg().then(oggProbed, () => oggProbed(false));
+    probeAvif().then(avifProbed, () => avifProbed(false));
   });
   // Only a head start: whatever befalls it, the app starts as it would.
   bootRead.then(readyFirst).catch(() => {});
