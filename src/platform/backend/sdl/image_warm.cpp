@@ -118,11 +118,7 @@ const SDL_Surface* ImageCache::stand_in(const DrawCommand& c, Image& img, const 
     // thread that makes the new copies.
     SDL_Surface* image = nullptr;
     const SDL_Surface* from = nullptr;
-    if (img.loaded()) {
-        image = pixels(img);
-        from = image;
-        from_rect = src;
-    } else if (Scaled* old = other_copy(c)) {
+    if (Scaled* old = img.loaded() ? nullptr : other_copy(c)) {
         old->last_used = frame_;
         from = old->pixels;
         from_rect = {0, 0, from->w, from->h};
