@@ -107,8 +107,10 @@ if (!turnOnly) {
     // The longest frame after the first, up to the menu: the splash's game
     // time is real time only while none is over the frame-time cap.
     const longest = await app.page.evaluate(() => Math.max(0, ...window.frameGaps));
+    // The engine's step and drawing in the frame that swapped the menu in.
+    const handover = await app.page.evaluate(() => performance.getEntriesByName('playroom-handover')[0]?.duration ?? null);
     await app.context.close();
-    return { bytes: beforeFirst ?? bytes, first, menu, splash, longest };
+    return { bytes: beforeFirst ?? bytes, first, menu, splash, longest, handover };
   }
   {
     const loads = [];
@@ -125,6 +127,8 @@ if (!turnOnly) {
     console.log(`  the engine's first frame ${s(median((l) => l.first))} after navigation [${each((l) => l.first)}] (budget 1.8 s)`);
     console.log(`  the menu drawn and taking taps ${s(median((l) => l.menu))} after navigation [${each((l) => l.menu)}] (budget 3.6 s)`);
     console.log(`  the longest frame after the first ${median((l) => l.longest).toFixed(0)} ms [${loads.map((l) => l.longest.toFixed(0)).join(', ')} ms] (budget 100 ms)`);
+    const ms = (v) => (v === null || v === undefined ? 'none' : v.toFixed(0));
+    console.log(`  the handover frame's step ${ms(median((l) => l.handover))} ms [${loads.map((l) => ms(l.handover)).join(', ')} ms]`);
   }
 
   // --- one frame at 1080x1920 device pixels, every scene ---

@@ -724,6 +724,7 @@
   let typedBuf = 0;
   let drawn = 0;
   let prefetching = 0; // frames drawn since the splash handed over, up to 5
+  let handedOver = false;
   let painted = false; // this frame drew on the canvas
   // The browser hands a canvas's frames to the screen through a few buffers
   // of the canvas's size, each made the first time a frame needs it: 12 ms
@@ -832,8 +833,14 @@
     }
     M.stringToUTF8(typed.slice(0, 31), typedBuf, 32);
     typed = '';
+    const t0 = performance.now();
     const r = M._pr_web_frame(dt, canvas.width, canvas.height, scale(), pressed, released, p.x, p.y, age,
       escape ? 1 : 0, key, focus, typedBuf, dt);
+    // The frame the splash handed over in, for the benchmark.
+    if (!handedOver && M._pr_web_scene() > 0) {
+      handedOver = true;
+      performance.measure('playroom-handover', { start: t0 });
+    }
     if (r === 1 && !painted) warmBuffers();
     painted = false;
     escape = false;
