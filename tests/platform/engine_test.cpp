@@ -169,6 +169,29 @@ TEST_F(EngineTest, HiddenAndSwitchedOffCollidersAreNeverHit) {
     EXPECT_EQ(engine->overlap_point({700, 100}), &engine->find("hidden")->collider());
 }
 
+// A tap finds the last button in scene order under it whose object and every
+// object above it are active.
+TEST_F(EngineTest, OnlyButtonsActiveInTheHierarchyAreTapped) {
+    start({{0, scene_with(R"(
+        {"name": "low", "position": [100, 100], "size": [100, 100], "button": {}},
+        {"name": "high", "position": [100, 100], "size": [100, 100], "button": {}},
+        {"name": "parent", "active": false, "children": [
+           {"name": "hidden", "position": [700, 100], "size": [100, 100], "button": {}}]},
+        {"name": "outer", "children": [{"name": "mid", "active": false, "children": [
+           {"name": "deep", "position": [400, 100], "size": [100, 100], "button": {}}]}]})")}});
+    frames->run();
+    EXPECT_EQ(engine->button_at({100, 100}), &engine->find("high")->button());
+    EXPECT_EQ(engine->button_at({700, 100}), nullptr);
+    EXPECT_EQ(engine->button_at({400, 100}), nullptr);
+    EXPECT_EQ(engine->button_at({900, 900}), nullptr);
+    engine->find("high")->set_active(false);
+    EXPECT_EQ(engine->button_at({100, 100}), &engine->find("low")->button());
+    engine->find("parent")->set_active(true);
+    EXPECT_EQ(engine->button_at({700, 100}), &engine->find("parent/hidden")->button());
+    engine->find("outer/mid")->set_active(true);
+    EXPECT_EQ(engine->button_at({400, 100}), &engine->find("outer/mid/deep")->button());
+}
+
 TEST_F(EngineTest, FaultsEndOnlyTheCallAndTheControllerGoesOn) {
     start({{0, scene_with(R"({"name": "a", "controllers": [{"class": "probe",
               "fields": {"fail_start": true, "fail_update": true, "fail_gui": true,
