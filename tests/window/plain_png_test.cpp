@@ -211,6 +211,12 @@ TEST(PlainPng, LeavesOtherKindsAndDamagedFilesToSdlImage) {
              set_be32(p, kIhdr + 12, h + 1);
              fix_crc(p, kIhdr);
          }},
+        {"a header claiming far more than any data that short holds",
+         [](std::string& p) {
+             set_be32(p, kIhdr + 8, 4096);
+             set_be32(p, kIhdr + 12, 4096);
+             fix_crc(p, kIhdr);
+         }},
         {"a transparent colour",
          [](std::string& p) { p.insert(kIdat, chunk("tRNS", std::string(6, '\0'))); }},
         {"an unknown critical chunk", [](std::string& p) { p.insert(kIdat, chunk("ZZZZ", "x")); }},

@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,12 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/asset_file.hpp"
+
 namespace pr::sdl {
 
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr std::uint32_t kMaxSide = 16384;
+// Deflate writes at most 258 bytes for a length and distance pair of two
+// bits: data that claims more rows than that cannot hold them.
+constexpr std::size_t kMostInflatedPerByte = 1032;
 
 std::uint32_t be32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -52,9 +57,9 @@ bool image_data(std::string_view png, Header& h, std::string& zdata) {
             if (name != "IHDR" || length != 13) return false;
             h.width = be32(body);
             h.height = be32(body + 4);
-            if (h.width == 0 || h.height == 0 || h.width > kMaxSide || h.height > kMaxSide ||
-                body[8] != 8 || (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
-                body[12] != 0)
+            if (h.width == 0 || h.height == 0 || h.width > kMaxPictureSide ||
+                h.height > kMaxPictureSide || body[8] != 8 || (body[9] != 2 && body[9] != 6) ||
+                body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return false;
             h.channels = body[9] == 6 ? 4 : 3;
             seen_header = true;
@@ -86,16 +91,37 @@ int paeth(int a, int b, int c) {
     return pb <= pc ? b : c;
 }
 
+std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Four bytes added each to each, without carries between them.
+std::uint32_t add_bytes(std::uint32_t a, std::uint32_t b) {
+    return ((a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
 // Undoes one row's filter in place; `up` is the row above, unfiltered
 // (zeros for the first). False for a filter PNG does not have.
-bool unfilter(int filter, std::uint8_t* row, const std::uint8_t* up, std::size_t n, int bpp) {
+bool unfilter(int filter, std::uint8_t* __restrict row, const std::uint8_t* __restrict up,
+              std::size_t n, int bpp) {
     const std::size_t b = static_cast<std::size_t>(bpp);
     switch (filter) {
         case 0:
             return true;
         case 1:
-            for (std::size_t i = b; i < n; ++i)
-                row[i] = static_cast<std::uint8_t>(row[i] + row[i - b]);
+            if (b == 4) {
+                // A pixel at a time: each byte depends on the one four before.
+                std::uint32_t left = 0;
+                for (std::size_t i = 0; i < n; i += 4) {
+                    left = add_bytes(load32(row + i), left);
+                    std::memcpy(row + i, &left, 4);
+                }
+            } else {
+                for (std::size_t i = b; i < n; ++i)
+                    row[i] = static_cast<std::uint8_t>(row[i] + row[i - b]);
+            }
             return true;
         case 2:
             for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
@@ -114,6 +140,35 @@ bool unfilter(int filter, std::uint8_t* row, const std::uint8_t* up, std::size_t
         default:
             return false;
     }
+}
+
+// One row of RGBA or RGB bytes as ARGB8888; the AND of every pixel written,
+// whose top byte is 0xff only if every pixel is opaque.
+std::uint32_t to_argb(const std::uint8_t* __restrict row, std::uint32_t* __restrict out,
+                      std::uint32_t width, int bpp) {
+    std::uint32_t all = 0xffffffffu;
+    if (bpp == 4 && std::endian::native == std::endian::little) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t v = load32(row + std::size_t{x} * 4);  // R, G, B, A in memory
+            out[x] = (v & 0xff00ff00u) | (v & 0xffu) << 16 | ((v >> 16) & 0xffu);
+            all &= v;
+        }
+    } else if (bpp == 4) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t* px = row + std::size_t{x} * 4;
+            out[x] = static_cast<std::uint32_t>(px[3]) << 24 |
+                     static_cast<std::uint32_t>(px[0]) << 16 |
+                     static_cast<std::uint32_t>(px[1]) << 8 | px[2];
+            all &= out[x];
+        }
+    } else {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t* px = row + std::size_t{x} * 3;
+            out[x] = 0xff000000u | static_cast<std::uint32_t>(px[0]) << 16 |
+                     static_cast<std::uint32_t>(px[1]) << 8 | px[2];
+        }
+    }
+    return all;
 }
 
 // Filters one row with `filter` into `out`; `up` as for unfilter.
@@ -227,6 +282,7 @@ SDL_Surface* read_plain_png(std::string_view png, bool& opaque) {
     const int bpp = h.channels;
     const std::size_t stride = std::size_t{h.width} * static_cast<std::size_t>(bpp);
     const std::size_t raw_size = (stride + 1) * h.height;
+    if (raw_size / kMostInflatedPerByte > zdata.size()) return nullptr;
     std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[raw_size]);
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
         libdeflate_alloc_decompressor());
@@ -244,7 +300,7 @@ SDL_Surface* read_plain_png(std::string_view png, bool& opaque) {
         return nullptr;
     }
     const std::uint8_t* up = zeros.get();
-    std::uint32_t alpha = 0xff;
+    std::uint32_t all = 0xffffffffu;
     for (std::uint32_t y = 0; y < h.height; ++y) {
         std::uint8_t* line = raw.get() + y * (stride + 1);
         std::uint8_t* row = line + 1;
@@ -254,24 +310,10 @@ SDL_Surface* read_plain_png(std::string_view png, bool& opaque) {
         }
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
                                                      static_cast<std::size_t>(y) * s->pitch);
-        if (bpp == 4) {
-            for (std::uint32_t x = 0; x < h.width; ++x) {
-                const std::uint8_t* px = row + std::size_t{x} * 4;
-                out[x] = static_cast<std::uint32_t>(px[3]) << 24 |
-                         static_cast<std::uint32_t>(px[0]) << 16 |
-                         static_cast<std::uint32_t>(px[1]) << 8 | px[2];
-                alpha &= px[3];
-            }
-        } else {
-            for (std::uint32_t x = 0; x < h.width; ++x) {
-                const std::uint8_t* px = row + std::size_t{x} * 3;
-                out[x] = 0xff000000u | static_cast<std::uint32_t>(px[0]) << 16 |
-                         static_cast<std::uint32_t>(px[1]) << 8 | px[2];
-            }
-        }
+        all &= to_argb(row, out, h.width, bpp);
         up = row;
     }
-    opaque = alpha == 0xff;
+    opaque = (all >> 24) == 0xff;
     // As SDL converts them: blended where the PNG has an alpha channel.
     SDL_SetSurfaceBlendMode(s, bpp == 4 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     return s;
