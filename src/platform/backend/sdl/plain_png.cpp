@@ -20,6 +20,10 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '
 // Deflate writes at most 258 bytes for a length and distance pair of two
 // bits: data that claims more rows than that cannot hold them.
 constexpr std::size_t kMostInflatedPerByte = 1032;
+// The pack's pictures come out 5% smaller than SDL_image wrote them, for a
+// few seconds more of the pack's build (libdeflate's highest level, 12,
+// saves 2% more and takes three times as long again).
+constexpr int kDeflateLevel = 10;
 
 std::uint32_t be32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -256,7 +260,7 @@ std::string write_plain_png(const std::uint8_t* rows, int width, int height, int
         up = row;
     }
     std::unique_ptr<libdeflate_compressor, CompressorFree> deflater(
-        libdeflate_alloc_compressor(12));
+        libdeflate_alloc_compressor(kDeflateLevel));
     if (deflater == nullptr) return "";
     std::string zdata(libdeflate_zlib_compress_bound(deflater.get(), raw.size()), '\0');
     zdata.resize(libdeflate_zlib_compress(deflater.get(), raw.data(), raw.size(), zdata.data(),

@@ -39,8 +39,8 @@ constexpr unsigned kQuickFilters = kFilterNone | kFilterSub | kFilterUp;
 // `height` rows of `width` RGB or RGBA pixels (`channels` 3 or 4, 8 bits a
 // channel, rows packed) as a PNG of that kind: each row with whichever of
 // `filters` leaves the smallest sum of magnitudes (the usual guess at what
-// compresses best), deflated at libdeflate's highest level. The packer's
-// writer; read_plain_png reads it back.
+// compresses best), deflated by libdeflate. The packer's writer;
+// read_plain_png reads it back.
 std::string write_plain_png(const std::uint8_t* rows, int width, int height, int channels,
                             unsigned filters = kQuickFilters);
 
