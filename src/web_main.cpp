@@ -29,6 +29,10 @@ void use(const pr::Words& words, const std::string& code) {
 int main() {
     static pr::App the_app("/pack");
     app = &the_app;
+    // Scenes after the first come in a file of their own once the splash
+    // shows: one asked for before its file is in waits for it.
+    the_app.loader().set_arrival(
+        [](const std::string& file) { return pr::web::file_arrived(file); });
     pr::web::run_web([](pr::Host& host) {
         // A new game each time the app starts, as on the desktop.
         auto seed =

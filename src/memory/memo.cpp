@@ -143,27 +143,28 @@ void memo::addvalue_hasttable() {
 }
 
 void memo::setsprite() {
-    const MemoryBoard before = random;
+    shown_before_ = random.shown_cards();
     random.show_faces();
-    draw_cards(before);
+    draw_cards();
 }
 
 void memo::setDEFsprite() {
-    const MemoryBoard before = random;
+    shown_before_ = random.shown_cards();
     random.show_backs();
-    draw_cards(before);
+    draw_cards();
 }
 
 // The show is told the picture a card leaves as it changes, so that the
 // card can flip from it.
-void memo::draw_cards(const MemoryBoard& before) {
+void memo::draw_cards() {
     GameObject& cards = board_root();
-    for (int i = 0; i < random.count(); ++i) {
-        GameObject& card = cards.child(i);
+    const std::vector<int>& shown = random.shown_cards();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        GameObject& card = cards.child(static_cast<int>(i));
         Sprite& sprite = card.sprite_renderer().sprite;
-        const Sprite& was = look(before.shown(i));
-        const Sprite& now = look(random.shown(i));
-        if (was != now) show_.changing(card, i, was);
+        const Sprite& was = look(shown_before_.at(i));
+        const Sprite& now = look(shown[i]);
+        if (was != now) show_.changing(card, static_cast<int>(i), was);
         sprite = now;
     }
 }
@@ -255,8 +256,11 @@ Routine memo::wait() {
 // --- screen flow ---
 
 void memo::onstartclick() {
+    // The English words never change, so they are looked up once.
+    static const std::string restart = Strings::english(kRestart);
+    static const std::string start = Strings::english(kStart);
     ui::Text& text = require_caption(Start_btn, "Start_btn");
-    if (text.text() == Strings::english(kRestart)) {
+    if (text.text() == restart) {
         // A miss still on view belongs to the old deal: its routine must not
         // turn cards of the new one face down, and a first card left face up
         // must not be judged against a card of the next game.
@@ -266,7 +270,7 @@ void memo::onstartclick() {
         engine().log("run");
         deal();
         random.stop_play();
-    } else if (text.text() == Strings::english(kStart)) {
+    } else if (text.text() == start) {
         engine().words().caption(text, kRestart);
         enablecollider();
         setDEFsprite();

@@ -75,7 +75,9 @@ class memo : public Controller {
     const Sprite& look(int shown) const;
     // Every card drawn as the board says, each that changes flipping from
     // what it showed in `before`.
-    void draw_cards(const MemoryBoard& before);
+    // Sets every card's picture from what it shows now; `shown_before_` holds
+    // what each showed before the change.
+    void draw_cards();
     // Returns what is wrong with the chosen set, or "".
     std::string copy_card_set();
     void deal();
@@ -83,6 +85,7 @@ class memo : public Controller {
     // The board map with the looks of the cards, and the turn: counter,
     // countC, a, b, match and turn.
     MemoryBoard random;
+    std::vector<int> shown_before_;
     Rect windowRect;
     bool show = false;
     std::vector<Sprite> Sprite_memo;

@@ -30,6 +30,8 @@ class MemoryBoard {
     // looks are set, the one it showed before.
     int shown(int cell) const;
     const std::vector<int>& faces() const { return faces_; }
+    // What every card shows, in cell order.
+    const std::vector<int>& shown_cards() const { return shown_; }
 
     // Lays out a deal: card k gets the face order[k]. A card keeps showing
     // what it showed (a new card its back) until its looks are set. The

@@ -203,6 +203,7 @@ bool Engine::prepare_expected() {
     const ScreenShape shape{width_, height_, gui_width_, gui_height_, gui_scale_, insets_};
     switch (a.stage) {
         case Ahead::Stage::parse: {
+            if (!loader_.arrived(a.number)) return false;  // tried again once it is there
             // The loader keeps the parsed file for the build.
             SceneInfo info;
             a.stage = loader_.read_info(*this, a.number, info) ? Ahead::Stage::build
@@ -249,6 +250,9 @@ bool Engine::draw_expected(DrawList& out) {
 }
 
 void Engine::apply_scene_load() {
+    // A scene whose file is still on its way is loaded once it is there;
+    // the screen before it plays on meanwhile.
+    if (!loader_.arrived(*pending_scene_)) return;
     int number = *pending_scene_;
     pending_scene_.reset();
     preview_.forget();

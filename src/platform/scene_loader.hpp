@@ -25,6 +25,13 @@ class SceneLoader {
         (void)info;
         return false;
     }
+    // Whether scene n's file is there to be read. A front end that fetches
+    // the pack as the app runs (the browser's) may still be waiting for it:
+    // a scene asked for meanwhile waits, and the screen before it plays on.
+    virtual bool arrived(int number) {
+        (void)number;
+        return true;
+    }
 };
 
 }  // namespace pr

@@ -41,7 +41,7 @@ bool ScenePreview::draw(DrawList& out, int width, int height) {
     out.commands.clear();
     out.width = width;
     out.height = height;
-    if (!scene_) return false;
+    if (!scene_ || !engine_.loader_.arrived(*scene_)) return false;
     if (info_ && !tried_) {
         // Built on the frame after the one that first asks, which is often
         // the frame that opens the scene expecting it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "app.hpp"
 #include "platform/draw_list.hpp"
@@ -108,6 +109,7 @@ class CountingLoader : public SceneLoader {
     bool read_info(Engine& engine, int number, SceneInfo& info) override {
         return inner_.read_info(engine, number, info);
     }
+    bool arrived(int number) override { return inner_.arrived(number); }
     int builds = 0;
 
   private:
@@ -164,6 +166,35 @@ TEST(Splash, TheMenuMadeAheadComesInOnTheSameFrameAndChangesNothingSeen) {
         EXPECT_EQ(ahead_loader.builds - builds_before, c.builds_at_handover);
         EXPECT_EQ(ahead.find("musicPanel")->active_self(), true);
     }
+}
+
+// A front end still fetching the menu's file: the splash stands past its two
+// seconds without reading it (no build ahead, no preview, no error), and the
+// menu comes whole on the frame after the file is there.
+TEST(Splash, WaitsForTheMenusFileWhereItIsStillOnItsWay) {
+    App app(std::getenv("PLAYROOM_ASSETS") ? std::getenv("PLAYROOM_ASSETS") : PLAYROOM_PACK_DIR);
+    bool in = false;
+    app.loader().set_arrival(
+        [&](const std::string& file) { return in || file != "scenes/menu.json"; });
+    CountingLoader loader(app.loader(), false);
+    testing::RecordingHost host;
+    Engine engine(host, loader, 7);
+    testing::Frames frames{engine};
+    DrawList expected;
+    for (int frame = 0; frame < 200; ++frame) {
+        frames.run();
+        engine.prepare_expected();
+        EXPECT_FALSE(engine.draw_expected(expected)) << "frame " << frame;
+    }
+    EXPECT_EQ(engine.current_scene(), 0);
+    EXPECT_EQ(loader.builds, 1);  // the splash alone
+    EXPECT_TRUE(host.of("error").empty());
+    in = true;
+    frames.run();
+    EXPECT_EQ(engine.current_scene(), 1);
+    EXPECT_EQ(loader.builds, 2);
+    ASSERT_NE(engine.find("musicPanel"), nullptr);
+    EXPECT_TRUE(host.of("error").empty());
 }
 
 }  // namespace

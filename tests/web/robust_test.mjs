@@ -150,7 +150,12 @@ test('lost files are fetched again; where the app cannot start, a screen says so
     t.faults.add(pattern, 'drop', 2);
   }
   t.faults.add(/\/sounds\/birds\/owl\.ogg$/, 'cut', 1);
+  // The other scenes' files, lost for longer than the splash stands: the
+  // splash waits for them, and the menu comes whole, with no error.
+  const later = t.faults.add(/\/later\.json$/, 'drop', 3);
   await toMenu(t);
+  assert.equal(later.hits, 3);
+  assert.deepEqual(t.record.lines.filter((l) => l.startsWith('error')), []);
   await t.until('the fonts', async () => (await t.state()).fonts);
   await t.until('the whole pack', () => t.page.evaluate(() => window.playroom.loaded() === 1));
   await t.tap('musicPanel/board_birds');

@@ -754,6 +754,12 @@ void JsonSceneLoader::build(Engine& engine, int number,
     build_document(engine, file, parsed->doc, roots, info, &parsed->places);
 }
 
+// A number with no file is "there": building it says what is wrong.
+bool JsonSceneLoader::arrived(int number) {
+    return !arrival_ || number < 0 || number >= static_cast<int>(files_.size()) ||
+           arrival_(files_[static_cast<std::size_t>(number)]);
+}
+
 bool JsonSceneLoader::read_info(Engine& engine, int number, SceneInfo& info) {
     if (number < 0 || number >= static_cast<int>(files_.size())) return false;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -30,6 +31,12 @@ class JsonSceneLoader : public SceneLoader {
     void build(Engine& engine, int number, std::vector<std::unique_ptr<GameObject>>& roots,
                SceneInfo& info) override;
     bool read_info(Engine& engine, int number, SceneInfo& info) override;
+    bool arrived(int number) override;
+    // Scene files a front end is still fetching: a scene's file counts as
+    // there once `arrived(file)` says so (every file does while none is set).
+    void set_arrival(std::function<bool(const std::string& file)> arrived) {
+        arrival_ = std::move(arrived);
+    }
     // Builds from text, reporting errors against `file`.
     void build_text(Engine& engine, const std::string& file, const std::string& text,
                     std::vector<std::unique_ptr<GameObject>>& roots, SceneInfo& info);
@@ -77,6 +84,7 @@ class JsonSceneLoader : public SceneLoader {
     FileChecks checks_;
     bool checking_ = false;
     AssetDecoder* decoder_ = nullptr;
+    std::function<bool(const std::string& file)> arrival_;
     // The last documents used, the latest first.
     std::vector<Parsed> parsed_;
 };

@@ -1,8 +1,9 @@
 // Lays out the page in one folder: the WebAssembly build beside it, the
 // page's own files, a copy of the pack, boot.json (what the page needs to
-// start: every scene file, the pack's file list and which pictures and
-// sounds each scene shows), the web app manifest with its icons, and the
-// service worker stamped with a version made from every file it will hold.
+// start: the first scene's file, the pack's file list and which pictures and
+// sounds each scene shows), later.json (the other scenes' files), the web
+// app manifest with its icons, and the service worker stamped with a
+// version made from every file it will hold.
 //   node make_site.mjs --src DIR --pack DIR --out DIR
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
@@ -93,8 +94,29 @@ for (const f of [...early].filter((f) => f.endsWith('.png')).sort()) {
   const opaque = execFileSync('identify', ['-format', '%[opaque]', from], { encoding: 'utf8' }).trim() === 'true';
   execFileSync('convert', [from, ...(opaque ? ['-quality', '80'] : ['-define', 'webp:lossless=true']),
     '-define', 'webp:method=6', '-strip', to]);
+  if (!opaque) fewerColours(from, to);
   if (statSync(to).size < statSync(from).size) phone[f] = relative(out, to);
   else rmSync(to);
+}
+// A picture with transparency drawn in flat colours (the logo, the tabs'
+// icons) is about half the bytes in 256 colours, still lossless WebP, and
+// looks the same: taken where it is smaller and its pixels stay within a
+// hair of the PNG's (mean difference under 0.2 %), otherwise the exact copy.
+function fewerColours(from, to) {
+  const fewer = to.replace(/\.webp$/, '.256.webp');
+  execFileSync('convert', [from, '-dither', 'None', '-colors', '256', '-define', 'webp:lossless=true',
+    '-define', 'webp:method=6', '-strip', fewer]);
+  let off = Infinity;
+  try {
+    execFileSync('compare', ['-metric', 'MAE', from, fewer, 'null:'], { stdio: 'pipe' });
+    off = 0;
+  } catch (e) {
+    // compare exits 1 where the pictures differ, printing "ABS (NORMALISED)".
+    const m = /\(([\d.e+-]+)\)/.exec(String(e.stderr));
+    if (e.status === 1 && m) off = Number(m[1]);
+  }
+  if (off < 0.002 && statSync(fewer).size < statSync(to).size) renameSync(fewer, to);
+  else rmSync(fewer);
 }
 // The splash's opaque pictures, which the first frame waits on, also as
 // AVIF, about half the WebP's bytes at the same look, for the browsers that
@@ -244,7 +266,19 @@ const held = ['./', 'index.html', 'shell.js', 'playroom.js', 'playroom.wasm', 'm
   'icon-48.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', ...files.map((f) => 'pack/' + f), ...Object.values(phone), ...Object.values(avif),
   ...Object.values(mp3), ...tables.map((f) => 'pack/' + f), languages.all];
 first['scenes/menu.json'] = [...new Set([...first['scenes/menu.json'], ...overlays.filter((f) => /banner/.test(f))])].sort();
-const boot = { fonts: index.fonts, files, scenes, needs, first, phone, avif, avifProbe, mp3, probe, languages };
+// What the first frame needs travels in boot.json: the splash's scene file,
+// the interface words. The other scenes' files, and what only sounds need
+// (the Ogg probe, the MP3 copies' names), come in a file of their own once
+// the splash shows, while it stands: a tenth of a second less on a slow
+// line before the first frame.
+const START_SCENE = 'scenes/splash.json';
+const later = { file: 'later.json', scenes: Object.keys(scenes).filter((f) => f.startsWith('scenes/') && f !== START_SCENE).sort() };
+writeFileSync(join(out, later.file), JSON.stringify({
+  scenes: Object.fromEntries(later.scenes.map((f) => [f, scenes[f]])), mp3, probe,
+}));
+for (const f of later.scenes) delete scenes[f];
+held.push(later.file);
+const boot = { fonts: index.fonts, files, scenes, needs, first, phone, avif, avifProbe, languages, later };
 const bootText = JSON.stringify(boot);
 const hash = createHash('sha256');
 const lazyFiles = [...lazy.map((f) => 'pack/' + f), ...mp3Lazy];

@@ -156,7 +156,7 @@
   const held = new Set(); // pictures kept decoded (the first screens')
   // A language's voice: its MP3 copy is named after it (mp3/PATH.mp3).
   const isVoice = (path) => /^lang\/[^/]+\/voices\/[^/]+\.ogg$/.test(path);
-  const mp3Of = (path) => boot.mp3[path] || (isVoice(path) ? 'mp3/' + path.replace(/\.ogg$/, '.mp3') : null);
+  const mp3Of = (path) => boot.mp3?.[path] || (isVoice(path) ? 'mp3/' + path.replace(/\.ogg$/, '.mp3') : null);
   async function load(a) {
     const sound = a.path.startsWith('sounds/') || isVoice(a.path);
     const asAvif = boot.avif?.[a.path] && (await avifDecodes) ? boot.avif[a.path] : null;
@@ -231,6 +231,7 @@
   // its folder's node: FS.writeFile's path lookups cost about a
   // millisecond a file on a slow phone, and the pack has hundreds.
   const folders = new Map();
+  const late = new Set(); // scene files still on their way (fetchLater)
   const utf8 = new TextEncoder();
   function folder(dir) {
     let node = folders.get(dir);
@@ -482,6 +483,7 @@
     },
     sound,
     want: wantVoice,
+    arrived(file) { return !late.has(file); },
     language(code, table, font) {
       const chain = lang.family;
       Object.assign(lang, { code, table, font, family: '' });
@@ -843,6 +845,7 @@
       document.getElementById('splash')?.remove();
       performance.mark('playroom-first-frame');
       say('web: first frame');
+      fetchLater();
       lang.started = true;
       startLanguage(); // the names and their face, then the app's faces
       loadFonts(); // the splash shows no text: the faces come after it
@@ -963,10 +966,32 @@
   }
   const bootRead = needed('boot.json', async (tries) => (await fetched('boot.json', tries)).json()).then((b) => {
     boot = b;
+    for (const f of b.later?.scenes || []) late.add(f);
     for (const p of [...(b.needs['scenes/splash.json'] || []), ...(b.first['scenes/menu.json'] || [])]) held.add(p);
-    probeOgg().then(oggProbed, () => oggProbed(false));
     probeAvif().then(avifProbed, () => avifProbed(false));
   });
+  // The other scenes' files and what sounds need (the Ogg probe, the MP3
+  // copies' names), asked for once the splash shows: the first frame does
+  // not wait on them. A scene asked for before its file is in waits for it
+  // (pr.arrived), and so do sounds for the probe.
+  let laterAsked = false;
+  function fetchLater() {
+    if (laterAsked) return;
+    laterAsked = true;
+    if (!boot.later) {
+      probeOgg().then(oggProbed, () => oggProbed(false));
+      return;
+    }
+    needed(boot.later.file, async (tries) => (await fetched(boot.later.file, tries)).json()).then((l) => {
+      for (const f of boot.later.scenes) {
+        put(f, l.scenes[f] ?? '');
+        late.delete(f);
+      }
+      boot.mp3 = l.mp3 || {};
+      boot.probe = l.probe;
+      probeOgg().then(oggProbed, () => oggProbed(false));
+    });
+  }
   // Only a head start: whatever befalls it, the app starts as it would.
   bootRead.then(readyFirst).catch(() => {});
   // The app plays once the splash's pictures are in too (the page asks for
@@ -1005,7 +1030,7 @@
         bootRead.then(() => {
           // Scene files in full; every other file of the pack as its name,
           // so the scene loader finds it: the page fetches its content.
-          for (const f of boot.files) put(f, boot.scenes[f] ?? '');
+          for (const f of boot.files) if (!late.has(f)) put(f, boot.scenes[f] ?? '');
           // The list of languages; their tables come later (startLanguage).
           put('lang/index.json', boot.languages.index);
           app.removeRunDependency('pack');

@@ -58,6 +58,9 @@ EM_JS(int, pr_js_keep_language, (const char* code), {
 EM_JS(void, pr_js_use_language, (const char* code, const char* names, const char* font), {
     Module.pr.language(UTF8ToString(code), UTF8ToString(names), UTF8ToString(font));
 });
+EM_JS(int, pr_js_arrived, (const char* file), {
+    return Module.pr.arrived(UTF8ToString(file)) ? 1 : 0;
+});
 // clang-format on
 
 namespace pr::web {
@@ -74,6 +77,10 @@ std::string taken(char* p) {
     return s;
 }
 }  // namespace
+
+bool file_arrived(const std::string& file) {
+    return pr_js_arrived(file.c_str()) != 0;
+}
 
 std::vector<std::string> browser_languages() {
     const std::string all = taken(pr_js_languages());

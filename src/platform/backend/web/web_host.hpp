@@ -45,6 +45,10 @@ bool keep_language(const std::string& code);
 // (its names table, its face; font "" where the app's own face draws it).
 void use_language(const std::string& code, const std::string& names_file, const std::string& font);
 
+// Whether a file of the pack (a path inside it) is in the page's file
+// system: the page fetches some scene files after the first frame.
+bool file_arrived(const std::string& file);
+
 // Android, an iPhone or iPad, or any other browser, from what it says of
 // itself (`user_agent`) and whether it has a touch screen (an iPad asks for
 // desktop pages with a Mac's user agent).
