@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct DrawList {
     Color clear{255, 255, 255, 255};
     // After the app's own font, in order: the chosen language's face first.
     std::vector<TextFace> faces;
+    // The revision of the words' faces copied into `faces` (Words::faces),
+    // so that an unchanged list is not copied again every frame; 0 when
+    // `faces` was set otherwise.
+    std::uint64_t faces_revision = 0;
     std::vector<DrawCommand> commands;
 
     void sprite(const Rect& r, const Sprite& s, Color tint = {255, 255, 255, 255}) {

@@ -37,6 +37,7 @@ Engine::Engine(Host& host, SceneLoader& loader, std::uint64_t seed,
       random_(seed),
       router_(*this),
       preview_(*this) {
+    spare_lists_.reserve(4);
     Packages made = make_packages(*context_, seed);
     ads_ = std::move(made.ads);
     rating_ = std::move(made.rating);
@@ -314,9 +315,15 @@ void Engine::for_each_object(const std::function<void(GameObject&)>& f) const {
     for (std::size_t i = 0; i < roots_.size(); ++i) visit_tree(*roots_[i], f);
 }
 
-std::vector<Controller*> Engine::active_controllers() const {
+Engine::ControllerList Engine::active_controllers() const {
     std::vector<Controller*> out;
-    out.reserve(active_seen_);
+    if (spare_lists_.empty()) {
+        out.reserve(active_seen_);
+    } else {
+        out = std::move(spare_lists_.back());
+        spare_lists_.pop_back();
+        out.clear();
+    }
     auto started = [&](GameObject& o) {
         for (const auto& c : o.controllers()) {
             if (c->started) out.push_back(c.get());
@@ -324,7 +331,13 @@ std::vector<Controller*> Engine::active_controllers() const {
     };
     for (const auto& root : roots_) visit_active(*root, started);
     active_seen_ = out.size();
-    return out;
+    return {*this, std::move(out)};
+}
+
+Engine::ControllerList::~ControllerList() {
+    // Never grows the spares here: a destructor must not allocate.
+    auto& spares = engine_.spare_lists_;
+    if (spares.size() < spares.capacity()) spares.push_back(std::move(list_));
 }
 
 void Engine::start_new_controllers() {

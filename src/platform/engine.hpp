@@ -198,9 +198,29 @@ class Engine {
     void run_routines();
     void run_gui();
     Vec2 to_gui(Vec2 screen) const;
-    std::vector<Controller*> active_controllers() const;
+    // The started controllers of the active objects, in scene order. The
+    // list is lent from spare_lists_ and handed back when it goes, so that
+    // a frame asks for its lists without allocating; a controller called
+    // while one is out may ask for another.
+    class ControllerList {
+      public:
+        ControllerList(const Engine& engine, std::vector<Controller*> list)
+            : engine_(engine), list_(std::move(list)) {}
+        ControllerList(const ControllerList&) = delete;
+        ControllerList& operator=(const ControllerList&) = delete;
+        ~ControllerList();
+        auto begin() const { return list_.begin(); }
+        auto end() const { return list_.end(); }
+
+      private:
+        const Engine& engine_;
+        std::vector<Controller*> list_;
+    };
+    ControllerList active_controllers() const;
     // How many the last call found, so that the next list is allocated once.
     mutable std::size_t active_seen_ = 0;
+    // Lists handed back, at most as many as their capacity (kept at a few).
+    mutable std::vector<std::vector<Controller*>> spare_lists_;
     // Bottom to top, as they are drawn.
     std::array<Overlay*, 4> overlays() const;
 

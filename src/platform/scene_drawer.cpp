@@ -94,7 +94,7 @@ const std::string& shown_text(const Words& words, const ui::Text& text) {
     if (!text.picture.empty()) {
         if (const std::string* name = words.name(text.picture)) return *name;
     }
-    if (!text.string_id().empty()) return words.word(text.string_id());
+    if (!text.string_id().empty()) return words.strings().word(text.string_id(), text.kept_word());
     return text.text();
 }
 
@@ -102,7 +102,7 @@ void draw_scene(const SceneView& v, DrawList& out) {
     out.width = v.width;
     out.height = v.height;
     out.clear = v.info.background;
-    v.words.faces(out.faces);
+    v.words.faces(out);
     out.commands.clear();
     if (!v.info.backdrop.empty()) {
         out.sprite({0, 0, static_cast<float>(v.width), static_cast<float>(v.height)},

@@ -45,17 +45,26 @@ TEST(InterfaceWords, ATranslationReplacesItsWordsAndLeavesTheRestEnglish) {
         {"win.question", "Do you wanna play Again?"},
         {"no.such.word", "no.such.word"},  // in no table: the id itself
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(words.word(c.id), c.french) << c.id;
-        EXPECT_EQ(Strings::english("puzzle.hint"), "HINT");
+    // A caption keeps its word from frame to frame, until the language changes.
+    KeptWord kept[std::size(cases)];
+    for (int frame = 0; frame < 2; ++frame) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(words.word(cases[i].id), cases[i].french) << cases[i].id;
+            EXPECT_EQ(words.word(cases[i].id, kept[i]), cases[i].french) << cases[i].id;
+        }
     }
+    EXPECT_EQ(Strings::english("puzzle.hint"), "HINT");
     EXPECT_EQ(words.word("puzzle.moves", "7"), "7 coups");
     EXPECT_EQ(words.word("memory.all_pairs", "12"), "All 12 pairs!");
     // Back to English, and a language without a file is English too.
     words.load_translation(pack.dir.string(), "en");
     EXPECT_EQ(words.word("puzzle.hint"), "HINT");
+    EXPECT_EQ(words.word("puzzle.hint", kept[0]), "HINT");
+    words.load_translation(pack.dir.string(), "fr");
+    EXPECT_EQ(words.word("puzzle.hint", kept[0]), "INDICE");
     words.load_translation(pack.dir.string(), "de");
     EXPECT_EQ(words.word("puzzle.hint"), "HINT");
+    EXPECT_EQ(words.word("puzzle.hint", kept[0]), "HINT");
 }
 
 // A translation that cannot be used shows English, and the scene check

@@ -64,6 +64,10 @@ TEST_F(LanguageText, AFramesFacesAreTheCurrentLanguagesFirstOverAnyOldList) {
     std::vector<TextFace> list(200, stale);  // longer than any list of faces
     words.faces(list);
     EXPECT_EQ(list, expected());
+    // A frame's list is handed its faces only when they changed.
+    DrawList frame;
+    words.faces(frame);
+    EXPECT_EQ(frame.faces, expected());
     ASSERT_TRUE(words.set_language("ar"));
     list.resize(3, stale);  // shorter
     words.faces(list);
@@ -71,6 +75,17 @@ TEST_F(LanguageText, AFramesFacesAreTheCurrentLanguagesFirstOverAnyOldList) {
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front().script, "Arab");
     EXPECT_TRUE(list.front().right_to_left);
+    words.faces(frame);
+    EXPECT_EQ(frame.faces, expected());
+    // A list filled some other way, or a copy of the words, hands them over again.
+    frame.faces.assign(2, stale);
+    frame.faces_revision = 0;
+    words.faces(frame);
+    EXPECT_EQ(frame.faces, expected());
+    const Words copy = words;
+    frame.faces.assign(2, stale);
+    copy.faces(frame);
+    EXPECT_EQ(frame.faces, expected());
 }
 
 // How much ink each column holds, from the first inked column to the last.

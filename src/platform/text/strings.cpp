@@ -45,6 +45,7 @@ std::map<std::string, std::string> read_strings(const std::string& file) {
 }
 
 void Strings::load_translation(const std::string& asset_root, const std::string& code) {
+    revision_.renew();
     chosen_.clear();
     if (code == "en") return;
     const std::string file = strings_file(asset_root, code);
@@ -59,9 +60,21 @@ void Strings::load_translation(const std::string& asset_root, const std::string&
     }
 }
 
+const std::string* Strings::find(const std::string& id) const {
+    if (auto it = chosen_.find(id); it != chosen_.end()) return &it->second;
+    const auto& table = english_table();
+    auto it = table.find(id);
+    return it != table.end() ? &it->second : nullptr;
+}
+
 const std::string& Strings::word(const std::string& id) const {
-    auto it = chosen_.find(id);
-    return it != chosen_.end() ? it->second : english(id);
+    const std::string* found = find(id);
+    return found != nullptr ? *found : id;
+}
+
+const std::string& Strings::word(const std::string& id, KeptWord& kept) const {
+    if (kept.revision != revision_.value()) kept = {find(id), revision_.value()};
+    return kept.word != nullptr ? *kept.word : id;
 }
 
 std::string Strings::word(const std::string& id, const std::string& value) const {

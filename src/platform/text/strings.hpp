@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/revision.hpp"
+
 namespace pr {
 
 class Strings {
@@ -22,6 +24,10 @@ class Strings {
     // The word in the chosen language, else in English, else the id itself
     // (then the very string passed in: use it before that one goes).
     const std::string& word(const std::string& id) const;
+    // The same, looked up once and then kept in `kept` until the words
+    // change (a language read): a frame asks for every caption it draws.
+    // `kept` belongs to one id; start it afresh for another.
+    const std::string& word(const std::string& id, KeptWord& kept) const;
     // The word with "{}" in it replaced by value ("Moves: {}").
     std::string word(const std::string& id, const std::string& value) const;
     // The word in English, else the id itself.
@@ -29,7 +35,11 @@ class Strings {
     static bool has(const std::string& id);
 
   private:
+    // The word in the chosen language, else in English, else null.
+    const std::string* find(const std::string& id) const;
+
     std::unordered_map<std::string, std::string> chosen_;
+    Revision revision_;  // renewed whenever chosen_ is read anew
 };
 
 // Reads a strings file: one JSON object of id -> text. Throws with the

@@ -25,6 +25,7 @@ void Words::load(const std::string& asset_root) {
     languages_.clear();
     pictures_.clear();
     faces_.clear();
+    faces_revision_.renew();
     const std::filesystem::path file = std::filesystem::path(asset_root) / "lang" / "index.json";
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
@@ -58,7 +59,14 @@ void Words::faces(std::vector<TextFace>& out) const {
     out = faces_;
 }
 
+void Words::faces(DrawList& list) const {
+    if (list.faces_revision == faces_revision_.value()) return;
+    faces(list.faces);
+    list.faces_revision = faces_revision_.value();
+}
+
 void Words::make_faces() {
+    faces_revision_.renew();
     faces_.clear();
     const LanguageInfo* now = current();
     if (now != nullptr && !now->font.empty()) {

@@ -58,6 +58,9 @@ class Words {
     const std::string* picture_of(const std::string& image) const;
     // The faces of every language that has one, the current one's first.
     void faces(std::vector<TextFace>& out) const;
+    // The same into a frame's list, passed over when the list holds them
+    // already (the frame before was drawn into it).
+    void faces(DrawList& list) const;
     // The interface word id in the current language (English where it has
     // none; the id itself where English has none either).
     const std::string& word(const std::string& id) const { return strings_.word(id); }
@@ -83,6 +86,7 @@ class Words {
     // What faces() hands out, made again whenever the languages or the
     // current one change (a frame asks for it every time it is drawn).
     std::vector<TextFace> faces_;
+    Revision faces_revision_;  // renewed with faces_
     void make_faces();
 };
 

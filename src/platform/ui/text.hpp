@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/revision.hpp"
 #include "platform/types.hpp"
 
 namespace pr {
@@ -23,14 +24,18 @@ class Text {
     void set_text(std::string text) {
         text_ = std::move(text);
         string_.clear();
+        kept_ = {};
     }
     // The interface word it shows (strings.hpp), in the chosen language;
     // english is its text.
     void set_string(std::string id, std::string english) {
         text_ = std::move(english);
         string_ = std::move(id);
+        kept_ = {};
     }
     const std::string& string_id() const { return string_; }
+    // Its word as last shown (Strings::word), kept for the next frame.
+    KeptWord& kept_word() const { return kept_; }
     GameObject& object() const { return *owner_; }
 
     float font_size = 48;
@@ -45,6 +50,7 @@ class Text {
     GameObject* owner_;
     std::string text_;
     std::string string_;
+    mutable KeptWord kept_;
 };
 
 }  // namespace pr::ui
