@@ -10,6 +10,9 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { dirname, extname, join, relative } from 'node:path';
 import { constants, gzipSync } from 'node:zlib';
+import { createRequire } from 'node:module';
+
+const acorn = createRequire('/usr/share/nodejs/')('acorn');
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
@@ -180,7 +183,30 @@ const probe = readFileSync(probeFile).toString('base64');
 // The page's own files, and the icons made from the pack's app icon.
 // The splash's pictures are asked for with the page itself, not a round
 // trip later once boot.json has named them.
-copyFileSync(join(src, 'shell.js'), join(out, 'shell.js'));
+// shell.js goes without its comments, a third of its bytes as served: cut
+// where Debian's acorn (which emscripten brings) finds them, so that no code
+// is touched, and the lines left blank dropped (unless a string or template
+// runs over lines, whose text that would change).
+function withoutComments(text) {
+  const cuts = [];
+  let overLines = false;
+  acorn.parse(text, {
+    ecmaVersion: 'latest',
+    sourceType: 'script',
+    onComment: (block, _, start, end) => cuts.push([start, end, block]),
+    onToken: (t) => { if (text.slice(t.start, t.end).includes('\n')) overLines = true; },
+  });
+  let kept = '';
+  let at = 0;
+  for (const [start, end, block] of cuts) {
+    kept += text.slice(at, start) + (block ? ' ' : '');
+    at = end;
+  }
+  kept += text.slice(at);
+  if (overLines) return kept;
+  return kept.split('\n').map((l) => l.trimEnd()).filter((l) => l !== '').join('\n') + '\n';
+}
+writeFileSync(join(out, 'shell.js'), withoutComments(readFileSync(join(src, 'shell.js'), 'utf8')));
 // A picture with an AVIF copy is preloaded as that, typed, so that a
 // browser without AVIF passes it over (and fetches the WebP once the page
 // has found that out).
