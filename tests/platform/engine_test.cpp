@@ -383,6 +383,27 @@ TEST_F(EngineTest, ASceneTakesTheLayoutThatShowsLargestAndRelaysOnAResize) {
     }
 }
 
+// The camera fits each scene's own world, also when the next scene opens on
+// a screen of the same size and the frames between change nothing.
+TEST_F(EngineTest, ASceneOpenedOnTheSameScreenIsFittedToItsOwnWorld) {
+    start({{0, R"({"version": 1, "world": [1080, 1920], "layouts": {"landscape": [1920, 1080]},
+                  "objects": [{"name": "a"}]})"},
+           {1, R"({"version": 1, "world": [2160, 1920], "objects": [{"name": "b"}]})"}});
+    frames->width = 1920;
+    frames->height = 1080;
+    frames->run(3);
+    EXPECT_EQ(engine->layout_name(), "landscape");
+    EXPECT_FLOAT_EQ(engine->main_camera().world_to_screen(Vec2{1920, 1080}).x, 1920);
+    engine->load_scene(1);
+    frames->run(3);
+    ASSERT_NE(engine->find("b"), nullptr);
+    EXPECT_EQ(engine->layout_name(), "");
+    // 2160x1920 into 1920x1080: scale 0.5625, centred across.
+    const Vec2 corner = engine->main_camera().world_to_screen(Vec2{2160, 1920});
+    EXPECT_FLOAT_EQ(corner.y, 1080);
+    EXPECT_FLOAT_EQ(corner.x, (1920 + 2160 * 0.5625f) / 2);
+}
+
 // The world is fitted inside the insets; so are the banner and the gate.
 TEST_F(EngineTest, TheWorldTheBannerAndTheGateKeepInsideTheInsets) {
     start({{0, scene_with(R"({"name": "a"})")}});
