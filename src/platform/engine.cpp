@@ -155,12 +155,15 @@ Rect Engine::free_area() const {
 
 void Engine::fit_camera() {
     Rect area = free_area();
+    // Most frames: the scene fitted already to the same area.
+    if (layout_ >= 0 && area == fitted_area_) return;
     int k = choose_layout(info_.world(), info_.layouts, area);
     if (k != layout_) {
         apply_layout(roots_, k);
         layout_ = k;
     }
     camera_.fit(info_.world_of(k), area);
+    fitted_area_ = area;
 }
 
 Vec2 Engine::to_gui(Vec2 screen) const {

@@ -264,6 +264,8 @@ class Engine {
     Insets insets_;
     // The layout the objects stand in; -1 after a load, until set.
     int layout_ = -1;
+    // The area the camera was fitted to in that layout.
+    Rect fitted_area_;
     float gui_scale_ = 1;
     int gui_width_ = 1080;
     int gui_height_ = 1920;

@@ -7,6 +7,19 @@
 
 namespace pr {
 
+namespace {
+
+// The button of the last object, in scene order, that is active in the
+// hierarchy and whose rectangle holds p. An inactive object's subtree is
+// passed over whole: nothing in it is active in the hierarchy.
+void last_button_at(GameObject& o, Vec2 p, ui::Button*& found) {
+    if (!o.active_self()) return;
+    if (ui::Button* b = o.find_button(); b != nullptr && o.world_rect().contains(p)) found = b;
+    for (const auto& child : o.children()) last_button_at(*child, p, found);
+}
+
+}  // namespace
+
 InputRouter::InputRouter(Engine& engine) : e_(engine) {}
 
 // Back or Escape goes to the topmost overlay that is up and closes it; only
@@ -83,12 +96,7 @@ void InputRouter::route(const FrameInput& in) {
 ui::Button* InputRouter::button_at(Vec2 screen) const {
     Vec3 w = e_.camera_.screen_to_world({screen.x, screen.y, 0});
     ui::Button* found = nullptr;
-    e_.for_each_object([&](GameObject& o) {
-        ui::Button* b = o.find_button();
-        if (b != nullptr && o.active_in_hierarchy() && o.world_rect().contains({w.x, w.y})) {
-            found = b;
-        }
-    });
+    for (const auto& root : e_.roots_) last_button_at(*root, {w.x, w.y}, found);
     return found != nullptr && found->interactable() ? found : nullptr;
 }
 

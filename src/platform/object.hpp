@@ -127,16 +127,18 @@ class GameObject {
     [[noreturn]] void no_component(const char* what) const;
 
     std::string name_;
+    // What every frame's walks of the tree read, side by side (the destructor
+    // still ends the controllers first).
     bool active_ = true;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Controller>> controllers_;
     std::unique_ptr<SpriteRenderer> sprite_;
     std::unique_ptr<Collider2D> collider_;
     std::unique_ptr<AudioSource> audio_;
     std::unique_ptr<ui::Button> button_;
     std::unique_ptr<ui::Text> text_;
     std::unique_ptr<Fill> fill_;
-    std::vector<std::unique_ptr<Controller>> controllers_;
 };
 
 }  // namespace pr

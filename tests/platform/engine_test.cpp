@@ -169,6 +169,29 @@ TEST_F(EngineTest, HiddenAndSwitchedOffCollidersAreNeverHit) {
     EXPECT_EQ(engine->overlap_point({700, 100}), &engine->find("hidden")->collider());
 }
 
+// A tap finds the last button in scene order under it whose object and every
+// object above it are active.
+TEST_F(EngineTest, OnlyButtonsActiveInTheHierarchyAreTapped) {
+    start({{0, scene_with(R"(
+        {"name": "low", "position": [100, 100], "size": [100, 100], "button": {}},
+        {"name": "high", "position": [100, 100], "size": [100, 100], "button": {}},
+        {"name": "parent", "active": false, "children": [
+           {"name": "hidden", "position": [700, 100], "size": [100, 100], "button": {}}]},
+        {"name": "outer", "children": [{"name": "mid", "active": false, "children": [
+           {"name": "deep", "position": [400, 100], "size": [100, 100], "button": {}}]}]})")}});
+    frames->run();
+    EXPECT_EQ(engine->button_at({100, 100}), &engine->find("high")->button());
+    EXPECT_EQ(engine->button_at({700, 100}), nullptr);
+    EXPECT_EQ(engine->button_at({400, 100}), nullptr);
+    EXPECT_EQ(engine->button_at({900, 900}), nullptr);
+    engine->find("high")->set_active(false);
+    EXPECT_EQ(engine->button_at({100, 100}), &engine->find("low")->button());
+    engine->find("parent")->set_active(true);
+    EXPECT_EQ(engine->button_at({700, 100}), &engine->find("parent/hidden")->button());
+    engine->find("outer/mid")->set_active(true);
+    EXPECT_EQ(engine->button_at({400, 100}), &engine->find("outer/mid/deep")->button());
+}
+
 TEST_F(EngineTest, FaultsEndOnlyTheCallAndTheControllerGoesOn) {
     start({{0, scene_with(R"({"name": "a", "controllers": [{"class": "probe",
               "fields": {"fail_start": true, "fail_update": true, "fail_gui": true,
@@ -358,6 +381,27 @@ TEST_F(EngineTest, ASceneTakesTheLayoutThatShowsLargestAndRelaysOnAResize) {
         Vec3 w = engine->main_camera().screen_to_world({at.x, at.y, 0});
         EXPECT_EQ(engine->overlap_point({w.x, w.y}), a->find_collider());
     }
+}
+
+// The camera fits each scene's own world, also when the next scene opens on
+// a screen of the same size and the frames between change nothing.
+TEST_F(EngineTest, ASceneOpenedOnTheSameScreenIsFittedToItsOwnWorld) {
+    start({{0, R"({"version": 1, "world": [1080, 1920], "layouts": {"landscape": [1920, 1080]},
+                  "objects": [{"name": "a"}]})"},
+           {1, R"({"version": 1, "world": [2160, 1920], "objects": [{"name": "b"}]})"}});
+    frames->width = 1920;
+    frames->height = 1080;
+    frames->run(3);
+    EXPECT_EQ(engine->layout_name(), "landscape");
+    EXPECT_FLOAT_EQ(engine->main_camera().world_to_screen(Vec2{1920, 1080}).x, 1920);
+    engine->load_scene(1);
+    frames->run(3);
+    ASSERT_NE(engine->find("b"), nullptr);
+    EXPECT_EQ(engine->layout_name(), "");
+    // 2160x1920 into 1920x1080: scale 0.5625, centred across.
+    const Vec2 corner = engine->main_camera().world_to_screen(Vec2{2160, 1920});
+    EXPECT_FLOAT_EQ(corner.y, 1080);
+    EXPECT_FLOAT_EQ(corner.x, (1920 + 2160 * 0.5625f) / 2);
 }
 
 // The world is fitted inside the insets; so are the banner and the gate.

@@ -129,6 +129,41 @@ TEST(PixelBlend, CoverageScalesTheColoursAlpha) {
     }
 }
 
+// A mask of runs (clear, whole and partial, short and longer than eight
+// bytes, ending at a row's end), drawn whole and cut off by the surface's
+// left edge, paints exactly what it paints one pixel at a time.
+TEST(PixelBlend, CoverageRunsPaintAsSinglePixelsDo) {
+    const int w = 52;
+    const int h = 6;
+    std::vector<std::uint8_t> mask(w * h);
+    const int runs[] = {1, 9, 3, 17, 8, 2, 12};
+    for (int y = 0; y < h; ++y) {
+        int x = 0;
+        for (int r = 0; x < w; ++r) {
+            const int n = runs[(r + y) % 7];
+            const std::uint8_t value = r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : std::uint8_t(40 + r * 9);
+            for (int k = 0; k < n && x < w; ++k, ++x) mask[y * w + x] = value;
+        }
+    }
+    const Color c{200, 40, 120, 230};
+    for (int at : {0, -11}) {
+        Surface runs_drawn(SDL_PIXELFORMAT_ARGB8888);
+        Surface pixel_drawn(SDL_PIXELFORMAT_ARGB8888);
+        runs_drawn.paint_gradient();
+        pixel_drawn.paint_gradient();
+        blend_coverage(runs_drawn.s, at, 3, w, h, mask.data(), w, c);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                blend_coverage(pixel_drawn.s, at + x, 3 + y, 1, 1, &mask[y * w + x], 1, c);
+        }
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(runs_drawn.at(x, y), pixel_drawn.at(x, y))
+                    << "at " << at << ": " << x << "," << y;
+        }
+    }
+}
+
 // Pictures with every kind of alpha, copied or blended pixel for pixel,
 // match SDL's own blit in any place, clipped at either surface's edge.
 TEST(PixelBlend, PicturesBlendAsSdlBlitsThem) {

@@ -11,7 +11,9 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
+#include "platform/backend/sdl/plain_png.hpp"
 #include "platform/backend/sdl/ready_picture.hpp"
 
 namespace packer {
@@ -87,25 +89,27 @@ void save_png(const Image& img, const std::filesystem::path& file) {
             }
         }
     }
-    const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
-    Surface surface(
-        SDL_CreateRGBSurfaceWithFormat(0, img.width(), img.height(), opaque ? 24 : 32, format));
-    if (!surface) throw sdl_error("cannot make a surface for " + file.string());
     const int bpp = opaque ? 3 : 4;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(img.width()) *
+                                   static_cast<std::size_t>(img.height()) * bpp);
+    std::uint8_t* out = rows.data();
     for (int y = 0; y < img.height(); ++y) {
-        auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < img.width(); ++x, out += bpp) {
             const Rgba& p = img.at(x, y);
             const float un = p.a > 0 ? 1.0f / p.a : 0.0f;
-            Uint8* out = row + x * bpp;
             out[0] = to_byte(p.r * un);
             out[1] = to_byte(p.g * un);
             out[2] = to_byte(p.b * un);
             if (!opaque) out[3] = to_byte(p.a);
         }
     }
-    if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
-        throw sdl_error("cannot write " + file.string());
+    // Rows filtered only in the ways quick to undo: the window decodes
+    // these pictures as a card or a puzzle first shows.
+    const std::string png = pr::sdl::write_plain_png(rows.data(), img.width(), img.height(), bpp);
+    std::ofstream file_out(file, std::ios::binary | std::ios::trunc);
+    file_out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    file_out.close();
+    if (png.empty() || !file_out) throw std::runtime_error("cannot write " + file.string());
 }
 
 void save_ready(const std::filesystem::path& png) {

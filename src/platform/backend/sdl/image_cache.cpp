@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/asset_decoder.hpp"
 #include "platform/backend/sdl/draw_geometry.hpp"
 #include "platform/backend/sdl/image_warming.hpp"
+#include "platform/backend/sdl/plain_png.hpp"
 #include "platform/backend/sdl/ready_picture.hpp"
 
 namespace pr::sdl {
@@ -78,6 +79,11 @@ ImageCache::Decoded ImageCache::read(const std::filesystem::path& file) {
     std::string no_copy;
     out.pixels = read_ready_picture(ready_path(file), bytes, out.opaque, no_copy);
     if (out.pixels != nullptr) return out;
+    // The pack's own PNGs straight to ARGB; any other kind through SDL_image.
+    if (picture_header_problem(bytes).empty()) {
+        out.pixels = read_plain_png(bytes, out.opaque);
+        if (out.pixels != nullptr) return out;
+    }
     SDL_Surface* decoded = decode_picture(bytes, out.problem);
     out.pixels = decoded != nullptr ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0)
                                     : nullptr;

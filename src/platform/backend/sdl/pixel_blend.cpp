@@ -165,6 +165,16 @@ PR_WIDE_LOOPS void blend_coverage(SDL_Surface* s, int x, int y, int w, int h,
         const std::uint8_t* m = mask + static_cast<std::ptrdiff_t>(skip_y + j) * pitch + skip_x;
         Uint8* row = row_at(s, x, y + j);
         for (int i = 0; i < w;) {
+            if (m[i] == 0) {
+                // Outside the curve, or inside a frame's ring: left as it is,
+                // skipped eight bytes at a time.
+                int end = i + 1;
+                std::uint64_t eight = 0;
+                while (end + 8 <= w && (std::memcpy(&eight, m + end, 8), eight == 0)) end += 8;
+                while (end < w && m[end] == 0) ++end;
+                i = end;
+                continue;
+            }
             if (m[i] == 255) {
                 // Most of a corner is all inside: painted as a run.
                 int end = i + 1;
