@@ -79,11 +79,10 @@ ImageCache::Decoded ImageCache::read(const std::filesystem::path& file) {
     std::string no_copy;
     out.pixels = read_ready_picture(ready_path(file), bytes, out.opaque, no_copy);
     if (out.pixels != nullptr) return out;
-    // The pack's own PNGs straight to ARGB; any other kind through SDL_image.
-    if (picture_header_problem(bytes).empty()) {
-        out.pixels = read_plain_png(bytes, out.opaque);
-        if (out.pixels != nullptr) return out;
-    }
+    // The pack's own PNGs straight to ARGB (the reader checks the header as
+    // decode_picture does); any other kind through SDL_image.
+    out.pixels = read_plain_png(bytes, out.opaque);
+    if (out.pixels != nullptr) return out;
     SDL_Surface* decoded = decode_picture(bytes, out.problem);
     out.pixels = decoded != nullptr ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0)
                                     : nullptr;
